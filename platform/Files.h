@@ -1,0 +1,134 @@
+#pragma once
+// Files and folders. Every path argument is in program form (see Paths.h) unless it says
+// otherwise. Failures are returned as Error codes; nothing here throws.
+#include "platform/Error.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// 100-ns intervals since 1601-01-01 UTC, as the program's records and comparisons expect.
+using FileTime = uint64_t;
+FileTime FileTimeFromUnix(int64_t seconds, uint32_t nanoseconds = 0);
+int64_t UnixFromFileTime(FileTime t);
+FileTime FileTimeNow();
+
+struct FileInfo {
+    bool exists = false;
+    bool isDirectory = false;
+    bool readOnly = false;
+    uint64_t size = 0;
+    FileTime creationTime = 0;  // the birth time where the file system keeps one, else the change time
+    FileTime accessTime = 0;
+    FileTime writeTime = 0;
+};
+
+FileInfo GetFileInfo(std::string_view path);
+bool PathExists(std::string_view path);  // any kind of file-system object
+bool IsDirectory(std::string_view path);
+
+Error CreateFolder(std::string_view path);         // one level; kAlreadyExists when present
+Error CreateFolderTree(std::string_view path);     // every missing level; kOk when present
+Error RemoveFolder(std::string_view path);         // empty folders only
+Error DeleteFile(std::string_view path);
+Error MoveFile(std::string_view from, std::string_view to);  // replaces the target atomically
+Error SetReadOnly(std::string_view path, bool readOnly);
+Error SetFileTimes(std::string_view path, FileTime creation, FileTime access, FileTime write);
+
+struct DirEntry {
+    std::string name;  // "." and ".." included, as the callers' loops expect
+    bool isDirectory = false;
+    bool readOnly = false;
+    uint64_t size = 0;
+    FileTime writeTime = 0;
+};
+// Lists a folder, "." and ".." first, then the entries in the order the file system gives.
+Error ListFolder(std::string_view path, std::vector<DirEntry>& out);
+
+// An open file. Move-only; closes on destruction.
+class File {
+public:
+    enum Mode {
+        kRead,           // existing file, read only
+        kReadWrite,      // existing file, read and write
+        kCreate,         // create or truncate, write (and read)
+        kOpenAlways,     // open or create without truncating, read and write
+        kAppend,         // open or create, every write at the end
+    };
+    File() = default;
+    ~File();
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    Error Open(std::string_view path, Mode mode);
+    void Close();
+    bool IsOpen() const { return m_fd >= 0; }
+
+    // Reads up to size bytes; *got receives the count (0 at the end of the file).
+    Error Read(void* data, size_t size, size_t* got);
+    // Writes all bytes or fails (kDiskFull when the volume is full).
+    Error Write(const void* data, size_t size);
+    Error Seek(uint64_t offset);
+    Error Truncate(uint64_t size);
+    Error Sync();  // data and metadata reach the device
+    uint64_t Size() const;
+
+private:
+    int m_fd = -1;
+};
+
+// Reads a whole small file into memory (capped at maxBytes; kOk with a shorter text when cut).
+Error ReadFileToString(std::string_view path, std::string& out, size_t maxBytes = 64u << 20);
+// Writes a whole file through a temporary sibling and a rename, so readers see the old or
+// the new content, never a half-written file.
+Error WriteFileAtomic(std::string_view path, std::string_view data);
+
+// A read-only or writable mapping of a whole file (or of a window of it).
+class MappedFile {
+public:
+    MappedFile() = default;
+    ~MappedFile();
+    MappedFile(MappedFile&& other) noexcept;
+    MappedFile& operator=(MappedFile&& other) noexcept;
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    Error Open(std::string_view path, bool writable);
+    // Maps only [offset, offset + length) of the file opened by Open; length 0 means to the end.
+    Error MapWindow(uint64_t offset, size_t length);
+    void Close();
+    uint8_t* Data() const { return m_data; }
+    size_t Length() const { return m_length; }
+    uint64_t FileSize() const { return m_fileSize; }
+
+private:
+    void Unmap();
+    int m_fd = -1;
+    bool m_writable = false;
+    uint8_t* m_data = nullptr;
+    uint8_t* m_base = nullptr;  // page-aligned start of the mapping
+    size_t m_length = 0;
+    size_t m_mapLength = 0;
+    uint64_t m_fileSize = 0;
+};
+
+// Copying with progress. The callback is called after each block with the bytes copied so far.
+enum class CopyReply { Continue, Quiet, Stop };  // Quiet: go on without further callbacks
+using CopyProgress = std::function<CopyReply(uint64_t total, uint64_t copied)>;
+// Copies the content (the kernel's copy where it can, read/write otherwise); kCancelled when
+// the callback answered Stop (the partial target is removed). failIfExists gives kFileExists.
+Error CopyFileWithProgress(std::string_view from, std::string_view to, const CopyProgress& progress,
+                           bool failIfExists = false);
+
+// Test seam: makes every File::Write of the process fail with `error` once `afterBytes` more
+// bytes were written (kOk switches it off). Used to simulate a full disk.
+void InjectWriteFault(Error error, uint64_t afterBytes);
+
+}  // namespace platform

@@ -1,0 +1,29 @@
+#pragma once
+// Path translation between the program's Windows-form paths ("E:\\a\\b", "\\rel") and the host.
+// Every path that reaches a platform call goes through ToNativePath; nothing above the platform
+// layer knows where a drive letter is mounted.
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// "X:\\a\\b" → "<mount point of X>/a/b"; in any other path every '\\' becomes '/'.
+// An unknown drive letter maps to a path that does not exist ("/nonexistent-drive-X").
+std::string ToNativePath(std::string_view path);
+
+// The inverse, for paths handed back to the program: a host path under a lettered volume
+// becomes "X:\\…" (the longest matching mount point wins); '/' becomes '\\'.
+std::string ToProgramPath(std::string_view nativePath);
+
+// The drive root ("E:\\") of a path. For "X:…" forms it is "X:\\"; for a host path it is the
+// letter of the volume that holds it. Empty when no volume holds it.
+std::string DriveRootOf(std::string_view path);
+
+// The folder of the running program, in program form, without a trailing separator.
+std::string ProgramFolder();
+
+// The user's configuration and runtime folders (XDG), host form.
+std::string ConfigFolder();   // $XDG_CONFIG_HOME/MirevoQRNB (default ~/.config/MirevoQRNB)
+std::string RuntimeFolder();  // $XDG_RUNTIME_DIR, else /tmp/mirevoqrnb-<uid>
+
+}  // namespace platform
