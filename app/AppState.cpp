@@ -1,0 +1,16 @@
+#include "app/AppState.h"
+
+#include "app/DebugLog.h"
+#include "platform/Program.h"
+#include "uikit/util/UiDebugLog.h"
+
+namespace app {
+
+AppState::AppState() : programVersion(platform::ProgramVersionNumber()) {}
+
+AppState& App() {
+    static AppState state;
+    return state;
+}
+
+}  // namespace app

@@ -1,0 +1,83 @@
+#pragma once
+// The one process-wide state record of the updater, reached through App(). It holds the plain
+// values that several subsystems share: settings, the medium's records, versions, the session,
+// time stamps and worker results. Records whose types belong to a subsystem above this layer (the
+// file-list store, the model catalogue and selection, the detected drives) live in that subsystem,
+// each behind one accessor of its own, so that dependencies keep pointing down.
+//
+// Values that worker threads write or read are atomics, or strings written only while no worker
+// of the kind runs (the controller never runs two phases at once).
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+namespace app {
+
+struct Settings {
+    std::string serverUrl;                       // "UPDATE_SERVER_URL", host[:port]
+    std::string uuid = "0000-0000-0000-0000";    // "UUID"
+    std::string mode;                            // "MODE", at most 20 characters
+    std::string scheme = "https";                // "SSL" exactly "0" gives "http"
+    std::string downloadPath;                    // "DOWNLOAD_PATH", no trailing backslash
+    std::string caFile;                          // "CA_FILE", an extra CA bundle (empty: system only)
+};
+
+struct LatestVersionInfo {
+    std::string updateId;  // "id"
+    std::string firmware;  // at most 50 bytes each
+    std::string map;
+    std::string app;
+    std::string downloadUrl;  // updater installer address of the downloader-version answer
+};
+
+struct AppState {
+    AppState();
+
+    int programVersion = 0;  // "PrivateBuild"
+    Settings settings;
+
+    // Session with the update server.
+    std::string accessToken;
+
+    // Versions: the latest of the server, and the medium's before the update (taken at the
+    // version check, reported as "old_firmware" / "old_map").
+    LatestVersionInfo latest;
+    std::string firmwareVersion;  // latest firmware (mirrors latest.firmware for the screens)
+    std::string oldFirmwareVersion;
+    std::string oldMapVersion;
+
+    // Update time stamps, "%04d-%02d-%02d %02d:%02d:%02d".
+    std::string updateStartTime;
+    std::string updateEndTime;
+
+    // Drives.
+    std::string selectedDrive;   // at most 15 characters, "E:\\"
+    std::string installDrive;    // at most 259 characters, "E:"
+    std::atomic<int> allDrives{0};
+
+    // The medium's records.
+    std::string mediaModelCode;
+    std::string mediaSubmodelCode;
+    std::string mediaFirmwareVersion;  // 50 bytes
+    std::string mediaSdVersion;        // 50 bytes
+    std::string mediaMapVersion;
+    std::string mediaMapJson;
+    std::string mediaFirmwareRaw;
+
+    // Worker results.
+    std::atomic<int> formatResult{0};  // 1 when the last format succeeded
+    std::atomic<int> clearResult{0};   // 1 cleared, 2 free-space query failed, 3 not enough space
+
+    // Shell flags.
+    std::atomic<int> serverFailure{0};
+    std::atomic<int> upToDate{0};
+
+    // Guards the strings above when a worker must touch them while the UI thread may read.
+    std::mutex mutex;
+};
+
+// The accessor every subsystem uses.
+AppState& App();
+
+}  // namespace app
