@@ -1,0 +1,101 @@
+#include "app/Settings.h"
+
+#include "app/AppState.h"
+#include "app/CRegistry.h"
+#include "app/DebugLog.h"
+#include "platform/Paths.h"
+#include "platform/Text.h"
+#include "platform/Volumes.h"
+#include "uikit/util/UiDebugLog.h"
+#include "uikit/util/UiPaths.h"
+
+#include <random>
+
+namespace app {
+namespace {
+
+constexpr const char* kDefaultId = "0000-0000-0000-0000";
+
+// Fields are cut at a character boundary, never inside a multi-byte character.
+std::string Cut(const std::string& text, size_t max) { return platform::CutAtCharBoundary(text, max); }
+
+}  // namespace
+
+SettingsHooks& SettingsUiHooks() {
+    static SettingsHooks hooks;
+    return hooks;
+}
+
+std::string NormaliseDownloadPath(std::string path) {
+    path = Cut(path, 511);
+    if (!path.empty() && path.back() == '\\') path.pop_back();
+    return path;
+}
+
+std::string MakeInstallationId() {
+    // A real random source: identifiers made in the same second on two machines must differ.
+    std::random_device device;
+    std::uniform_int_distribution<int> draw(0, 32767);
+    return std::to_string(draw(device)) + "-" + std::to_string(draw(device)) + "-" + std::to_string(draw(device)) +
+           "-" + std::to_string(draw(device));
+}
+
+void LoadSettings() {
+    Settings& s = App().settings;
+    CRegistry key;
+    if (key.OpenForRead()) {
+        if (auto v = key.Read("UPDATE_SERVER_URL")) s.serverUrl = Cut(*v, 259);
+        s.uuid = Cut(key.Read("UUID").value_or(kDefaultId), 259);
+        s.mode = Cut(key.Read("MODE").value_or(""), 20);
+        if (key.Read("SSL").value_or("") == "0") s.scheme = "http";
+        s.downloadPath = NormaliseDownloadPath(key.Read("DOWNLOAD_PATH").value_or(""));
+        s.caFile = key.Read("CA_FILE").value_or("");
+        UI_DebugLog("%s[%d]", s.downloadPath.c_str(), __LINE__);
+        key.Close();
+    }
+    if (s.downloadPath.empty()) {
+        s.downloadPath = UI_AppPath("\\Download");
+        UI_DebugLog("%s[%d]", s.downloadPath.c_str(), __LINE__);
+    }
+    if (s.uuid.empty() || s.uuid == kDefaultId) {
+        s.uuid = kDefaultId;
+        CRegistry writer;
+        if (writer.OpenForWrite()) {
+            std::string id = MakeInstallationId();
+            if (writer.Write("UUID", id)) s.uuid = id;
+            writer.Close();
+        }
+    }
+}
+
+int ChooseDownloadFolder() {
+    Settings& s = App().settings;
+    SettingsHooks& hooks = SettingsUiHooks();
+    std::string chosenHost;
+    if (!hooks.pickFolder ||
+        !hooks.pickFolder("복사할 디렉토리를 선택하세요", platform::ToNativePath(s.downloadPath), chosenHost)) {
+        return 1;
+    }
+    std::string chosen = platform::ToProgramPath(chosenHost);
+    if (!chosen.empty() && chosen != s.downloadPath) {
+        std::string root = platform::DriveRootOf(chosen);
+        if (root.empty() || platform::GetDriveType(root) != platform::DriveType::Fixed) {
+            if (hooks.showMessage) {
+                hooks.showMessage("하드디스크에만 다운로드 위치를 지정할 수 있습니다.\n\n다운로드 위치를 다시 선택해 주시기 바랍니다.",
+                                  "미레보");
+            }
+            return 0;
+        }
+        s.downloadPath = NormaliseDownloadPath(chosen);
+        UI_DebugLog("%s[%d]", s.downloadPath.c_str(), __LINE__);
+        CRegistry writer;
+        if (writer.OpenForWrite()) {
+            writer.Write("DOWNLOAD_PATH", s.downloadPath);
+            writer.Close();
+        }
+    }
+    if (hooks.prepareUpdate) hooks.prepareUpdate();
+    return 1;
+}
+
+}  // namespace app
