@@ -27,7 +27,6 @@ struct UiEvent {
         kActivate,      // the window became active
         kExpose,        // the window must be presented again
         kCloseRequest,  // the window manager asked to close
-        kRaiseRequest,  // another start of the program asked to come forward
     };
     Kind kind = kMouseMove;
     int x = 0, y = 0;

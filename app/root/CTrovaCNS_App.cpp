@@ -1,0 +1,95 @@
+#include "app/root/CTrovaCNS_App.h"
+
+#include "app/AppState.h"
+#include "app/DebugLog.h"
+#include "app/Settings.h"
+#include "app/Shell.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
+#include "platform/Ui.h"
+#include "uikit/util/UiClock.h"
+#include "uikit/util/UiDebugLog.h"
+#include "uikit/util/UiPaths.h"
+
+#include <cstdio>
+
+namespace app {
+
+bool CTrovaCNS_App::InitInstance(int* exitCode) {
+    *exitCode = 0;
+    // One instance per user: a later start asks the first to come forward and ends with 0.
+    m_instance = std::make_unique<platform::SingleInstance>("MIREVOQRNB");
+    if (!m_instance->Acquire()) {
+        m_instance->SignalFirst();
+        return false;
+    }
+    // Sockets need no start-up on this platform; the step of the design is left out.
+    std::string why;
+    if (!platform::UiInit(&why)) {
+        fprintf(stderr, "MirevoQRNB: no display: %s\n", why.c_str());
+        *exitCode = 1;
+        return false;
+    }
+    m_instance->Listen([] {
+        platform::UiPost([] { platform::UiRaise(); });
+    });
+    m_window = std::make_unique<CMainWindow>(m_views);
+    if (!StartChecks()) {
+        *exitCode = 0;
+        return false;
+    }
+    if (!m_window->Create()) {
+        fprintf(stderr, "MirevoQRNB: the window could not be created\n");
+        *exitCode = 1;
+        return false;
+    }
+    Hooks().destroyMainWindow = [this] { m_window->Destroy(); };
+    Hooks().mouseCaptured = [] { return platform::UiHasMouseCapture(); };
+    if (m_views.paintNow) m_views.paintNow();
+    UI_SetTickInterval(kMainTimerMs);
+    platform::UiSetTimer(kMainTimerId, kMainTimerMs, true);
+    return true;
+}
+
+bool CTrovaCNS_App::StartChecks() {
+    std::string folder = platform::ProgramFolder();
+    UI_SetAppFolder(folder);
+    UI_SetDataFolder(folder + "\\HALVIK");
+    UI_SetImageSubfolder("\\IMAGE");
+    UI_SetSaveFolder(folder + "\\Save");
+    UI_DebugLog("VERSION IS : %d[%d]", App().programVersion, __LINE__);
+    if (platform::CreateFolderTree(UI_SavePath("")) != platform::kOk) {
+        UI_DebugLog("Save folder could not be created: %s[%d]", UI_SavePath(""), __LINE__);
+    }
+    if (m_start.openResources && !m_start.openResources()) {
+        Hooks().messageBox("Error in loading resource file!", "Resource Error", kMsgError);
+        return false;
+    }
+    OpenTimedLog();
+    TimedLog("VERSION IS : %d", App().programVersion);
+    LoadSettings();
+    if (m_start.selfUpdateCheck) {
+        int result = m_start.selfUpdateCheck();
+        if (result == 0) {
+            if (m_start.runSelfUpdate) m_start.runSelfUpdate();
+            return false;
+        }
+        if (result == -1) return false;
+    }
+    return true;
+}
+
+int CTrovaCNS_App::Run() { return platform::UiRun(); }
+
+int CTrovaCNS_App::ExitInstance() {
+    SetQuit();
+    CloseTimedLog();
+    if (m_start.releaseToolkit) m_start.releaseToolkit();
+    if (Hooks().stopAllWorkers) Hooks().stopAllWorkers();
+    m_window.reset();
+    platform::UiShutdown();
+    m_instance.reset();
+    return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,15 @@
+// The composition root of MirevoQRNB: the one place that knows every layer and wires them.
+#include "app/root/CTrovaCNS_App.h"
+#include "app/root/Wiring.h"
+
+int main() {
+    app::WireShell();
+    app::CTrovaCNS_App application(app::MakeStartHooks(), app::MakeViewHooks());
+    int exitCode = 0;
+    if (!application.InitInstance(&exitCode)) {
+        application.ExitInstance();
+        return exitCode;
+    }
+    application.Run();
+    return application.ExitInstance();
+}
