@@ -48,3 +48,18 @@ function(mirevo_test name label)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS ${label} ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endfunction()
+
+# mirevo_fuzzer(NAME SOURCES... [LIBS ...] [CORPUS DIR]) — a libFuzzer target (clang, -DMIREVO_FUZZ=ON).
+# The test command runs every fuzzer in ${CMAKE_BINARY_DIR}/fuzzers for a bounded time over its corpus.
+function(mirevo_fuzzer name)
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE mirevo_options ${ARG_LIBS})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzzers)
+  add_dependencies(fuzzers ${name})
+  if(ARG_CORPUS)
+    file(WRITE ${CMAKE_BINARY_DIR}/fuzzers/${name}.corpus "${ARG_CORPUS}")
+  endif()
+endfunction()

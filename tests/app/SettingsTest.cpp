@@ -1,0 +1,130 @@
+#include "TestFolders.h"
+#include "app/AppState.h"
+#include "app/CRegistry.h"
+#include "app/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+
+namespace {
+
+using app::App;
+
+void Store(const std::vector<std::pair<const char*, std::string>>& values) {
+    app::CRegistry key;
+    ASSERT_TRUE(key.OpenForWrite());
+    for (const auto& [name, value] : values) ASSERT_TRUE(key.Write(name, value));
+}
+
+void ResetSettings() { App().settings = app::Settings{}; }
+
+struct LoadCase {
+    const char* name;
+    std::string value;
+    std::string scheme, mode, downloadPath;
+};
+
+TEST(Settings, LoadRulesTable) {
+    const std::string longMode(25, 'm');
+    const LoadCase cases[] = {
+        {"SSL", "0", "http", "", ""},
+        {"SSL", "0 ", "https", "", ""},
+        {"SSL", "00", "https", "", ""},
+        {"SSL", "", "https", "", ""},
+        {"MODE", longMode, "https", std::string(20, 'm'), ""},
+        {"DOWNLOAD_PATH", "D:\\maps\\", "https", "", "D:\\maps"},
+        {"DOWNLOAD_PATH", "D:\\maps\\\\", "https", "", "D:\\maps\\"},
+    };
+    for (const auto& c : cases) {
+        TestFolders folders;
+        ResetSettings();
+        Store({{c.name, c.value}});
+        app::LoadSettings();
+        SCOPED_TRACE(std::string(c.name) + "=" + c.value);
+        EXPECT_EQ(App().settings.scheme, c.scheme);
+        EXPECT_EQ(App().settings.mode, c.mode);
+        if (!c.downloadPath.empty()) {
+            EXPECT_EQ(App().settings.downloadPath, c.downloadPath);
+        }
+    }
+}
+
+TEST(Settings, DownloadPathIsNotRewrittenAtLoadAndDefaultsToProgramFolder) {
+    TestFolders folders;
+    ResetSettings();
+    Store({{"DOWNLOAD_PATH", "D:\\maps\\"}});
+    app::LoadSettings();
+    app::CRegistry key;
+    ASSERT_TRUE(key.OpenForRead());
+    EXPECT_EQ(key.Read("DOWNLOAD_PATH").value_or(""), "D:\\maps\\");
+
+    TestFolders other;
+    ResetSettings();
+    app::LoadSettings();
+    std::string expected = other.program + "/Download";
+    std::replace(expected.begin(), expected.end(), '/', '\\');
+    EXPECT_EQ(App().settings.downloadPath, expected);
+}
+
+TEST(Settings, IdentifierIsCreatedWhenMissingOrDefault) {
+    const std::regex form("[0-9]{1,5}-[0-9]{1,5}-[0-9]{1,5}-[0-9]{1,5}");
+    for (const char* stored : {"", "0000-0000-0000-0000"}) {
+        TestFolders folders;
+        ResetSettings();
+        if (*stored) Store({{"UUID", stored}});
+        app::LoadSettings();
+        const std::string id = App().settings.uuid;
+        EXPECT_TRUE(std::regex_match(id, form)) << id;
+        EXPECT_NE(id, "0000-0000-0000-0000");
+        app::CRegistry key;
+        ASSERT_TRUE(key.OpenForRead());
+        EXPECT_EQ(key.Read("UUID").value_or(""), id);
+    }
+}
+
+TEST(Settings, KeptIdentifierAndUnwritableStore) {
+    TestFolders folders;
+    ResetSettings();
+    Store({{"UUID", "1-2-3-4"}, {"UPDATE_SERVER_URL", " host:8080 "}});
+    app::LoadSettings();
+    EXPECT_EQ(App().settings.uuid, "1-2-3-4");
+    EXPECT_EQ(App().settings.serverUrl, " host:8080 ");
+
+    // A configuration folder that cannot be created: defaults, and the default identifier.
+    TestFolders broken;
+    WriteAll(broken.root + "/blocker", "x");
+    setenv("XDG_CONFIG_HOME", (broken.root + "/blocker/config").c_str(), 1);
+    ResetSettings();
+    app::LoadSettings();
+    EXPECT_EQ(App().settings.uuid, "0000-0000-0000-0000");
+    EXPECT_EQ(App().settings.scheme, "https");
+}
+
+TEST(Settings, ChoosingTheSameFolderWritesNothingButRefreshes) {
+    TestFolders folders;
+    ResetSettings();
+    app::LoadSettings();
+    int refreshed = 0;
+    std::string current = App().settings.downloadPath;
+    app::SettingsUiHooks().pickFolder = [&](const std::string&, const std::string& initial, std::string& chosen) {
+        chosen = initial;
+        return true;
+    };
+    app::SettingsUiHooks().prepareUpdate = [&] { ++refreshed; };
+    EXPECT_EQ(app::ChooseDownloadFolder(), 1);
+    EXPECT_EQ(refreshed, 1);
+    app::CRegistry key;
+    ASSERT_TRUE(key.OpenForRead());
+    EXPECT_FALSE(key.Read("DOWNLOAD_PATH").has_value());
+
+    // Cancelling changes nothing and does not refresh.
+    app::SettingsUiHooks().pickFolder = [](const std::string&, const std::string&, std::string&) { return false; };
+    EXPECT_EQ(app::ChooseDownloadFolder(), 1);
+    EXPECT_EQ(refreshed, 1);
+    EXPECT_EQ(App().settings.downloadPath, current);
+    app::SettingsUiHooks() = {};
+}
+
+}  // namespace
