@@ -20,7 +20,9 @@
 //
 // For BMP images (reserved[1] == 1) the block holds, after the row pointers, the BMP's 40-byte
 // info header, its colour table (PaletteCount() entries of B, G, R, 0) and then the pixel rows.
-// Palette() points at that table; it is empty for every other format.
+// Palette() points at that table; it is empty for every other format. The decoder does not
+// check the indices in the rows: an index at or above PaletteCount() names no colour, and drawing
+// code must treat it as black rather than read past the table.
 //
 // Ownership. XIMG is a value: copying it shares the pixel block (shared ownership), and the block
 // is freed when the last copy lets go. The pack hands out copies of its decoded records; a copy
