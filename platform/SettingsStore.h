@@ -29,9 +29,11 @@ public:
 
 private:
     bool Load();
+    bool Save();
     bool m_open = false;
     bool m_writable = false;
     std::string m_file;
+    std::string m_keyPath;
     std::map<std::string, std::string, std::less<>> m_values;
 };
 

@@ -43,6 +43,7 @@ struct VolumeSources {
     std::string mountInfoPath = "/proc/self/mountinfo";
     std::string sysfsRoot = "/sys";
     std::string declaredPath;  // empty: $MIREVO_VOLUMES
+    std::string devRoot = "/dev";  // for the /dev/disk/by-label links
 };
 void SetVolumeSources(const VolumeSources& sources);
 void ResetDriveLetters();  // forget every assigned letter (tests)
