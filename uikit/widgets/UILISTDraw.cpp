@@ -1,0 +1,60 @@
+// UILIST's drawing: background image, rows, then the scroll parts.
+#include "uikit/draw/ScreenBuffer.h"
+#include "uikit/draw/XBMP.h"
+#include "uikit/draw/XDC.h"
+#include "uikit/widgets/UILIST.h"
+
+namespace {
+constexpr uint32_t kPlainBackground = 0x50000000;
+}
+
+void UILIST::DrawBackground(XDC& dc) {
+    int number = m_listRect.Width() < kNarrowListWidth ? m_images.background : m_images.backgroundWide;
+    if (m_background == nullptr || m_background->Number() != number) {
+        m_background = std::make_unique<XBMP>();
+        m_background->SetPackImage(number);
+    }
+    if (number > 0 && m_background->Load() != 0) {
+        m_background->Draw(dc, m_listRect.left, m_listRect.top, 0, 0, XBMP_COPY, m_listRect.Width(),
+                           m_listRect.Height());
+    } else {
+        dc.FillRect(m_listRect, kPlainBackground);
+    }
+}
+
+void UILIST::DrawScrollParts(XDC& dc) {
+    if (m_up == nullptr || !NeedsScroll()) {
+        return;
+    }
+    // The "more" faces tell that there is more to see in that direction.
+    m_up->SetImage(m_top > 0 ? m_images.upMore : m_images.up, m_up->Rect().Width(), m_up->Rect().Height());
+    m_down->SetImage(m_top < MaxTop() ? m_images.downMore : m_images.down, m_down->Rect().Width(),
+                     m_down->Rect().Height());
+    m_pos->Draw(dc);
+    m_up->Draw(dc);
+    m_down->Draw(dc);
+}
+
+void UILIST::DrawAll(XDC& dc) {
+    DrawBackground(dc);
+    for (int i = 0; i < Count(); ++i) {
+        UIBTN* row = Item(i);
+        if (row->IsVisible()) {
+            row->Draw(dc);
+        } else {
+            row->SetFlags(UI_DIRTY, false);
+        }
+    }
+    DrawScrollParts(dc);
+    m_dirty = false;
+}
+
+void UILIST::RedrawDirty() {
+    if (Screen_GetDC() == nullptr || !IsDirty()) {
+        return;
+    }
+    Screen_BeginPaint();
+    DrawAll(*Screen_GetDC());
+    Screen_Present(m_listRect);
+    Screen_EndPaint();
+}
