@@ -1,0 +1,203 @@
+#include "download/BatchWorker.h"
+
+#include "app/DebugLog.h"
+#include "download/CCachedCRCChecker.h"
+#include "download/Crc32.h"
+#include "download/DownloadEvents.h"
+#include "download/ListPath.h"
+#include "platform/Files.h"
+#include "service/UrlEncode.h"
+#include "uikit/util/UiClock.h"
+#include "uikit/util/UiDebugLog.h"
+
+#include <cstdio>
+
+namespace download {
+namespace {
+
+enum class Step { kNext, kEnd };
+
+struct BatchRun {
+    const DownloadBatchParams& params;
+    UI_HTTP_Downloader& downloader;
+    int storedCrcs = 0;
+};
+
+bool PauseWanted() { return DownloadState.load() == kStatePauseRequested || DownloadPaused.load() != 0; }
+
+void EndPaused() {
+    app::LogBoth("일시 정지 상태. 다운로드 종료.");
+    EnableButtonGroup(1);
+    SetDownloadPaused(1);
+    SetLastBatchOutcome(BatchOutcome::kPaused);
+}
+
+// The design ends the worker right after a failed transfer; these are the texts it leaves open,
+// shown once the notifications are out. The downloader has already told the user about a broken
+// connection or a full disk.
+void TellFailure(int result) {
+    if (result == DL_ERR_NOT_FOUND) {
+        ShowMessage("파일 다운로드에 실패하였습니다. (HTTP 404 ERROR)\n\n잠시후에 다시 시도해 주세요.", "미레보");
+    } else if (result == DL_ERR_PAUSED) {
+        app::LogBoth("일시 정지 버튼을 누름!");
+    } else if (result == DL_ERR_WRITE) {
+        ShowMessage("파일 다운로드에 실패하였습니다.\n\n잠시후에 다시 시도해 주세요.", "미레보");
+    }
+}
+
+void FirstPass(const DownloadBatchParams& p) {
+    for (int i = 0; i < p.list->Count(); ++i) {
+        FileEntry* e = p.list->At(i);
+        if (!e->needsDownload)
+            continue;
+        const platform::FileInfo info = platform::GetFileInfo(JoinVehiclePath(p.vehicleFolder, e->localPath));
+        if (info.exists && !info.isDirectory) {
+            e->localSize = info.size;
+            e->verified = (e->localSize == e->size && (e->crc == 0 || e->localCrc == e->crc)) ? 1 : 0;
+        } else {
+            e->verified = 0;
+        }
+    }
+}
+
+void SetTimes(const std::string& path, uint64_t time) {
+    app::TimedLog("[SET TIME] %s : %u, %u", path.c_str(), static_cast<unsigned>(time),
+                  static_cast<unsigned>(time >> 32));
+    if (platform::SetFileTimes(path, time, time, time) != platform::kOk) {
+        app::TimedLog("[SET TIME] error %s", path.c_str());
+        return;
+    }
+    app::TimedLog("[SET TIME] ftLastWriteTime:  %u", static_cast<unsigned>(time));
+}
+
+// Size and CRC checks after a complete transfer; sends DL_EVT_FILE_DONE.
+void CheckDownloaded(BatchRun& run, FileEntry& e, const std::string& local) {
+    const uint64_t localSize = platform::GetFileInfo(local).size;
+    app::LogBoth("[downloadfiles] %s, destsize : %llu, filesize : %llu", local.c_str(),
+                 static_cast<unsigned long long>(localSize), static_cast<unsigned long long>(e.size));
+    e.localSize = localSize;
+    if (e.size != 0 && e.size != localSize) {
+        SendDownloadEvent(DL_EVT_FILE_DONE, DL_ERR_SIZE, local.c_str());
+        app::LogBoth("파일 크기 다름");
+        return;
+    }
+    app::LogBoth("Crc 체크 시작.");
+    uint32_t crc = 0;
+    const bool readable = FileCrc32Stream(local, &crc) == platform::kOk;
+    app::LogBoth("Crc 체크 끝.");
+    const bool matches = readable && (e.crc == 0 || e.crc == crc);
+    // Times first, then the cache entry: the cache stamps the entry with the file's final time.
+    if (matches && e.modifiedTime != 0)
+        SetTimes(local, e.modifiedTime);
+    if (readable && localSize == e.size && e.localCrc == 0) {
+        app::LogBoth("다운완료. localCrc 저장. %s", local.c_str());
+        e.localCrc = crc;
+        CrcCache().Add(local, crc, e.kind);
+        if (run.storedCrcs > 0 && run.storedCrcs % 10 == 0)
+            CrcCache().Save();
+        ++run.storedCrcs;
+    }
+    if (!matches) {
+        SendDownloadEvent(DL_EVT_FILE_DONE, DL_ERR_CRC, local.c_str());
+        return;
+    }
+    SendDownloadEvent(DL_EVT_FILE_DONE, PauseWanted() ? DL_FILE_DONE_PAUSED : DL_OK, local.c_str());
+}
+
+Step HandleEntry(BatchRun& run, FileEntry& e) {
+    const DownloadBatchParams& p = run.params;
+    const std::string local = JoinVehiclePath(p.vehicleFolder, e.localPath);
+    const size_t cut = local.rfind('\\');
+    if (cut != std::string::npos)
+        platform::CreateFolderTree(local.substr(0, cut));
+    const std::string request = DownloadRequestPath(p.updateId, e);
+    if (e.verified && e.localSize > 0) {
+        app::LogBoth("이미 파일이 존재. (정상적인 파일), %s", local.c_str());
+        SendDownloadEvent(DL_EVT_TOTAL, e.size, local.c_str());
+        SendDownloadEvent(DL_EVT_BYTES, e.localSize, local.c_str());
+        SendDownloadEvent(DL_EVT_FILE_DONE, DL_OK, local.c_str());
+        return Step::kNext;
+    }
+    if (e.localSize > 0) {
+        SendDownloadEvent(DL_EVT_BYTES, e.localSize, local.c_str());
+        app::LogBoth("이미 파일이 존재한다. (이어받기 시작), %s", local.c_str());
+    }
+    SendDownloadEvent(DL_EVT_TOTAL, e.size, local.c_str());
+    UI_DebugLog("\n파일 다운로드 요청 URL: %s(%d) \n", request.c_str(), __LINE__);
+    const int result = run.downloader.Download(request, local, e.size, true);
+    if (result != DL_OK) {
+        std::fputs("DOWNLOAD_STATE_FILE_2\n", stderr);
+        app::LogBoth("[download error] %s, %d", local.c_str(), result);
+        SendDownloadEvent(DL_EVT_ERROR, static_cast<uint32_t>(result), e.path);
+        EndPaused();
+        if (result == DL_ERR_STOPPED)
+            SetLastBatchOutcome(BatchOutcome::kStopped);
+        TellFailure(result);
+        return Step::kEnd;
+    }
+    CheckDownloaded(run, e, local);
+    return Step::kNext;
+}
+
+void FinishBatch() {
+    std::fputs("___LOG_DOWN_END_\n", stderr);
+    SetDownloadState(kStateIdle);
+    SendDownloadEvent(DL_EVT_BATCH_DONE, 0);
+    CrcCache().Save();
+    SetLastBatchOutcome(BatchOutcome::kCompleted);
+}
+
+}  // namespace
+
+std::string DownloadRequestPath(const std::string& updateId, const FileEntry& entry) {
+    std::string path = entry.path;
+    if (path.empty() || (path.front() != '/' && path.front() != '\\'))
+        path.insert(path.begin(), '/');
+    return "update/v1/updates/" + service::UrlEncode(updateId) + "/" + (entry.kind ? "map" : "firmware") +
+           "/files/downloads?path=" + service::UrlEncode(path);
+}
+
+void DownloadBatch(const DownloadBatchParams& p) {
+    EnterWorkerGeneration(p.generation);
+    SetDownloadPaused(0);
+    if (UI_IsQuitting() || !p.list) {
+        SetLastBatchOutcome(BatchOutcome::kQuit);
+        return;
+    }
+    DeleteVehicleRecords(p.vehicleFolder);
+    if (p.list->Count() == 0) {
+        SetLastBatchOutcome(BatchOutcome::kCompleted);
+        return;
+    }
+    std::fputs("___LOG_DOWN_START_\n", stderr);
+    SendDownloadEvent(DL_EVT_BATCH_START, 0);
+    std::unique_ptr<UI_HTTP_Downloader> downloader = MakeDownloader();
+    downloader->SetHost(p.host);
+    MarkDownloadRunning();
+    FirstPass(p);
+    BatchRun run{p, *downloader};
+    for (int i = 0; i < p.list->Count(); ++i) {
+        if (UI_IsQuitting()) {
+            SendDownloadEvent(DL_EVT_QUIT, 0);
+            SetLastBatchOutcome(BatchOutcome::kQuit);
+            return;
+        }
+        if (DownloadState.load() == kStateStopRequested || !IsCurrentWorker()) {
+            SetDownloadState(kStateStopped);
+            SetLastBatchOutcome(BatchOutcome::kStopped);
+            return;
+        }
+        if (PauseWanted()) {
+            EndPaused();
+            return;
+        }
+        FileEntry& e = *p.list->At(i);
+        if (e.needsDownload && HandleEntry(run, e) == Step::kEnd)
+            return;
+    }
+    downloader.reset();
+    FinishBatch();
+    WriteVehicleRecords(p.vehicleFolder);
+}
+
+}  // namespace download

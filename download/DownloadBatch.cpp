@@ -1,0 +1,155 @@
+// Starting, pausing and stopping the batch worker. The worker registration is a thread object
+// with a done flag; it is joined (or, for a worker muted by a stop, detached) by the next start or
+// stop, never killed.
+#include "download/DownloadBatch.h"
+
+#include "app/AppState.h"
+#include "app/DebugLog.h"
+#include "download/BatchWorker.h"
+#include "download/DownloadEvents.h"
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+namespace download {
+namespace {
+
+struct WorkerSlot {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+    ~WorkerSlot() { Release(); }
+    bool Registered() const { return thread.joinable(); }
+    bool Ended() const { return !done || done->load(); }
+    void Release() {
+        if (!thread.joinable())
+            return;
+        if (Ended())
+            thread.join();
+        else
+            thread.detach();  // muted; it ends at its next check
+        done.reset();
+    }
+};
+
+std::mutex g_mutex;
+WorkerSlot g_worker;
+std::atomic<DownloaderFactory> g_factory{nullptr};
+std::atomic<VehicleRecordFn> g_deleteRecords{nullptr};
+std::atomic<VehicleRecordFn> g_writeRecords{nullptr};
+std::atomic<BatchOutcome> g_outcome{BatchOutcome::kNone};
+
+bool WaitEnded(const std::shared_ptr<std::atomic<bool>>& done, int milliseconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (done && !done->load()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+std::shared_ptr<std::atomic<bool>> CurrentDone(bool* onWorker) {
+    std::lock_guard lock(g_mutex);
+    if (onWorker)
+        *onWorker = g_worker.Registered() && g_worker.thread.get_id() == std::this_thread::get_id();
+    return g_worker.Registered() ? g_worker.done : nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<UI_HTTP_Downloader> MakeDownloader() {
+    if (DownloaderFactory f = g_factory.load())
+        return f();
+    return std::make_unique<UI_HTTP_Downloader>();
+}
+void DeleteVehicleRecords(const std::string& folder) {
+    if (VehicleRecordFn f = g_deleteRecords.load())
+        f(folder);
+}
+void WriteVehicleRecords(const std::string& folder) {
+    if (VehicleRecordFn f = g_writeRecords.load())
+        f(folder);
+}
+void SetLastBatchOutcome(BatchOutcome outcome) {
+    if (IsCurrentWorker())
+        g_outcome.store(outcome);
+}
+BatchOutcome LastBatchOutcome() { return g_outcome.load(); }
+
+void SetDownloaderFactory(DownloaderFactory factory) { g_factory.store(factory); }
+void SetVehicleRecordHooks(VehicleRecordFn deleteRecords, VehicleRecordFn writeRecords) {
+    g_deleteRecords.store(deleteRecords);
+    g_writeRecords.store(writeRecords);
+}
+
+bool StartDownloadBatch(FileListStore& list, std::string_view vehicleFolder) {
+    const int state = DownloadState.load();
+    if (state != kStateIdle && state != kStateStopped && state != kStatePauseRequested)
+        return false;
+    // A worker that ended paused is already done; one still running is given a moment, and if
+    // it is still there the start is refused rather than run two at once.
+    if (!WaitEnded(CurrentDone(nullptr), 2000)) {
+        app::LogBoth("StartDownloadBatch() : the previous worker is still running");
+        return false;
+    }
+    std::lock_guard lock(g_mutex);
+    if (g_worker.Registered()) {
+        if (!g_worker.Ended())
+            return false;
+        g_worker.Release();
+    }
+    DownloadBatchParams params;
+    params.list = &list;
+    params.vehicleFolder = std::string(vehicleFolder.substr(0, 259));
+    {
+        app::AppState& s = app::App();
+        std::lock_guard appLock(s.mutex);
+        params.updateId = s.latest.updateId;
+        params.host = s.settings.serverUrl;
+    }
+    params.generation = NewWorkerGeneration();
+    DownloadState.store(kStateIdle);
+    g_outcome.store(BatchOutcome::kRunning);
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    g_worker.done = done;
+    g_worker.thread = std::thread([params, done] {
+        DownloadBatch(params);
+        done->store(true);
+    });
+    return true;
+}
+
+void PauseDownload() {
+    DownloadState.store(kStatePauseRequested);
+    bool onWorker = false;
+    auto done = CurrentDone(&onWorker);
+    // On the worker itself (the controller handles DL_EVT_PAUSED there) waiting would only
+    // wait for ourselves: the worker ends right after this call returns.
+    if (!onWorker)
+        WaitEnded(done, 2000);
+    DownloadPaused.store(1);
+}
+
+void UI_StopDownload() {
+    int running = kStateRunning;
+    DownloadState.compare_exchange_strong(running, kStateStopRequested);
+    bool onWorker = false;
+    auto done = CurrentDone(&onWorker);
+    if (done && !onWorker && !WaitEnded(done, 2000)) {
+        // Mute it: from now on it sends nothing and stops at its next check.
+        NewWorkerGeneration();
+        app::LogBoth("UI_StopDownload() WaitForSingleObject = %d", 258);
+        SetDownloadProgressCallback(nullptr);
+    }
+    if (!onWorker) {
+        std::lock_guard lock(g_mutex);
+        g_worker.Release();
+    }
+    DownloadState.store(kStateIdle);
+}
+
+bool WaitDownloadBatch(int milliseconds) { return WaitEnded(CurrentDone(nullptr), milliseconds); }
+
+}  // namespace download

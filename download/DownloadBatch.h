@@ -1,0 +1,42 @@
+#pragma once
+// The download batch: one worker thread that brings the vehicle folder up to date with the file
+// list, skipping complete files, resuming partial ones and checking each by size and CRC-32.
+//
+// Threads: Start, Pause and Stop are called from the UI thread (Pause also from the worker
+// itself, through the controller's handling of DL_EVT_PAUSED). No worker is ever killed: stop and
+// pause are cooperative between chunks; a worker that outlives a stop's wait is muted (it sends no
+// further events and ends at its next check), and no two batch workers ever run at once.
+#include "download/FileListStore.h"
+#include "download/UI_HTTP_Downloader.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace download {
+
+// Starts the worker unless a batch is running. False when nothing was started.
+bool StartDownloadBatch(FileListStore& list, std::string_view vehicleFolder);
+// Asks the running batch to pause and waits up to 2000 ms for it (not when called on the worker).
+void PauseDownload();
+// Stops the batch for good (waits up to 2000 ms; a worker still running then is muted).
+void UI_StopDownload();
+
+// How the last batch ended.
+enum class BatchOutcome { kNone, kRunning, kCompleted, kPaused, kStopped, kQuit };
+BatchOutcome LastBatchOutcome();
+// Waits until no batch worker runs; false on time-out. For mirevo-cli and tests.
+bool WaitDownloadBatch(int milliseconds);
+
+// Seams. The downloader factory lets tests stand in for the network; the record hooks are the
+// media records' delete/write on the vehicle folder (installed by the media module).
+using DownloaderFactory = std::unique_ptr<UI_HTTP_Downloader> (*)();
+void SetDownloaderFactory(DownloaderFactory factory);  // null: the real downloader
+using VehicleRecordFn = void (*)(const std::string& vehicleFolder);
+void SetVehicleRecordHooks(VehicleRecordFn deleteRecords, VehicleRecordFn writeRecords);
+
+// The request path of one entry: "update/v1/updates/<id>/<map|firmware>/files/downloads?path=<path>"
+// with the path percent-encoded, so that no character of a file name can change the request.
+std::string DownloadRequestPath(const std::string& updateId, const FileEntry& entry);
+
+}  // namespace download

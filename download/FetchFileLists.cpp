@@ -1,0 +1,114 @@
+#include "download/FetchFileLists.h"
+
+#include "app/AppState.h"
+#include "app/DebugLog.h"
+#include "download/DownloadEvents.h"
+#include "download/ListPath.h"
+#include "platform/Files.h"
+#include "platform/Ui.h"
+#include "service/ServiceApi.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <thread>
+
+namespace download {
+namespace {
+
+std::atomic<FileListCallFn> g_call{&service::NAVI_SVAPI_FILE_LIST};
+std::atomic<FetchWaitFn> g_wait{nullptr};
+
+void DefaultWait(int milliseconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (platform::UiHasWindow())
+            platform::UiPump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// Up to three calls; a wait of one second follows every empty answer, also the third.
+std::string CallWithRetries(int kind, const std::string& updateId, const std::string& token) {
+    FileListCallFn call = g_call.load();
+    FetchWaitFn wait = g_wait.load();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::string answer = call ? call(kind, updateId, token) : std::string();
+        if (!answer.empty())
+            return answer;
+        (wait ? wait : DefaultWait)(1000);
+    }
+    return {};
+}
+
+void WriteAnswerDump(const std::string& path, const std::string& answer) {
+    char head[1400];
+    std::snprintf(head, sizeof head, ">>  filename:  %s,  len:  %d \n", path.c_str(), static_cast<int>(answer.size()));
+    platform::WriteFileAtomic(path, std::string(head) + answer);
+}
+
+bool FetchOne(FileListStore& store, int kind, const std::string& updateId, const std::string& token) {
+    const std::string answer = CallWithRetries(kind, updateId, token);
+    if (answer.empty()) {
+        ShowMessage(kind ? "MAP LIST JSON 정보 받기 실패 하였습니다.\n\n잠시 후에 다시 이용해 주세요."
+                         : "FIRMWARE LIST JSON 정보 받기 실패 하였습니다.\n\n잠시 후에 다시 이용해 주세요.",
+                    "Error");
+        return false;
+    }
+    const FileListContext& c = store.Context();
+    platform::CreateFolderTree(c.downloadFolder);
+    WriteAnswerDump(VehicleRecordPath(c.downloadFolder, c.vehicleName,
+                                      kind ? "FileListMap_HttpResponse.json" : "FileListFirmware_HttpResponse.json"),
+                    answer);
+    store.ParseFileList(answer, kind);
+    return true;
+}
+
+}  // namespace
+
+void SetFileListCall(FileListCallFn call) { g_call.store(call ? call : &service::NAVI_SVAPI_FILE_LIST); }
+void SetFetchWait(FetchWaitFn wait) { g_wait.store(wait); }
+
+std::string LocalTimeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                  tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return text;
+}
+
+int FetchFileListsFor(const FileListContext& context, const std::string& updateId, const std::string& accessToken,
+                      FileListTotals* totals) {
+    {
+        app::AppState& s = app::App();
+        std::lock_guard lock(s.mutex);
+        s.updateStartTime = LocalTimeStamp();
+    }
+    FileListStore& store = FileLists();
+    store.Reset(context);
+    if (!FetchOne(store, kKindMap, updateId, accessToken) || !FetchOne(store, kKindFirmware, updateId, accessToken))
+        return -1;
+    const int need = store.NeedsDownloadCount();
+    if (totals) {
+        totals->totalBytes = store.TotalBytes();
+        totals->entryCount = store.Count();
+        totals->needDownloadCount = need;
+    }
+    return need > 0 ? 1 : 0;
+}
+
+int FetchFileLists(FileListTotals* totals) {
+    std::string updateId, token;
+    {
+        app::AppState& s = app::App();
+        std::lock_guard lock(s.mutex);
+        updateId = s.latest.updateId;
+        token = s.accessToken;
+    }
+    return FetchFileListsFor(CurrentFileListContext(), updateId, token, totals);
+}
+
+}  // namespace download

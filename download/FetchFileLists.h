@@ -1,0 +1,36 @@
+#pragma once
+// Fetching the map and firmware lists of the current update into the file-list store. Runs on
+// the UI thread; between attempts it keeps the UI alive.
+#include "download/FileListStore.h"
+
+#include <cstdint>
+#include <string>
+
+namespace download {
+
+// The list call (kind 1 map, 0 firmware) → the answer text, empty on failure. The default (and
+// what null restores) is the service's NAVI_SVAPI_FILE_LIST; tests put their own in.
+using FileListCallFn = std::string (*)(int kind, const std::string& updateId, const std::string& accessToken);
+void SetFileListCall(FileListCallFn call);
+// The wait between attempts; the default dispatches UI messages while a window exists.
+using FetchWaitFn = void (*)(int milliseconds);
+void SetFetchWait(FetchWaitFn wait);
+
+struct FileListTotals {
+    uint64_t totalBytes = 0;
+    int entryCount = 0;
+    int needDownloadCount = 0;
+};
+
+// −1 when a list could not be obtained (after the message), 1 when something needs
+// downloading, 0 when every listed file is present and correct. *totals (optional) receives the
+// numbers for the controller.
+int FetchFileLists(FileListTotals* totals = nullptr);
+// The same with an explicit context (tests, mirevo-cli).
+int FetchFileListsFor(const FileListContext& context, const std::string& updateId, const std::string& accessToken,
+                      FileListTotals* totals = nullptr);
+
+// "%04d-%02d-%02d %02d:%02d:%02d" of the local time now.
+std::string LocalTimeStamp();
+
+}  // namespace download

@@ -1,0 +1,90 @@
+#pragma once
+// The store of all listed files of the current update (map entries first, then firmware), the
+// local list files D\F_FileListMap.dat / D\F_FileListFirmware.dat, and the media delete set.
+// Filled on the UI thread by the file-list fetch; read by the batch and the copy worker only
+// after the fetch has returned.
+#include "download/FileEntry.h"
+#include "uikit/util/XSTRLIST.h"
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace download {
+
+// What a fetch needs to know about the current vehicle and versions.
+struct FileListContext {
+    std::string downloadFolder;  // D, no trailing separator
+    std::string vehicleName;     // F
+    std::string targetRoot;      // the medium root for the delete set ("E:\\"), may be empty
+    std::string latestFirmware;
+    std::string latestMap;
+};
+
+class FileListStore {
+public:
+    FileListStore();
+
+    // ResetFileListStore: empties the store, creates D and D\F, points the CRC cache at
+    // D\F_crc.dat, loads and reconciles it.
+    void Reset(const FileListContext& context);
+    // Returns the number of entries now in m_fileList.
+    int ParseFileList(std::string_view answer, int kind);
+    // True when the file is present with the listed size and (if listed) CRC.
+    bool IsPassFile(const FileEntry& entry, int kind);
+
+    int Count() const { return m_fileList.Count(); }
+    FileEntry* At(int index) const { return static_cast<FileEntry*>(m_fileList.Get(index)); }
+    int NeedsDownloadCount() const;
+    uint64_t TotalBytes() const { return m_totalBytes; }
+    uint64_t DownloadBytes() const { return m_downloadBytes; }
+    uint64_t PresentBytes() const { return m_presentBytes; }
+    int PresentCount() const { return m_presentCount; }
+    uint64_t PartialBytes() const { return m_partialBytes; }
+    int RefusedCount() const { return m_refusedCount; }
+    const std::string& VehicleFolder() const { return m_vehicleFolder; }
+    const FileListContext& Context() const { return m_context; }
+
+    XSTRLIST m_fileList;
+    std::vector<std::string> m_vtFileListMap;
+    std::vector<std::string> m_vtFileListFirmware;
+    std::set<std::string> m_setSDcardPathDel;
+
+private:
+    bool BuildEntry(const void* jsonElement, int kind, FileEntry* entry);
+    void WriteListFiles();
+    void RebuildDeleteSet();
+
+    FileListContext m_context;
+    std::string m_vehicleFolder;
+    uint64_t m_totalBytes = 0;
+    uint64_t m_downloadBytes = 0;
+    uint64_t m_presentBytes = 0;
+    int m_presentCount = 0;
+    uint64_t m_partialBytes = 0;
+    int m_refusedCount = 0;
+};
+
+// The process's one store.
+FileListStore& FileLists();
+
+// The folder name F of the current selection, provided by the vehicle selection.
+using VehicleNameFn = std::string (*)();
+void SetVehicleNameProvider(VehicleNameFn provider);
+// The context of the current selection from AppState and the provider.
+FileListContext CurrentFileListContext();
+
+void ResetFileListStore();
+int ParseFileList(std::string_view answer, int kind);
+bool IsPassFile(const FileEntry& entry, int kind);
+
+// "modified_date" (seconds, or a longer stamp cut to its first ten digits) → file time.
+uint64_t FileTimeFromListStamp(uint64_t stamp);
+
+// Reads a list file one entry per line (at most 1023 characters; a longer line ends the
+// reading there). False when the file cannot be opened.
+bool ReadListFile(std::string_view path, std::vector<std::string>& lines);
+
+}  // namespace download

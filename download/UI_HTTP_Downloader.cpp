@@ -1,0 +1,207 @@
+#include "download/UI_HTTP_Downloader.h"
+
+#include "app/AppState.h"
+#include "app/DebugLog.h"
+#include "download/DownloadEvents.h"
+#include "download/DownloadTypes.h"
+#include "platform/Files.h"
+#include "platform/HttpDownload.h"
+#include "uikit/util/UiClock.h"
+#include "uikit/util/UiDebugLog.h"
+
+#include <cstring>
+
+namespace download {
+namespace {
+
+constexpr size_t kChunkBytes = 20480;
+const char kConnectMessage[] = "서버 연결이 원활치 않습니다.\n\n잠시후 다시 시도해 주십시오.";
+const char kDiskFullMessage[] = "디스크가 가득 찼습니다. 디스크를 정리 후 다운로드를 시도하세요.";
+
+// A worker muted by a stop counts as stopped too.
+bool StopWanted() { return DownloadState.load() == kStateStopRequested || UI_IsQuitting() || !IsCurrentWorker(); }
+
+// The sink that turns the answer into the local file.
+class FileSink : public platform::HttpDownloadSink {
+public:
+    FileSink(platform::File& file, uint64_t offset, std::string fileName)
+        : m_file(file), m_offset(offset), m_fileName(std::move(fileName)) {}
+
+    bool OnHead(const platform::HttpResponseHead& head) override;
+    bool OnChunk(const uint8_t* data, size_t size) override;
+
+    int result = DL_OK;
+    bool decided = false;  // result was set by the sink
+    bool transferFailed = false;
+    int status = 0;
+
+private:
+    bool Finish(int code) {
+        result = code;
+        decided = true;
+        return false;
+    }
+    platform::File& m_file;
+    uint64_t m_offset;
+    std::string m_fileName;
+    uint64_t m_written = 0;
+};
+
+bool FileSink::OnHead(const platform::HttpResponseHead& head) {
+    status = head.status;
+    uint64_t start = 0;
+    if (head.status == 206 && head.hasContentRange && head.rangeFirst == m_offset) {
+        start = m_offset;
+    } else if (head.status == 200) {
+        start = 0;  // the server ignored the range: the whole file follows
+    } else if (head.status == 404) {
+        return Finish(DL_ERR_NOT_FOUND);
+    } else {
+        app::LogBoth("[Download][ERR] HTTP status %d (range from %llu)", head.status,
+                     static_cast<unsigned long long>(m_offset));
+        transferFailed = true;
+        return Finish(DL_ERR_CONNECT);
+    }
+    if (start > 0)
+        SendDownloadEvent(DL_EVT_FILE_SIZE, start);
+    if (m_file.Truncate(start) != platform::kOk || m_file.Seek(start) != platform::kOk) {
+        app::LogBoth("[Download][ERR] cannot prepare the local file at %llu", static_cast<unsigned long long>(start));
+        return Finish(DL_ERR_WRITE);
+    }
+    m_written = start;
+    return true;
+}
+
+bool FileSink::OnChunk(const uint8_t* data, size_t size) {
+    if (StopWanted()) {
+        SetDownloadState(kStateStopped);
+        return Finish(DL_ERR_STOPPED);
+    }
+    if (DownloadState.load() == kStatePauseRequested)
+        return Finish(DL_ERR_PAUSED);
+    if (ContainsNotFoundPage(data, size))
+        return Finish(DL_ERR_NOT_FOUND);
+    if (platform::Error e = m_file.Write(data, size); e != platform::kOk) {
+        if (e == platform::kDiskFull) {
+            ShowMessage(kDiskFullMessage, "");
+            SendDownloadEvent(DL_EVT_PAUSED, 0);
+            return Finish(DL_ERR_PAUSED);
+        }
+        app::LogBoth("[Download][ERR] write failed : [%d]", static_cast<int>(e));
+        return Finish(DL_ERR_WRITE);
+    }
+    m_written += size;
+    SendDownloadEvent(DL_EVT_BYTES, size);
+    SendDownloadEvent(DL_EVT_FILE_BEGIN, m_written, m_fileName.c_str());
+    if (StopWanted()) {
+        SetDownloadState(kStateStopped);
+        return Finish(DL_ERR_STOPPED);
+    }
+    return true;
+}
+
+bool Contains(std::string_view hay, std::string_view needle) { return hay.find(needle) != std::string_view::npos; }
+
+std::string BaseName(std::string_view localPath) {
+    std::string name(localPath);
+    for (char& c : name) {
+        if (c == '/')
+            c = '\\';
+    }
+    const size_t cut = name.rfind('\\');
+    return cut == std::string::npos ? name : name.substr(cut + 1);
+}
+
+}  // namespace
+
+bool ContainsNotFoundPage(const uint8_t* data, size_t size) {
+    const void* zero = std::memchr(data, 0, size);
+    const size_t length = zero ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - data) : size;
+    const std::string_view text(reinterpret_cast<const char*>(data), length);
+    return (Contains(text, "HTTP Status 404") && Contains(text, "Not Found")) ||
+           Contains(text, "HTTP 상태 404 - 찾을 수 없음") || Contains(text, "404 Not Found") ||
+           Contains(text, "404 - Not Found") || Contains(text, "페이지를 찾을 수 없습니다.");
+}
+
+void UI_HTTP_Downloader::SetHost(std::string_view host) {
+    const size_t n = host.size() < sizeof m_host - 1 ? host.size() : sizeof m_host - 1;
+    std::memcpy(m_host, host.data(), n);
+    m_host[n] = 0;
+}
+
+int UI_HTTP_Downloader::Download(std::string_view objectPath, std::string_view localPath, uint64_t expectedSize,
+                                 bool resume) {
+    std::string scheme = m_scheme, caFile;
+    {
+        app::AppState& s = app::App();
+        std::lock_guard lock(s.mutex);
+        if (scheme.empty())
+            scheme = s.settings.scheme.empty() ? "https" : s.settings.scheme;
+        caFile = s.settings.caFile;
+    }
+    const std::string address = scheme + "://" + m_host + "/" + std::string(objectPath);
+    app::TimedLog("UI_HTTP_Downloader::Download() : %s \n", address.c_str());
+    UI_DebugLog("UI_HTTP_Downloader::Download() : %s[%d]", address.c_str(), __LINE__);
+
+    // Resume only a partial file that is shorter than expected: a complete-looking file is wrong
+    // (the caller asks again only for such), and a longer one can never become right.
+    uint64_t offset = 0;
+    const platform::FileInfo info = platform::GetFileInfo(localPath);
+    if (resume && info.exists && !info.isDirectory && info.size != expectedSize && info.size < expectedSize) {
+        offset = info.size;
+        app::LogBoth("%s 파일 이어받기 시작. (%llu/%llu)", std::string(localPath).c_str(),
+                     static_cast<unsigned long long>(offset), static_cast<unsigned long long>(expectedSize));
+    }
+
+    platform::HttpDownloadRequest request;
+    request.url = address;
+    request.userAgent = "ZQ_UPDATER";
+    request.caFile = caFile;
+    request.bufferSize = kChunkBytes;
+    request.headers = {"Accept-Ranges: bytes", "User-Agent: HttpDownload",
+                       "Range: bytes=" + std::to_string(offset) + "-"};
+    request.shouldAbort = [] {
+        const int state = DownloadState.load();
+        return state == kStateStopRequested || state == kStatePauseRequested || UI_IsQuitting() ||
+               !IsCurrentWorker();
+    };
+
+    SendDownloadEvent(DL_EVT_BYTES, 0);
+    MarkDownloadRunning();
+
+    platform::File file;
+    if (platform::Error e = file.Open(localPath, platform::File::kOpenAlways); e != platform::kOk) {
+        app::LogBoth("[Download][ERR] cannot open %s : [%d]", std::string(localPath).c_str(), static_cast<int>(e));
+        SetDownloadState(kStateStopped);
+        return DL_ERR_WRITE;
+    }
+    FileSink sink(file, offset, BaseName(localPath));
+    std::string why;
+    const platform::HttpDownloadResult r = platform::HttpDownload(request, sink, &why);
+    file.Close();
+
+    if (r == platform::HttpDownloadResult::kConnectError || r == platform::HttpDownloadResult::kTransferError ||
+        sink.transferFailed) {
+        app::LogBoth("[Download][ERR] InternetException : [%d] %s", sink.status, why.c_str());
+        if (r == platform::HttpDownloadResult::kTransferError || sink.transferFailed)
+            SetDownloadState(kStateStopped);
+        ShowMessage(kConnectMessage, "");
+        SendDownloadEvent(DL_EVT_PAUSED, 0);
+        return DL_ERR_CONNECT;
+    }
+    int result = DL_OK;
+    if (sink.decided) {
+        result = sink.result;
+    } else if (r == platform::HttpDownloadResult::kAborted) {
+        // Ended by the stop/pause poll while waiting for data.
+        if (DownloadState.load() == kStatePauseRequested) {
+            result = DL_ERR_PAUSED;
+        } else {
+            result = DL_ERR_STOPPED;
+        }
+    }
+    SetDownloadState(kStateIdle);
+    return result;
+}
+
+}  // namespace download

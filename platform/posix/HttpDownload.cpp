@@ -1,0 +1,212 @@
+// libcurl backend of the streaming download. The header callback collects the status line and
+// Content-Range of the final answer; the first body byte (or the end of an empty answer) hands
+// them to the sink, so the caller can decide before anything is written.
+#include "platform/HttpDownload.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string_view>
+
+namespace platform {
+namespace {
+
+struct Transfer {
+    const HttpDownloadRequest* request = nullptr;
+    HttpDownloadSink* sink = nullptr;
+    HttpResponseHead head;
+    bool headDelivered = false;
+    bool aborted = false;
+};
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size())
+        return false;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+            return false;
+    }
+    return true;
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+// "bytes a-b/n" or "bytes a-b/*"; anything else leaves hasContentRange false.
+void ParseContentRange(std::string_view value, HttpResponseHead& head) {
+    std::string text(Trim(value));
+    unsigned long long first = 0, last = 0;
+    char total[32] = {};
+    if (std::sscanf(text.c_str(), "bytes %llu-%llu/%31s", &first, &last, total) == 3) {
+        head.hasContentRange = true;
+        head.rangeFirst = first;
+        head.rangeLast = last;
+        head.rangeTotal = (total[0] == '*') ? -1 : static_cast<int64_t>(std::strtoll(total, nullptr, 10));
+    }
+}
+
+size_t OnHeaderLine(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const size_t bytes = size * count;
+    std::string_view line(data, bytes);
+    if (StartsWithNoCase(line, "HTTP/")) {
+        // A new status line (after a 100 Continue, for instance) starts a new answer.
+        t->head = HttpResponseHead{};
+        const size_t space = line.find(' ');
+        if (space != std::string_view::npos)
+            t->head.status = std::atoi(std::string(line.substr(space + 1, 3)).c_str());
+    } else if (StartsWithNoCase(line, "Content-Range:")) {
+        ParseContentRange(line.substr(14), t->head);
+    } else if (StartsWithNoCase(line, "Content-Length:")) {
+        t->head.contentLength = std::strtoll(std::string(Trim(line.substr(15))).c_str(), nullptr, 10);
+    }
+    return bytes;
+}
+
+bool DeliverHead(Transfer& t) {
+    if (t.headDelivered)
+        return true;
+    t.headDelivered = true;
+    if (!t.sink->OnHead(t.head)) {
+        t.aborted = true;
+        return false;
+    }
+    return true;
+}
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const size_t bytes = size * count;
+    if (!DeliverHead(*t))
+        return 0;
+    const size_t step = std::max<size_t>(1, t->request->bufferSize);
+    for (size_t done = 0; done < bytes; done += step) {
+        if (t->request->shouldAbort && t->request->shouldAbort()) {
+            t->aborted = true;
+            return 0;
+        }
+        const size_t n = std::min(step, bytes - done);
+        if (!t->sink->OnChunk(reinterpret_cast<const uint8_t*>(data) + done, n)) {
+            t->aborted = true;
+            return 0;
+        }
+    }
+    return bytes;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* t = static_cast<Transfer*>(user);
+    if (t->request->shouldAbort && t->request->shouldAbort()) {
+        t->aborted = true;
+        return 1;
+    }
+    return 0;
+}
+
+bool IsConnectError(CURLcode code) {
+    switch (code) {
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+struct CurlEasy {
+    CURL* handle = curl_easy_init();
+    curl_slist* headers = nullptr;
+    ~CurlEasy() {
+        curl_slist_free_all(headers);
+        if (handle)
+            curl_easy_cleanup(handle);
+    }
+};
+
+void Configure(CurlEasy& easy, const HttpDownloadRequest& request, Transfer& t) {
+    CURL* h = easy.handle;
+    curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!request.caFile.empty())
+        curl_easy_setopt(h, CURLOPT_CAINFO, request.caFile.c_str());
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, request.connectTimeoutSeconds);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, request.stallTimeoutSeconds);
+    curl_easy_setopt(h, CURLOPT_BUFFERSIZE, static_cast<long>(std::clamp<size_t>(request.bufferSize, 1024, 512 * 1024)));
+    // A User-Agent line among the headers replaces the agent name, as the lines are added
+    // after the session's defaults.
+    if (!request.userAgent.empty())
+        curl_easy_setopt(h, CURLOPT_USERAGENT, request.userAgent.c_str());
+    for (const std::string& line : request.headers)
+        easy.headers = curl_slist_append(easy.headers, line.c_str());
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, easy.headers);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, OnHeaderLine);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
+}
+
+}  // namespace
+
+HttpDownloadResult HttpDownload(const HttpDownloadRequest& request, HttpDownloadSink& sink, std::string* errorText) {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+
+    CurlEasy easy;
+    if (!easy.handle) {
+        if (errorText)
+            *errorText = "curl_easy_init failed";
+        return HttpDownloadResult::kConnectError;
+    }
+    Transfer t;
+    t.request = &request;
+    t.sink = &sink;
+    char reason[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(easy.handle, CURLOPT_ERRORBUFFER, reason);
+    Configure(easy, request, t);
+
+    const CURLcode code = curl_easy_perform(easy.handle);
+    if (t.aborted)
+        return HttpDownloadResult::kAborted;
+    if (code != CURLE_OK) {
+        if (errorText)
+            *errorText = reason[0] ? reason : curl_easy_strerror(code);
+        const bool connecting = !t.headDelivered && t.head.status == 0;
+        return (connecting && IsConnectError(code)) ? HttpDownloadResult::kConnectError
+                                                    : HttpDownloadResult::kTransferError;
+    }
+    // An answer without a body still shows its head to the sink.
+    if (!t.headDelivered) {
+        long status = 0;
+        curl_easy_getinfo(easy.handle, CURLINFO_RESPONSE_CODE, &status);
+        if (t.head.status == 0)
+            t.head.status = static_cast<int>(status);
+        if (!DeliverHead(t))
+            return HttpDownloadResult::kAborted;
+    }
+    return HttpDownloadResult::kOk;
+}
+
+}  // namespace platform
