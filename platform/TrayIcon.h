@@ -35,7 +35,8 @@ public:
     TrayStatus Create(std::string_view iconPath, std::string_view tip, std::vector<TrayMenuItem> menu,
                       size_t activateItem);
     // Runs the event loop until Quit(): icon and menu events, and onTick every tickMs. A
-    // termination signal (SIGTERM, SIGINT, SIGHUP) ends the loop as Quit() does.
+    // termination signal (SIGTERM, SIGINT, SIGHUP) received at any time after construction ends
+    // the loop as Quit() does.
     void Run(int tickMs, const std::function<void()>& onTick);
     void Quit();
 

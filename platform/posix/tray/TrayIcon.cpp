@@ -48,8 +48,16 @@ struct TrayIcon::Impl {
     std::vector<TrayMenuItem> items;
     std::atomic<bool> quit{false};
     const std::function<void()>* onTick = nullptr;
+    // Taken from construction on, so that a signal before Run() still ends the loop cleanly.
+    guint signals[3] = {
+        g_unix_signal_add(SIGTERM, &Impl::OnSignal, this),
+        g_unix_signal_add(SIGINT, &Impl::OnSignal, this),
+        g_unix_signal_add(SIGHUP, &Impl::OnSignal, this),
+    };
 
     ~Impl() {
+        for (guint id : signals)
+            g_source_remove(id);
         if (indicator != nullptr)
             g_object_unref(indicator);
         if (menu != nullptr) {
@@ -137,15 +145,8 @@ void TrayIcon::Run(int tickMs, const std::function<void()>& onTick) {
         return;
     m_impl->onTick = &onTick;
     const guint timer = g_timeout_add(static_cast<guint>(tickMs > 0 ? tickMs : 1), &Impl::OnTimer, m_impl.get());
-    const guint signals[] = {
-        g_unix_signal_add(SIGTERM, &Impl::OnSignal, m_impl.get()),
-        g_unix_signal_add(SIGINT, &Impl::OnSignal, m_impl.get()),
-        g_unix_signal_add(SIGHUP, &Impl::OnSignal, m_impl.get()),
-    };
     g_main_loop_run(m_impl->loop);
     g_source_remove(timer);
-    for (guint id : signals)
-        g_source_remove(id);
     m_impl->onTick = nullptr;
 }
 

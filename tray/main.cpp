@@ -1,0 +1,7 @@
+// MirevoQRNB_TrayApp: the tray companion that starts the updater on request and when a medium of
+// the served vehicle lines is plugged in.
+#include "tray/CMirevo_TrayAppApp.h"
+
+int main(int argc, char** argv) {
+    return tray::CMirevo_TrayAppApp().InitInstance(argc, argv);
+}
