@@ -57,9 +57,12 @@ std::string ToNativePath(std::string_view path) {
     if (!HasDriveLetter(path)) return Slashes(path, '\\', '/');
     const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
     std::string rest = Slashes(path.substr(2), '\\', '/');
-    size_t skip = 0;
-    while (skip < rest.size() && rest[skip] == '/') ++skip;
-    rest.erase(0, skip);
+    // "E:\\a\\\\b" and "E:a" name the same file as "E:\\a\\b".
+    std::string collapsed;
+    for (const char c : rest) {
+        if (c != '/' || (!collapsed.empty() && collapsed.back() != '/')) collapsed += c;
+    }
+    rest = std::move(collapsed);
 
     VolumeInfo volume;
     std::string root;

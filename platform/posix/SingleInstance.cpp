@@ -145,8 +145,8 @@ void SingleInstance::Listen(std::function<void()> onRaise) {
             const int conn = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
             if (conn < 0) continue;
             if (PeerIsSameUser(conn) && ReadLine(conn, kAnswerMs) == "raise") {
+                if (onRaise) onRaise();  // before the answer: the caller may rely on it having run
                 send(conn, "ok\n", 3, MSG_NOSIGNAL);
-                if (onRaise) onRaise();
             }
             close(conn);
         }

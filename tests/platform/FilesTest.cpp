@@ -1,0 +1,164 @@
+// Files and folders: listing, errors, atomic writes, mappings, copies with progress, write faults.
+#include "TestSupport.h"
+#include "platform/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+namespace fs = std::filesystem;
+using platform_test::ReadText;
+using platform_test::TempFolder;
+using platform_test::WriteText;
+
+namespace {
+
+std::string Pattern(size_t size) {
+    std::string s(size, '\0');
+    for (size_t i = 0; i < size; ++i) s[i] = static_cast<char>((i * 131 + i / 977) & 0xFF);
+    return s;
+}
+
+class Files : public ::testing::Test {
+protected:
+    void TearDown() override { platform::InjectWriteFault(platform::kOk, 0); }
+    TempFolder m_tmp;
+};
+
+TEST_F(Files, ListFolderPutsDotEntriesFirstAndReportsAttributes) {
+    fs::create_directories(m_tmp / "dir/sub");
+    WriteText(m_tmp / "dir/a.txt", "12345");
+    WriteText(m_tmp / "dir/ro.txt", "x");
+    ASSERT_EQ(platform::SetReadOnly(m_tmp / "dir/ro.txt", true), platform::kOk);
+    std::vector<platform::DirEntry> entries;
+    ASSERT_EQ(platform::ListFolder(m_tmp / "dir", entries), platform::kOk);
+    ASSERT_EQ(entries.size(), 5u);
+    EXPECT_EQ(entries[0].name, ".");
+    EXPECT_EQ(entries[1].name, "..");
+    std::map<std::string, platform::DirEntry> byName;
+    for (const auto& e : entries) byName[e.name] = e;
+    EXPECT_TRUE(byName["sub"].isDirectory);
+    EXPECT_EQ(byName["a.txt"].size, 5u);
+    EXPECT_FALSE(byName["a.txt"].readOnly);
+    EXPECT_TRUE(byName["ro.txt"].readOnly);
+    EXPECT_EQ(platform::ListFolder(m_tmp / "missing", entries), platform::kFileNotFound);
+}
+
+TEST_F(Files, ErrorsNameWhatIsMissing) {
+    platform::File f;
+    EXPECT_EQ(f.Open(m_tmp / "nofile", platform::File::kRead), platform::kFileNotFound);
+    EXPECT_EQ(f.Open(m_tmp / "nodir/file", platform::File::kCreate), platform::kPathNotFound);
+    EXPECT_EQ(f.Open(m_tmp.Path(), platform::File::kRead), platform::kAccessDenied);
+    EXPECT_EQ(platform::CreateFolder(m_tmp / "a/b"), platform::kPathNotFound);
+    EXPECT_EQ(platform::CreateFolderTree(m_tmp / "a\\b\\c"), platform::kOk);  // program separators
+    EXPECT_TRUE(platform::IsDirectory(m_tmp / "a/b/c"));
+    EXPECT_EQ(platform::CreateFolder(m_tmp / "a"), platform::kAlreadyExists);
+    EXPECT_EQ(platform::RemoveFolder(m_tmp / "a"), platform::kDirNotEmpty);
+    EXPECT_EQ(platform::DeleteFile(m_tmp / "a"), platform::kAccessDenied);
+}
+
+TEST_F(Files, TimesRoundTripInFileTimeUnits) {
+    EXPECT_EQ(platform::FileTimeFromUnix(0), 116444736000000000ULL);
+    EXPECT_EQ(platform::UnixFromFileTime(platform::FileTimeFromUnix(1700000000, 999)), 1700000000);
+    WriteText(m_tmp / "t", "x");
+    const platform::FileTime when = platform::FileTimeFromUnix(1600000000, 123456700);
+    ASSERT_EQ(platform::SetFileTimes(m_tmp / "t", 0, when, when), platform::kOk);
+    const platform::FileInfo info = platform::GetFileInfo(m_tmp / "t");
+    EXPECT_TRUE(info.exists);
+    EXPECT_EQ(info.writeTime, when);
+    EXPECT_NE(info.creationTime, 0u);
+    EXPECT_FALSE(platform::GetFileInfo(m_tmp / "none").exists);
+}
+
+TEST_F(Files, MappedWindowSeesTheFileAtItsOffset) {
+    const std::string content = Pattern(20000);
+    WriteText(m_tmp / "m", content);
+    platform::MappedFile map;
+    ASSERT_EQ(map.Open(m_tmp / "m", false), platform::kOk);
+    ASSERT_EQ(map.Length(), content.size());
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(map.Data()), map.Length()), content);
+    ASSERT_EQ(map.MapWindow(5001, 100), platform::kOk);  // not page aligned
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(map.Data()), 100), content.substr(5001, 100));
+    EXPECT_EQ(map.MapWindow(19990, 11), platform::kInvalidParameter);
+    WriteText(m_tmp / "empty", "");
+    EXPECT_EQ(map.Open(m_tmp / "empty", false), platform::kOk);
+    EXPECT_EQ(map.Length(), 0u);
+}
+
+TEST_F(Files, CopyReportsProgressAndKeepsContentAndTime) {
+    const std::string content = Pattern(3 * 1024 * 1024 + 17);
+    WriteText(m_tmp / "src", content);
+    const platform::FileTime when = platform::FileTimeFromUnix(1500000000);
+    ASSERT_EQ(platform::SetFileTimes(m_tmp / "src", 0, when, when), platform::kOk);
+    std::vector<uint64_t> reports;
+    const auto progress = [&](uint64_t total, uint64_t copied) {
+        EXPECT_EQ(total, content.size());
+        reports.push_back(copied);
+        return platform::CopyReply::Continue;
+    };
+    ASSERT_EQ(platform::CopyFileWithProgress(m_tmp / "src", m_tmp / "dst", progress), platform::kOk);
+    EXPECT_EQ(ReadText(m_tmp / "dst"), content);
+    ASSERT_GE(reports.size(), 4u);
+    EXPECT_EQ(reports.back(), content.size());
+    EXPECT_EQ(platform::GetFileInfo(m_tmp / "dst").writeTime, when);
+    EXPECT_EQ(platform::CopyFileWithProgress(m_tmp / "src", m_tmp / "dst", nullptr, true), platform::kFileExists);
+
+    int calls = 0;
+    const auto quiet = [&](uint64_t, uint64_t) { ++calls; return platform::CopyReply::Quiet; };
+    ASSERT_EQ(platform::CopyFileWithProgress(m_tmp / "src", m_tmp / "dst2", quiet), platform::kOk);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(Files, StoppedOrFailedCopyLeavesNoTarget) {
+    const std::string content = Pattern(3 * 1024 * 1024);
+    WriteText(m_tmp / "src", content);
+    const auto stop = [](uint64_t, uint64_t) { return platform::CopyReply::Stop; };
+    EXPECT_EQ(platform::CopyFileWithProgress(m_tmp / "src", m_tmp / "dst", stop), platform::kCancelled);
+    EXPECT_FALSE(platform::PathExists(m_tmp / "dst"));
+
+    platform::InjectWriteFault(platform::kDiskFull, 1024 * 1024 + 5);
+    EXPECT_EQ(platform::CopyFileWithProgress(m_tmp / "src", m_tmp / "dst", nullptr), platform::kDiskFull);
+    EXPECT_FALSE(platform::PathExists(m_tmp / "dst"));
+    platform::InjectWriteFault(platform::kOk, 0);
+
+    // Copying a file onto itself must not truncate it.
+    EXPECT_NE(platform::CopyFileWithProgress(m_tmp / "src", m_tmp / "./src", nullptr), platform::kOk);
+    EXPECT_EQ(ReadText(m_tmp / "src"), content);
+}
+
+TEST_F(Files, WriteFaultStopsAtTheGivenByte) {
+    platform::File f;
+    ASSERT_EQ(f.Open(m_tmp / "w", platform::File::kCreate), platform::kOk);
+    platform::InjectWriteFault(platform::kDiskFull, 1000);
+    const std::string data = Pattern(4000);
+    EXPECT_EQ(f.Write(data.data(), 600), platform::kOk);
+    EXPECT_EQ(f.Write(data.data(), 600), platform::kDiskFull);
+    EXPECT_EQ(f.Size(), 1000u);
+    EXPECT_EQ(f.Write(data.data(), 1), platform::kDiskFull);
+}
+
+TEST_F(Files, AtomicWriteKeepsTheOldFileOnFailure) {
+    ASSERT_EQ(platform::WriteFileAtomic(m_tmp / "s.ini", "old"), platform::kOk);
+    platform::InjectWriteFault(platform::kDiskFull, 2);
+    EXPECT_EQ(platform::WriteFileAtomic(m_tmp / "s.ini", "new content"), platform::kDiskFull);
+    platform::InjectWriteFault(platform::kOk, 0);
+    std::string text;
+    ASSERT_EQ(platform::ReadFileToString(m_tmp / "s.ini", text), platform::kOk);
+    EXPECT_EQ(text, "old");
+    size_t files = 0;
+    for (const auto& e : fs::directory_iterator(m_tmp.Path())) files += e.is_regular_file();
+    EXPECT_EQ(files, 1u);  // no temporary left behind
+    ASSERT_EQ(platform::ReadFileToString(m_tmp / "s.ini", text, 2), platform::kOk);
+    EXPECT_EQ(text, "ol");
+}
+
+TEST_F(Files, MoveReplacesTheTarget) {
+    WriteText(m_tmp / "a", "A");
+    WriteText(m_tmp / "b", "B");
+    ASSERT_EQ(platform::MoveFile(m_tmp / "a", m_tmp / "b"), platform::kOk);
+    EXPECT_EQ(ReadText(m_tmp / "b"), "A");
+    EXPECT_FALSE(platform::PathExists(m_tmp / "a"));
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+// Path translation with the test environment's table: only C: ("/") is mounted.
+#include "platform/Paths.h"
+#include "platform/Program.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+TEST(Paths, ProgramFormToHost) {
+    struct Case {
+        const char* program;
+        const char* host;
+    } const cases[] = {
+        {"C:\\", "/"},
+        {"C:", "/"},
+        {"c:\\etc\\hosts", "/etc/hosts"},
+        {"C:\\\\double\\\\sep", "/double/sep"},
+        {"Q:\\Download\\x.dat", "/nonexistent-drive-Q/Download/x.dat"},
+        {"Q:", "/nonexistent-drive-Q"},
+        {"\\Save\\a.txt", "/Save/a.txt"},
+        {"relative\\dir\\", "relative/dir/"},
+        {"/already/host", "/already/host"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(platform::ToNativePath(c.program), c.host) << c.program;
+}
+
+TEST(Paths, HostToProgramFormAndDriveRoots) {
+    EXPECT_EQ(platform::ToProgramPath("/usr/share/x"), "C:\\usr\\share\\x");
+    EXPECT_EQ(platform::ToProgramPath("/"), "C:\\");
+    EXPECT_EQ(platform::ToProgramPath("rel/x"), "rel\\x");
+    EXPECT_EQ(platform::DriveRootOf("e:\\Download"), "E:\\");
+    EXPECT_EQ(platform::DriveRootOf("/usr/share"), "C:\\");
+    EXPECT_EQ(platform::DriveRootOf("relative\\path"), "C:\\");  // relative to the working folder
+}
+
+TEST(Paths, ProgramFolderAndXdgFolders) {
+    const std::string folder = platform::ProgramFolder();
+    ASSERT_GE(folder.size(), 3u);
+    EXPECT_EQ(folder.substr(0, 3), "C:\\");
+    EXPECT_NE(folder.back(), '\\');
+    EXPECT_EQ(platform::ToNativePath(folder), MIREVO_BINARY_DIR "/tests/platform");
+
+    EXPECT_EQ(platform::ConfigFolder(), std::string(std::getenv("XDG_CONFIG_HOME")) + "/MirevoQRNB");
+    EXPECT_EQ(platform::RuntimeFolder(), std::getenv("XDG_RUNTIME_DIR"));
+    EXPECT_EQ(platform::ProgramVersionNumber(), MIREVO_PRIVATE_BUILD);
+}
+
+}  // namespace

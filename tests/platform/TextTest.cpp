@@ -1,0 +1,56 @@
+// Encodings: CP949 both ways, default characters, UTF-8 validity and cuts at character boundaries.
+#include "platform/Text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string kHangulUtf8 = "\xED\x95\x9C\xEA\xB8\x80 ok";  // "한글 ok"
+const std::string kHangulCp949 = "\xC7\xD1\xB1\xDB ok";
+
+TEST(Text, Cp949RoundTrip) {
+    EXPECT_EQ(platform::ConvertCodePage(kHangulUtf8, platform::kCodePageUtf8, 949), kHangulCp949);
+    EXPECT_EQ(platform::ConvertCodePage(kHangulCp949, 949, platform::kCodePageAnsi), kHangulUtf8);
+    EXPECT_EQ(platform::ToUtf16(kHangulCp949, 949), u"\uD55C\uAE00 ok");
+    EXPECT_EQ(platform::FromUtf16(u"\uD55C\uAE00 ok"), kHangulUtf8);
+}
+
+TEST(Text, UnrepresentableAndInvalidInput) {
+    // Thai and an emoji (a surrogate pair) are not in CP949: one default character each.
+    EXPECT_EQ(platform::FromUtf16(u"a\u0E01b\U0001F600c", 949, '#'), "a#b#c");
+    EXPECT_EQ(platform::FromUtf16(u"x\xD800y", platform::kCodePageUtf8, '?'), "x?y");  // lone surrogate
+    EXPECT_EQ(platform::ToUtf16("a\xFF" "b"), u"a\uFFFDb");
+    EXPECT_EQ(platform::ToUtf16("a\xED\x95"), u"a\uFFFD\uFFFD");  // cut short at the end
+}
+
+TEST(Text, Utf8Validity) {
+    struct Case {
+        std::string text;
+        bool valid;
+    } const cases[] = {
+        {"", true}, {"plain", true}, {kHangulUtf8, true}, {"\xF0\x9F\x98\x80", true},
+        {"\xC0\xAF", false},          // overlong '/'
+        {"\xED\xA0\x80", false},      // surrogate
+        {"\xF4\x90\x80\x80", false},  // past U+10FFFF
+        {"\xE0\x80", false},          // cut short
+        {"\x80", false},              // stray continuation byte
+    };
+    for (const Case& c : cases) EXPECT_EQ(platform::IsValidUtf8(c.text), c.valid) << c.text;
+}
+
+TEST(Text, CutsNeverSplitACharacter) {
+    const std::string three = "\xEA\xB0\x80\xEB\x82\x98\xEB\x8B\xA4";  // 가나다, 3 bytes each
+    struct Case {
+        size_t max;
+        size_t kept;
+    } const cases[] = {{0, 0}, {2, 0}, {3, 3}, {4, 3}, {5, 3}, {6, 6}, {8, 6}, {9, 9}, {20, 9}};
+    for (const Case& c : cases) EXPECT_EQ(platform::CutAtCharBoundary(three, c.max), three.substr(0, c.kept)) << c.max;
+
+    char field[5];
+    EXPECT_EQ(platform::CopyToField(field, sizeof field, three), 3u);
+    EXPECT_EQ(std::string(field), three.substr(0, 3));
+    EXPECT_EQ(platform::CopyToField(field, sizeof field, "abcdefg"), 4u);
+    EXPECT_EQ(std::string(field), "abcd");
+}
+
+}  // namespace
