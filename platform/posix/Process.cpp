@@ -55,9 +55,7 @@ int WaitForExit(pid_t pid) {
 int RunAndWait(const std::vector<std::string>& argv) {
     const pid_t pid = Spawn(argv, false);
     if (pid < 0) return -1;
-    const int code = WaitForExit(pid);
-    // posix_spawnp reports a program it could not execute as exit code 127 of the child.
-    return code;
+    return WaitForExit(pid);
 }
 
 bool StartDetached(const std::vector<std::string>& argv) {
