@@ -40,6 +40,11 @@ struct AppState {
     // Session with the update server.
     std::string accessToken;
 
+    // Codes of the current vehicle selection (workflow/VehicleSelection keeps the whole record);
+    // mirrored here for the result report of the service layer.
+    std::string selectedModelCode;
+    std::string selectedSubmodelCode;
+
     // Versions: the latest of the server, and the medium's before the update (taken at the
     // version check, reported as "old_firmware" / "old_map").
     LatestVersionInfo latest;

@@ -1,0 +1,112 @@
+#include "service/HttpServiceRequest.h"
+
+#include "app/AppState.h"
+#include "platform/HttpRequest.h"
+#include "platform/Text.h"
+#include "service/UrlEncode.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+namespace service {
+namespace {
+
+constexpr const char* kAgent = "UPDATE_CLIENT";
+
+bool IsSecure(const std::string& address) {
+    if (address.size() < 5) return false;
+    std::string head = address.substr(0, 5);
+    std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
+    return head == "https";
+}
+
+// The scheme is matched without regard to case; the client library gets it in lower case.
+std::string NormaliseScheme(std::string url, bool secure) {
+    size_t sep = url.find("://");
+    if (sep == std::string::npos) return url;
+    return std::string(secure ? "https" : "http") + url.substr(sep);
+}
+
+std::vector<std::string> SplitHeaderBlock(const std::string& block) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < block.size()) {
+        size_t end = block.find("\r\n", start);
+        if (end == std::string::npos) end = block.size();
+        if (end > start) lines.push_back(block.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+void ReportTransportFailure(int code, const std::string& message) {
+    std::string text = message.substr(0, 260);
+    std::fprintf(stderr, "Error (CInternetException) [%d] : %s\n", code, text.c_str());
+}
+
+std::string ConvertLine(std::string_view line, bool utf8) {
+    unsigned from = utf8 ? platform::kCodePageUtf8 : platform::kCodePageAnsi;
+    return platform::FromUtf16(platform::ToUtf16(line, from), platform::kCodePageAnsi);
+}
+
+}  // namespace
+
+const char* HttpVerbText(int verb) {
+    static const char* const kVerbs[] = {"POST", "GET", "HEAD", "PUT", "LINK", "DELETE", "UNLINK"};
+    return verb >= 0 && verb <= 6 ? kVerbs[verb] : "POST";
+}
+
+std::string DecodeServiceAnswer(const std::string& rawHeaders, const std::string& body) {
+    std::string lower = rawHeaders;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    bool utf8 = lower.find("charset=utf-8") != std::string::npos;
+    std::string result;
+    std::string line;
+    auto flush = [&] {
+        result += ConvertLine(line, utf8);
+        line.clear();
+    };
+    for (char c : body) {
+        if (c == '\r') continue;
+        if (c == '\n') {
+            flush();
+            continue;
+        }
+        line += c;
+    }
+    if (!line.empty()) flush();
+    return result;
+}
+
+std::string HttpServiceRequest(const std::string& address, const std::string& referer,
+                               const std::string& headers, const std::string& body, int verb) {
+    bool secure = IsSecure(address);
+    platform::HttpRequest request;
+    request.url = NormaliseScheme(UrlEncode(ToUtf8(address)), secure);
+    request.method = HttpVerbText(verb);
+    request.referer = referer;
+    request.userAgent = kAgent;
+    request.headers = SplitHeaderBlock(headers);
+    // The body goes out with its terminating zero byte: declared length = text length + 1.
+    request.body.assign(body.c_str(), body.size() + 1);
+    request.sendBody = true;
+    request.caFile = app::App().settings.caFile;
+    request.maxBodyBytes = kMaxServiceAnswerBytes;
+
+    platform::HttpResponse response = platform::PerformHttpRequest(request);
+    if (!response.transportOk) {
+        ReportTransportFailure(response.errorCode, response.errorMessage);
+        return {};
+    }
+    if (response.bodyTruncated) {
+        ReportTransportFailure(63, "the answer exceeds the size limit");
+        return {};
+    }
+    if (response.status != 200) return {};
+    return DecodeServiceAnswer(response.rawHeaders, response.body);
+}
+
+}  // namespace service
