@@ -13,6 +13,7 @@ struct XRECT {
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
     bool IsEmpty() const { return right <= left || bottom <= top; }
+    bool operator==(const XRECT&) const = default;
 };
 
 struct XPOINT {
