@@ -2,6 +2,7 @@
 #include "app/AppState.h"
 #include "app/CRegistry.h"
 #include "app/Settings.h"
+#include "platform/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -63,9 +64,7 @@ TEST(Settings, DownloadPathIsNotRewrittenAtLoadAndDefaultsToProgramFolder) {
     TestFolders other;
     ResetSettings();
     app::LoadSettings();
-    std::string expected = other.program + "/Download";
-    std::replace(expected.begin(), expected.end(), '/', '\\');
-    EXPECT_EQ(App().settings.downloadPath, expected);
+    EXPECT_EQ(App().settings.downloadPath, platform::ToProgramPath(other.program) + "\\Download");
 }
 
 TEST(Settings, IdentifierIsCreatedWhenMissingOrDefault) {

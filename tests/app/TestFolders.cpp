@@ -1,5 +1,6 @@
 #include "TestFolders.h"
 
+#include "platform/Paths.h"
 #include "uikit/util/UiPaths.h"
 
 #include <cstdlib>
@@ -16,8 +17,9 @@ TestFolders::TestFolders() {
     std::filesystem::create_directories(root + "/runtime");
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (root + "/runtime").c_str(), 1);
-    UI_SetAppFolder(program);
-    UI_SetSaveFolder(program + "/Save");
+    // The program keeps its folders in program form ("C:\\tmp\\…"), as the shell sets them.
+    UI_SetAppFolder(platform::ToProgramPath(program));
+    UI_SetSaveFolder(platform::ToProgramPath(program + "/Save"));
 }
 
 TestFolders::~TestFolders() {
