@@ -36,8 +36,10 @@ bool HasUsbComponent(const std::string& path) {
     while ((pos = path.find("/usb", pos)) != std::string::npos) {
         size_t i = pos + 4;
         const size_t digits = i;
-        while (i < path.size() && std::isdigit(static_cast<unsigned char>(path[i]))) ++i;
-        if (i > digits && (i == path.size() || path[i] == '/')) return true;
+        while (i < path.size() && std::isdigit(static_cast<unsigned char>(path[i])))
+            ++i;
+        if (i > digits && (i == path.size() || path[i] == '/'))
+            return true;
         pos += 4;
     }
     return false;
@@ -45,9 +47,11 @@ bool HasUsbComponent(const std::string& path) {
 
 // The sysfs folder of the device: by its numbers, or by the name in the mount source (btrfs and
 // others report anonymous numbers).
-std::string SysfsDeviceFolder(const std::string& sysfsRoot, const std::string& majorMinor, const std::string& source) {
+std::string SysfsDeviceFolder(const std::string& sysfsRoot, const std::string& majorMinor,
+                              const std::string& source) {
     std::string real = RealPath(sysfsRoot + "/dev/block/" + majorMinor);
-    if (real.empty() && source.rfind("/dev/", 0) == 0) real = RealPath(sysfsRoot + "/class/block/" + BaseName(source));
+    if (real.empty() && source.rfind("/dev/", 0) == 0)
+        real = RealPath(sysfsRoot + "/class/block/" + BaseName(source));
     return real;
 }
 
@@ -56,7 +60,8 @@ std::string DecodeUdevName(const std::string& name) {
     std::string out;
     for (size_t i = 0; i < name.size(); ++i) {
         if (name[i] == '\\' && i + 3 < name.size() && name[i + 1] == 'x' &&
-            std::isxdigit(static_cast<unsigned char>(name[i + 2])) && std::isxdigit(static_cast<unsigned char>(name[i + 3]))) {
+            std::isxdigit(static_cast<unsigned char>(name[i + 2])) &&
+            std::isxdigit(static_cast<unsigned char>(name[i + 3]))) {
             out += static_cast<char>(std::stoi(name.substr(i + 2, 2), nullptr, 16));
             i += 3;
         } else {
@@ -66,29 +71,37 @@ std::string DecodeUdevName(const std::string& name) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
-DriveType ClassifyBlockDevice(const std::string& sysfsRoot, const std::string& majorMinor, const std::string& source) {
+DriveType ClassifyBlockDevice(const std::string& sysfsRoot, const std::string& majorMinor,
+                              const std::string& source) {
     const std::string device = SysfsDeviceFolder(sysfsRoot, majorMinor, source);
-    if (device.empty()) return DriveType::Fixed;
+    if (device.empty())
+        return DriveType::Fixed;
     const std::string disk = Exists(device + "/partition") ? Parent(device) : device;
-    if (BaseName(disk).rfind("mmcblk", 0) == 0) return DriveType::Removable;
+    if (BaseName(disk).rfind("mmcblk", 0) == 0)
+        return DriveType::Removable;
     std::ifstream flag(disk + "/removable");
     char c = '0';
-    if (flag >> c && c == '1') return DriveType::Removable;
+    if (flag >> c && c == '1')
+        return DriveType::Removable;
     return HasUsbComponent(device) ? DriveType::Removable : DriveType::Fixed;
 }
 
 std::string LabelOfDevice(const std::string& devRoot, const std::string& source) {
-    if (source.rfind("/dev/", 0) != 0) return {};
+    if (source.rfind("/dev/", 0) != 0)
+        return {};
     const std::string device = RealPath(devRoot + source.substr(4));
-    if (device.empty()) return {};
+    if (device.empty())
+        return {};
     const std::string folder = devRoot + "/disk/by-label";
     DIR* dir = opendir(folder.c_str());
-    if (!dir) return {};
+    if (!dir)
+        return {};
     std::string label;
     while (const dirent* d = readdir(dir)) {
-        if (d->d_name[0] == '.') continue;
+        if (d->d_name[0] == '.')
+            continue;
         if (RealPath(folder + "/" + d->d_name) == device) {
             label = DecodeUdevName(d->d_name);
             break;
@@ -98,4 +111,4 @@ std::string LabelOfDevice(const std::string& devRoot, const std::string& source)
     return label;
 }
 
-}  // namespace platform::detail
+} // namespace platform::detail

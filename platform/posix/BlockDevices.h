@@ -8,8 +8,9 @@ namespace platform::detail {
 
 // Removable when the disk's "removable" flag is 1, when it is an SD/MMC card (mmcblk*), or when
 // its device path runs through a USB bus; Fixed otherwise.
-DriveType ClassifyBlockDevice(const std::string& sysfsRoot, const std::string& majorMinor, const std::string& source);
+DriveType ClassifyBlockDevice(const std::string& sysfsRoot, const std::string& majorMinor,
+                              const std::string& source);
 // The label udev published for the device (/dev/disk/by-label), empty when it has none.
 std::string LabelOfDevice(const std::string& devRoot, const std::string& source);
 
-}  // namespace platform::detail
+} // namespace platform::detail

@@ -14,10 +14,10 @@ namespace platform::detail {
 
 struct DeclaredVolume {
     char letter = 0;
-    std::string folder;  // host path
+    std::string folder; // host path
     DriveType type = DriveType::Removable;
     std::string label;
-    uint64_t capacity = 0;  // 0: the free space of the folder's own file system
+    uint64_t capacity = 0; // 0: the free space of the folder's own file system
 };
 
 // Lines that do not parse are skipped; letters A–C are refused (C: is always "/").
@@ -25,4 +25,4 @@ std::vector<DeclaredVolume> ParseDeclaredVolumes(std::string_view text, const st
 // "16G" → 16 GiB; false when the text is not a size.
 bool ParseCapacity(std::string_view text, uint64_t& out);
 
-}  // namespace platform::detail
+} // namespace platform::detail

@@ -21,9 +21,11 @@ Error g_faultError = kOk;
 uint64_t g_faultRemaining = 0;
 
 Error OpenError(const std::string& native, int err) {
-    if (err != ENOENT) return ErrorFromErrno(err);
+    if (err != ENOENT)
+        return ErrorFromErrno(err);
     const size_t slash = native.rfind('/');
-    if (slash == std::string::npos || slash == 0) return kFileNotFound;
+    if (slash == std::string::npos || slash == 0)
+        return kFileNotFound;
     struct stat st {};
     const std::string parent = native.substr(0, slash);
     return (stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) ? kFileNotFound : kPathNotFound;
@@ -31,11 +33,16 @@ Error OpenError(const std::string& native, int err) {
 
 int OpenFlags(File::Mode mode) {
     switch (mode) {
-    case File::kRead: return O_RDONLY;
-    case File::kReadWrite: return O_RDWR;
-    case File::kCreate: return O_RDWR | O_CREAT | O_TRUNC;
-    case File::kOpenAlways: return O_RDWR | O_CREAT;
-    case File::kAppend: return O_WRONLY | O_CREAT | O_APPEND;
+    case File::kRead:
+        return O_RDONLY;
+    case File::kReadWrite:
+        return O_RDWR;
+    case File::kCreate:
+        return O_RDWR | O_CREAT | O_TRUNC;
+    case File::kOpenAlways:
+        return O_RDWR | O_CREAT;
+    case File::kAppend:
+        return O_WRONLY | O_CREAT | O_APPEND;
     }
     return O_RDONLY;
 }
@@ -43,23 +50,29 @@ int OpenFlags(File::Mode mode) {
 // Fsyncs the folder that holds `native`, so a rename into it survives a power cut.
 void SyncParent(const std::string& native) {
     const size_t slash = native.rfind('/');
-    const std::string parent = slash == std::string::npos ? "." : (slash == 0 ? "/" : native.substr(0, slash));
+    const std::string parent =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : native.substr(0, slash));
     const int fd = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
+    if (fd < 0)
+        return;
     fsync(fd);
     close(fd);
 }
 
-}  // namespace
+} // namespace
 
 namespace detail {
 
-bool WriteFaultArmed() { return g_faultArmed.load(std::memory_order_acquire); }
+bool WriteFaultArmed() {
+    return g_faultArmed.load(std::memory_order_acquire);
+}
 
 size_t WriteFaultAllowance(size_t size, Error* error) {
-    if (!WriteFaultArmed()) return size;
+    if (!WriteFaultArmed())
+        return size;
     std::lock_guard<std::mutex> lock(g_faultMutex);
-    if (g_faultError == kOk) return size;
+    if (g_faultError == kOk)
+        return size;
     if (size <= g_faultRemaining) {
         g_faultRemaining -= size;
         return size;
@@ -70,7 +83,7 @@ size_t WriteFaultAllowance(size_t size, Error* error) {
     return allowed;
 }
 
-}  // namespace detail
+} // namespace detail
 
 void InjectWriteFault(Error error, uint64_t afterBytes) {
     std::lock_guard<std::mutex> lock(g_faultMutex);
@@ -79,9 +92,13 @@ void InjectWriteFault(Error error, uint64_t afterBytes) {
     g_faultArmed.store(error != kOk, std::memory_order_release);
 }
 
-File::~File() { Close(); }
+File::~File() {
+    Close();
+}
 
-File::File(File&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+File::File(File&& other) noexcept : m_fd(other.m_fd) {
+    other.m_fd = -1;
+}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
@@ -96,78 +113,95 @@ Error File::Open(std::string_view path, Mode mode) {
     Close();
     const std::string native = ToNativePath(path);
     const int fd = open(native.c_str(), OpenFlags(mode) | O_CLOEXEC, 0666);
-    if (fd < 0) return OpenError(native, errno);
+    if (fd < 0)
+        return OpenError(native, errno);
     struct stat st {};
     if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         close(fd);
-        return kAccessDenied;  // a folder is not a file to read or write
+        return kAccessDenied; // a folder is not a file to read or write
     }
     m_fd = fd;
     return kOk;
 }
 
 void File::Close() {
-    if (m_fd >= 0) close(m_fd);
+    if (m_fd >= 0)
+        close(m_fd);
     m_fd = -1;
 }
 
 Error File::Read(void* data, size_t size, size_t* got) {
     size_t done = 0;
-    if (got) *got = 0;
-    if (m_fd < 0) return kInvalidHandle;
+    if (got)
+        *got = 0;
+    if (m_fd < 0)
+        return kInvalidHandle;
     auto* p = static_cast<uint8_t*>(data);
     while (done < size) {
         const ssize_t n = read(m_fd, p + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return errno == EIO ? kReadFault : ErrorFromErrno(errno);
-        if (n == 0) break;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno == EIO ? kReadFault : ErrorFromErrno(errno);
+        if (n == 0)
+            break;
         done += static_cast<size_t>(n);
     }
-    if (got) *got = done;
+    if (got)
+        *got = done;
     return kOk;
 }
 
 Error File::Write(const void* data, size_t size) {
-    if (m_fd < 0) return kInvalidHandle;
+    if (m_fd < 0)
+        return kInvalidHandle;
     Error fault = kOk;
     const size_t allowed = detail::WriteFaultAllowance(size, &fault);
     const auto* p = static_cast<const uint8_t*>(data);
     size_t done = 0;
     while (done < allowed) {
         const ssize_t n = write(m_fd, p + done, allowed - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return ErrorFromErrno(errno);
-        if (n == 0) return kDiskFull;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return ErrorFromErrno(errno);
+        if (n == 0)
+            return kDiskFull;
         done += static_cast<size_t>(n);
     }
     return fault;
 }
 
 Error File::Seek(uint64_t offset) {
-    if (m_fd < 0) return kInvalidHandle;
+    if (m_fd < 0)
+        return kInvalidHandle;
     return lseek(m_fd, static_cast<off_t>(offset), SEEK_SET) < 0 ? ErrorFromErrno(errno) : kOk;
 }
 
 Error File::Truncate(uint64_t size) {
-    if (m_fd < 0) return kInvalidHandle;
+    if (m_fd < 0)
+        return kInvalidHandle;
     return ftruncate(m_fd, static_cast<off_t>(size)) != 0 ? ErrorFromErrno(errno) : kOk;
 }
 
 Error File::Sync() {
-    if (m_fd < 0) return kInvalidHandle;
+    if (m_fd < 0)
+        return kInvalidHandle;
     return fsync(m_fd) != 0 ? ErrorFromErrno(errno) : kOk;
 }
 
 uint64_t File::Size() const {
     struct stat st {};
-    if (m_fd < 0 || fstat(m_fd, &st) != 0) return 0;
+    if (m_fd < 0 || fstat(m_fd, &st) != 0)
+        return 0;
     return static_cast<uint64_t>(st.st_size);
 }
 
 Error ReadFileToString(std::string_view path, std::string& out, size_t maxBytes) {
     out.clear();
     File file;
-    if (const Error e = file.Open(path, File::kRead); e != kOk) return e;
+    if (const Error e = file.Open(path, File::kRead); e != kOk)
+        return e;
     const uint64_t size = file.Size();
     out.resize(static_cast<size_t>(size < maxBytes ? size : maxBytes));
     size_t got = 0;
@@ -181,17 +215,22 @@ Error WriteFileAtomic(std::string_view path, std::string_view data) {
     const std::string native = ToNativePath(path);
     const std::string temp = native + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
     const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return OpenError(temp, errno);
+    if (fd < 0)
+        return OpenError(temp, errno);
     struct stat st {};
-    if (stat(native.c_str(), &st) == 0) fchmod(fd, st.st_mode & 07777);  // keep the file's permissions
+    if (stat(native.c_str(), &st) == 0)
+        fchmod(fd, st.st_mode & 07777); // keep the file's permissions
     close(fd);
 
     File file;
-    Error e = file.Open(temp, File::kReadWrite);  // temp is a host path; it has no drive letter
-    if (e == kOk) e = file.Write(data.data(), data.size());
-    if (e == kOk) e = file.Sync();
+    Error e = file.Open(temp, File::kReadWrite); // temp is a host path; it has no drive letter
+    if (e == kOk)
+        e = file.Write(data.data(), data.size());
+    if (e == kOk)
+        e = file.Sync();
     file.Close();
-    if (e == kOk && rename(temp.c_str(), native.c_str()) != 0) e = ErrorFromErrno(errno);
+    if (e == kOk && rename(temp.c_str(), native.c_str()) != 0)
+        e = ErrorFromErrno(errno);
     if (e != kOk) {
         unlink(temp.c_str());
         return e;
@@ -200,4 +239,4 @@ Error WriteFileAtomic(std::string_view path, std::string_view data) {
     return kOk;
 }
 
-}  // namespace platform
+} // namespace platform

@@ -15,19 +15,20 @@ namespace platform {
 
 namespace {
 
-constexpr size_t kBlock = 1u << 20;  // one callback per MiB keeps the progress bar moving
+constexpr size_t kBlock = 1u << 20; // one callback per MiB keeps the progress bar moving
 
 class FdGuard {
-public:
+  public:
     explicit FdGuard(int fd) : m_fd(fd) {}
     ~FdGuard() {
-        if (m_fd >= 0) close(m_fd);
+        if (m_fd >= 0)
+            close(m_fd);
     }
     FdGuard(const FdGuard&) = delete;
     FdGuard& operator=(const FdGuard&) = delete;
     int Get() const { return m_fd; }
 
-private:
+  private:
     int m_fd;
 };
 
@@ -35,14 +36,16 @@ private:
 size_t CopyBlock(int in, int out, std::vector<uint8_t>& buffer, bool& kernelCopy, Error* error) {
     if (kernelCopy && !detail::WriteFaultArmed()) {
         const ssize_t n = copy_file_range(in, nullptr, out, nullptr, kBlock, 0);
-        if (n >= 0) return static_cast<size_t>(n);
+        if (n >= 0)
+            return static_cast<size_t>(n);
         if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EBADF) {
             *error = ErrorFromErrno(errno);
             return 0;
         }
-        kernelCopy = false;  // not on these file systems: fall back for the rest
+        kernelCopy = false; // not on these file systems: fall back for the rest
     }
-    if (buffer.empty()) buffer.resize(kBlock);
+    if (buffer.empty())
+        buffer.resize(kBlock);
     ssize_t n;
     do {
         n = read(in, buffer.data(), buffer.size());
@@ -55,14 +58,16 @@ size_t CopyBlock(int in, int out, std::vector<uint8_t>& buffer, bool& kernelCopy
     const size_t allowed = detail::WriteFaultAllowance(static_cast<size_t>(n), &fault);
     for (size_t done = 0; done < allowed;) {
         const ssize_t w = write(out, buffer.data() + done, allowed - done);
-        if (w < 0 && errno == EINTR) continue;
+        if (w < 0 && errno == EINTR)
+            continue;
         if (w <= 0) {
             *error = w < 0 ? ErrorFromErrno(errno) : kDiskFull;
             return 0;
         }
         done += static_cast<size_t>(w);
     }
-    if (fault != kOk) *error = fault;
+    if (fault != kOk)
+        *error = fault;
     return static_cast<size_t>(n);
 }
 
@@ -74,48 +79,60 @@ Error CopyContent(int in, int out, uint64_t total, const CopyProgress& progress)
     for (;;) {
         Error error = kOk;
         const size_t n = CopyBlock(in, out, buffer, kernelCopy, &error);
-        if (error != kOk) return error;
-        if (n == 0) break;
+        if (error != kOk)
+            return error;
+        if (n == 0)
+            break;
         copied += n;
-        if (quiet) continue;
+        if (quiet)
+            continue;
         const CopyReply reply = progress(total, copied);
-        if (reply == CopyReply::Stop) return kCancelled;
-        if (reply == CopyReply::Quiet) quiet = true;
+        if (reply == CopyReply::Stop)
+            return kCancelled;
+        if (reply == CopyReply::Quiet)
+            quiet = true;
     }
     return fsync(out) == 0 ? kOk : ErrorFromErrno(errno);
 }
 
-}  // namespace
+} // namespace
 
 Error CopyFileWithProgress(std::string_view from, std::string_view to, const CopyProgress& progress,
                            bool failIfExists) {
     const std::string src = ToNativePath(from);
     const std::string dst = ToNativePath(to);
     FdGuard in(open(src.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.Get() < 0) return errno == ENOENT ? kFileNotFound : ErrorFromErrno(errno);
+    if (in.Get() < 0)
+        return errno == ENOENT ? kFileNotFound : ErrorFromErrno(errno);
     struct stat sst {};
-    if (fstat(in.Get(), &sst) != 0) return ErrorFromErrno(errno);
-    if (S_ISDIR(sst.st_mode)) return kAccessDenied;
+    if (fstat(in.Get(), &sst) != 0)
+        return ErrorFromErrno(errno);
+    if (S_ISDIR(sst.st_mode))
+        return kAccessDenied;
 
     struct stat dstSt {};
     if (stat(dst.c_str(), &dstSt) == 0) {
-        if (failIfExists) return kFileExists;
+        if (failIfExists)
+            return kFileExists;
         // Truncating the source through its own name would destroy it.
-        if (dstSt.st_dev == sst.st_dev && dstSt.st_ino == sst.st_ino) return kSharingViolation;
+        if (dstSt.st_dev == sst.st_dev && dstSt.st_ino == sst.st_ino)
+            return kSharingViolation;
     }
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (failIfExists ? O_EXCL : O_TRUNC);
     FdGuard out(open(dst.c_str(), flags, (sst.st_mode & 0777) | S_IWUSR));
-    if (out.Get() < 0) return errno == EEXIST ? kFileExists : (errno == ENOENT ? kPathNotFound : ErrorFromErrno(errno));
+    if (out.Get() < 0)
+        return errno == EEXIST ? kFileExists : (errno == ENOENT ? kPathNotFound : ErrorFromErrno(errno));
 
     const Error e = CopyContent(in.Get(), out.Get(), static_cast<uint64_t>(sst.st_size), progress);
     if (e != kOk) {
-        unlink(dst.c_str());  // never leave a partial copy that looks complete
+        unlink(dst.c_str()); // never leave a partial copy that looks complete
         return e;
     }
     const timespec times[2] = {sst.st_atim, sst.st_mtim};
-    futimens(out.Get(), times);  // the copy keeps the source's write time
-    if ((sst.st_mode & S_IWUSR) == 0) fchmod(out.Get(), sst.st_mode & 0777);
+    futimens(out.Get(), times); // the copy keeps the source's write time
+    if ((sst.st_mode & S_IWUSR) == 0)
+        fchmod(out.Get(), sst.st_mode & 0777);
     return kOk;
 }
 
-}  // namespace platform
+} // namespace platform

@@ -11,12 +11,17 @@
 
 namespace platform {
 
-MappedFile::~MappedFile() { Close(); }
+MappedFile::~MappedFile() {
+    Close();
+}
 
-MappedFile::MappedFile(MappedFile&& other) noexcept { *this = std::move(other); }
+MappedFile::MappedFile(MappedFile&& other) noexcept {
+    *this = std::move(other);
+}
 
 MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
-    if (this == &other) return *this;
+    if (this == &other)
+        return *this;
     Close();
     m_fd = other.m_fd;
     m_writable = other.m_writable;
@@ -36,7 +41,8 @@ Error MappedFile::Open(std::string_view path, bool writable) {
     Close();
     const std::string native = ToNativePath(path);
     const int fd = open(native.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? kFileNotFound : ErrorFromErrno(errno);
+    if (fd < 0)
+        return errno == ENOENT ? kFileNotFound : ErrorFromErrno(errno);
     struct stat st {};
     if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         close(fd);
@@ -46,24 +52,31 @@ Error MappedFile::Open(std::string_view path, bool writable) {
     m_writable = writable;
     m_fileSize = static_cast<uint64_t>(st.st_size);
     const Error e = MapWindow(0, 0);
-    if (e != kOk) Close();
+    if (e != kOk)
+        Close();
     return e;
 }
 
 Error MappedFile::MapWindow(uint64_t offset, size_t length) {
-    if (m_fd < 0) return kInvalidHandle;
+    if (m_fd < 0)
+        return kInvalidHandle;
     Unmap();
-    if (offset > m_fileSize) return kInvalidParameter;
+    if (offset > m_fileSize)
+        return kInvalidParameter;
     const uint64_t available = m_fileSize - offset;
-    if (length == 0) length = static_cast<size_t>(available);
-    if (length > available) return kInvalidParameter;
-    if (length == 0) return kOk;  // an empty file or window maps to nothing
+    if (length == 0)
+        length = static_cast<size_t>(available);
+    if (length > available)
+        return kInvalidParameter;
+    if (length == 0)
+        return kOk; // an empty file or window maps to nothing
     const uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
     const uint64_t aligned = offset - offset % page;
     const size_t mapLength = static_cast<size_t>(offset - aligned) + length;
     const int prot = m_writable ? (PROT_READ | PROT_WRITE) : PROT_READ;
     void* p = mmap(nullptr, mapLength, prot, MAP_SHARED, m_fd, static_cast<off_t>(aligned));
-    if (p == MAP_FAILED) return errno == ENOMEM ? kNotSupported : ErrorFromErrno(errno);
+    if (p == MAP_FAILED)
+        return errno == ENOMEM ? kNotSupported : ErrorFromErrno(errno);
     m_base = static_cast<uint8_t*>(p);
     m_mapLength = mapLength;
     m_data = m_base + (offset - aligned);
@@ -72,16 +85,18 @@ Error MappedFile::MapWindow(uint64_t offset, size_t length) {
 }
 
 void MappedFile::Unmap() {
-    if (m_base) munmap(m_base, m_mapLength);
+    if (m_base)
+        munmap(m_base, m_mapLength);
     m_base = m_data = nullptr;
     m_length = m_mapLength = 0;
 }
 
 void MappedFile::Close() {
     Unmap();
-    if (m_fd >= 0) close(m_fd);
+    if (m_fd >= 0)
+        close(m_fd);
     m_fd = -1;
     m_fileSize = 0;
 }
 
-}  // namespace platform
+} // namespace platform

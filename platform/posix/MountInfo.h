@@ -7,11 +7,11 @@
 namespace platform::detail {
 
 struct MountEntry {
-    std::string majorMinor;  // "8:17"
-    std::string root;        // the folder of the file system mounted here ("/" unless a bind mount)
+    std::string majorMinor; // "8:17"
+    std::string root;       // the folder of the file system mounted here ("/" unless a bind mount)
     std::string mountPoint;
     std::string fsType;
-    std::string source;      // "/dev/sdb1", "tmpfs", …
+    std::string source; // "/dev/sdb1", "tmpfs", …
 };
 
 // "\040" → ' ' and the like; anything that is not a three-digit octal escape stays as it is.
@@ -19,4 +19,4 @@ std::string DecodeOctalEscapes(std::string_view text);
 // Lines that do not have the fields of a mount are skipped.
 std::vector<MountEntry> ParseMountInfo(std::string_view text);
 
-}  // namespace platform::detail
+} // namespace platform::detail

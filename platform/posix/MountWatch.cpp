@@ -20,24 +20,28 @@ namespace {
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
-    if (in) s << in.rdbuf();
+    if (in)
+        s << in.rdbuf();
     return s.str();
 }
 
-}  // namespace
+} // namespace
 
 std::vector<std::string> MountPointsOf(const std::string& mountInfoText) {
     std::vector<std::string> out;
-    for (detail::MountEntry& e : detail::ParseMountInfo(mountInfoText)) out.push_back(std::move(e.mountPoint));
+    for (detail::MountEntry& e : detail::ParseMountInfo(mountInfoText))
+        out.push_back(std::move(e.mountPoint));
     return out;
 }
 
-std::vector<std::string> AddedMounts(const std::vector<std::string>& before, const std::vector<std::string>& now) {
+std::vector<std::string> AddedMounts(const std::vector<std::string>& before,
+                                     const std::vector<std::string>& now) {
     const std::set<std::string> old(before.begin(), before.end());
     std::vector<std::string> added;
     std::set<std::string> reported;
     for (const std::string& m : now) {
-        if (!old.count(m) && reported.insert(m).second) added.push_back(m);
+        if (!old.count(m) && reported.insert(m).second)
+            added.push_back(m);
     }
     return added;
 }
@@ -47,7 +51,8 @@ MountWatch::MountWatch(std::string mountInfoPath) : m_path(std::move(mountInfoPa
 // The first look only learns the table: what was mounted before the watch began is not news.
 MountChanges MountWatch::Poll() {
     std::vector<std::string> now = MountPointsOf(ReadAll(m_path));
-    for (std::string& folder : detail::VolumeTable::Instance().DeclaredFolders()) now.push_back(std::move(folder));
+    for (std::string& folder : detail::VolumeTable::Instance().DeclaredFolders())
+        now.push_back(std::move(folder));
     MountChanges changes;
     if (m_primed) {
         changes.added = AddedMounts(m_last, now);
@@ -62,7 +67,8 @@ MountChanges MountWatch::Poll() {
 // happened between two waits.
 bool MountWatch::Wait(int timeoutMs) {
     const int fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     pollfd p{fd, POLLPRI, 0};
     int r;
     do {
@@ -72,4 +78,4 @@ bool MountWatch::Wait(int timeoutMs) {
     return r > 0 && (p.revents & (POLLPRI | POLLERR));
 }
 
-}  // namespace platform
+} // namespace platform

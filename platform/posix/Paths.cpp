@@ -22,45 +22,55 @@ bool HasDriveLetter(std::string_view path) {
 std::string Slashes(std::string_view path, char from, char to) {
     std::string out(path);
     for (char& c : out) {
-        if (c == from) c = to;
+        if (c == from)
+            c = to;
     }
     return out;
 }
 
 // True when `path` is `mount` or lies below it (component boundary).
 bool IsUnder(std::string_view path, std::string_view mount) {
-    if (mount == "/") return !path.empty() && path[0] == '/';
-    if (path.substr(0, mount.size()) != mount) return false;
+    if (mount == "/")
+        return !path.empty() && path[0] == '/';
+    if (path.substr(0, mount.size()) != mount)
+        return false;
     return path.size() == mount.size() || path[mount.size()] == '/';
 }
 
 std::string MakeAbsolute(std::string_view nativePath) {
-    if (!nativePath.empty() && nativePath[0] == '/') return std::string(nativePath);
+    if (!nativePath.empty() && nativePath[0] == '/')
+        return std::string(nativePath);
     char cwd[PATH_MAX];
-    if (!getcwd(cwd, sizeof cwd)) return std::string(nativePath);
+    if (!getcwd(cwd, sizeof cwd))
+        return std::string(nativePath);
     std::string out = cwd;
-    if (out.back() != '/') out += '/';
+    if (out.back() != '/')
+        out += '/';
     out += nativePath;
     return out;
 }
 
 std::string HomeFolder() {
     const char* home = std::getenv("HOME");
-    if (home && *home) return home;
-    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
+    if (home && *home)
+        return home;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir)
+        return pw->pw_dir;
     return "/tmp";
 }
 
-}  // namespace
+} // namespace
 
 std::string ToNativePath(std::string_view path) {
-    if (!HasDriveLetter(path)) return Slashes(path, '\\', '/');
+    if (!HasDriveLetter(path))
+        return Slashes(path, '\\', '/');
     const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
     std::string rest = Slashes(path.substr(2), '\\', '/');
     // "E:\\a\\\\b" and "E:a" name the same file as "E:\\a\\b".
     std::string collapsed;
     for (const char c : rest) {
-        if (c != '/' || (!collapsed.empty() && collapsed.back() != '/')) collapsed += c;
+        if (c != '/' || (!collapsed.empty() && collapsed.back() != '/'))
+            collapsed += c;
     }
     rest = std::move(collapsed);
 
@@ -71,13 +81,16 @@ std::string ToNativePath(std::string_view path) {
     } else {
         root = std::string("/nonexistent-drive-") + letter;
     }
-    if (rest.empty()) return root;
-    if (root.back() != '/') root += '/';
+    if (rest.empty())
+        return root;
+    if (root.back() != '/')
+        root += '/';
     return root + rest;
 }
 
 std::string ToProgramPath(std::string_view nativePath) {
-    if (nativePath.empty() || nativePath[0] != '/') return Slashes(nativePath, '/', '\\');
+    if (nativePath.empty() || nativePath[0] != '/')
+        return Slashes(nativePath, '/', '\\');
     const VolumeInfo* best = nullptr;
     const std::vector<VolumeInfo> volumes = ListVolumes();
     for (const VolumeInfo& v : volumes) {
@@ -85,9 +98,11 @@ std::string ToProgramPath(std::string_view nativePath) {
             best = &v;
         }
     }
-    if (!best) return Slashes(nativePath, '/', '\\');
+    if (!best)
+        return Slashes(nativePath, '/', '\\');
     std::string_view rest = nativePath.substr(best->mountPoint == "/" ? 1 : best->mountPoint.size());
-    while (!rest.empty() && rest[0] == '/') rest.remove_prefix(1);
+    while (!rest.empty() && rest[0] == '/')
+        rest.remove_prefix(1);
     std::string out;
     out += best->letter;
     out += ":\\";
@@ -103,19 +118,22 @@ std::string DriveRootOf(std::string_view path) {
         return root;
     }
     const std::string program = ToProgramPath(MakeAbsolute(Slashes(path, '\\', '/')));
-    if (!HasDriveLetter(program)) return {};
+    if (!HasDriveLetter(program))
+        return {};
     return program.substr(0, 2) + "\\";
 }
 
 std::string ProgramFolder() {
     std::string exe(PATH_MAX, '\0');
     const ssize_t n = readlink("/proc/self/exe", exe.data(), exe.size());
-    if (n <= 0) return ToProgramPath(MakeAbsolute("."));
+    if (n <= 0)
+        return ToProgramPath(MakeAbsolute("."));
     exe.resize(static_cast<size_t>(n));
     const size_t slash = exe.rfind('/');
     std::string folder = slash == std::string::npos || slash == 0 ? std::string("/") : exe.substr(0, slash);
     std::string program = ToProgramPath(folder);
-    while (program.size() > 3 && program.back() == '\\') program.pop_back();
+    while (program.size() > 3 && program.back() == '\\')
+        program.pop_back();
     return program;
 }
 
@@ -127,8 +145,9 @@ std::string ConfigFolder() {
 
 std::string RuntimeFolder() {
     const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-    if (xdg && *xdg == '/') return xdg;
+    if (xdg && *xdg == '/')
+        return xdg;
     return "/tmp/mirevoqrnb-" + std::to_string(getuid());
 }
 
-}  // namespace platform
+} // namespace platform

@@ -6,6 +6,8 @@
 
 namespace platform {
 
-int ProgramVersionNumber() { return MIREVO_PRIVATE_BUILD; }
+int ProgramVersionNumber() {
+    return MIREVO_PRIVATE_BUILD;
+}
 
-}  // namespace platform
+} // namespace platform

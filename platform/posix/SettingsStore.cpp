@@ -23,16 +23,21 @@ namespace {
 
 constexpr size_t kMaxFileBytes = 1u << 20;
 
-char HexDigit(unsigned v) { return "0123456789ABCDEF"[v & 15]; }
+char HexDigit(unsigned v) {
+    return "0123456789ABCDEF"[v & 15];
+}
 
 std::string Escape(std::string_view text, bool isName) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         const bool edge = i == 0 || i + 1 == text.size();
-        if (c == '\\') out += "\\\\";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
         else if (c < 0x20 || c == 0x7f || (isName && (c == '=' || c == '[' || c == ';' || c == '#')) ||
                  (edge && (c == ' ' || c == '\t'))) {
             out += "\\x";
@@ -46,7 +51,8 @@ std::string Escape(std::string_view text, bool isName) {
 }
 
 int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= '0' && c <= '9')
+        return c - '0';
     c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
 }
@@ -60,11 +66,16 @@ std::string Unescape(std::string_view text) {
             continue;
         }
         const char k = text[i + 1];
-        if (k == '\\') out += '\\', ++i;
-        else if (k == 'n') out += '\n', ++i;
-        else if (k == 'r') out += '\r', ++i;
-        else if (k == 't') out += '\t', ++i;
-        else if (k == 'x' && i + 3 < text.size() && HexValue(text[i + 2]) >= 0 && HexValue(text[i + 3]) >= 0) {
+        if (k == '\\')
+            out += '\\', ++i;
+        else if (k == 'n')
+            out += '\n', ++i;
+        else if (k == 'r')
+            out += '\r', ++i;
+        else if (k == 't')
+            out += '\t', ++i;
+        else if (k == 'x' && i + 3 < text.size() && HexValue(text[i + 2]) >= 0 &&
+                 HexValue(text[i + 3]) >= 0) {
             out += static_cast<char>(HexValue(text[i + 2]) * 16 + HexValue(text[i + 3]));
             i += 3;
         } else {
@@ -89,38 +100,46 @@ std::string FileNamePart(std::string_view component) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
 std::string SettingsKey::FileForKey(std::string_view keyPath) {
     std::string name;
     size_t pos = 0;
     while (pos <= keyPath.size()) {
         size_t end = keyPath.find('\\', pos);
-        if (end == std::string_view::npos) end = keyPath.size();
+        if (end == std::string_view::npos)
+            end = keyPath.size();
         if (end > pos) {
-            if (!name.empty()) name += '_';
+            if (!name.empty())
+                name += '_';
             name += FileNamePart(keyPath.substr(pos, end - pos));
         }
         pos = end + 1;
     }
-    if (name.empty()) name = "%root";
+    if (name.empty())
+        name = "%root";
     return ConfigFolder() + "/" + name + ".ini";
 }
 
 bool SettingsKey::Load() {
     m_values.clear();
     std::string text;
-    if (ReadFileToString(m_file, text, kMaxFileBytes) != kOk) return false;
+    if (ReadFileToString(m_file, text, kMaxFileBytes) != kOk)
+        return false;
     size_t pos = 0;
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
+        if (end == std::string::npos)
+            end = text.size();
         std::string_view line(text.data() + pos, end - pos);
         pos = end + 1;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // edited on another system
-        if (line.empty() || line[0] == '[' || line[0] == ';' || line[0] == '#') continue;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1); // edited on another system
+        if (line.empty() || line[0] == '[' || line[0] == ';' || line[0] == '#')
+            continue;
         const size_t eq = line.find('=');
-        if (eq == std::string_view::npos || eq == 0) continue;
+        if (eq == std::string_view::npos || eq == 0)
+            continue;
         m_values[Unescape(line.substr(0, eq))] = Unescape(line.substr(eq + 1));
     }
     return true;
@@ -130,7 +149,8 @@ bool SettingsKey::Open(std::string_view keyPath) {
     Close();
     m_file = FileForKey(keyPath);
     m_keyPath = std::string(keyPath);
-    if (!Load()) return false;
+    if (!Load())
+        return false;
     m_open = true;
     m_writable = true;
     return true;
@@ -140,9 +160,11 @@ bool SettingsKey::OpenOrCreate(std::string_view keyPath) {
     Close();
     m_file = FileForKey(keyPath);
     m_keyPath = std::string(keyPath);
-    if (CreateFolderTree(ConfigFolder()) != kOk) return false;
+    if (CreateFolderTree(ConfigFolder()) != kOk)
+        return false;
     if (!Load()) {
-        if (!Save()) return false;
+        if (!Save())
+            return false;
     }
     m_open = true;
     m_writable = true;
@@ -156,33 +178,39 @@ void SettingsKey::Close() {
 }
 
 std::optional<std::string> SettingsKey::ReadString(std::string_view name) const {
-    if (!m_open) return std::nullopt;
+    if (!m_open)
+        return std::nullopt;
     const auto it = m_values.find(name);
-    if (it == m_values.end()) return std::nullopt;
+    if (it == m_values.end())
+        return std::nullopt;
     return it->second;
 }
 
 // Writes re-read the file first, so that values another writer stored meanwhile are kept.
 bool SettingsKey::WriteString(std::string_view name, std::string_view value) {
-    if (!m_open || !m_writable || name.empty()) return false;
+    if (!m_open || !m_writable || name.empty())
+        return false;
     Load();
     m_values[std::string(name)] = std::string(value);
     return Save();
 }
 
 bool SettingsKey::DeleteValue(std::string_view name) {
-    if (!m_open || !m_writable) return false;
+    if (!m_open || !m_writable)
+        return false;
     Load();
     const auto it = m_values.find(name);
-    if (it == m_values.end()) return false;
+    if (it == m_values.end())
+        return false;
     m_values.erase(it);
     return Save();
 }
 
 bool SettingsKey::Save() {
     std::string text = "[" + Escape(m_keyPath, false) + "]\n";
-    for (const auto& [name, value] : m_values) text += Escape(name, true) + "=" + Escape(value, false) + "\n";
+    for (const auto& [name, value] : m_values)
+        text += Escape(name, true) + "=" + Escape(value, false) + "\n";
     return WriteFileAtomic(m_file, text) == kOk;
 }
 
-}  // namespace platform
+} // namespace platform

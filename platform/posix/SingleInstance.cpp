@@ -4,8 +4,8 @@
 
 #include "platform/Paths.h"
 
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <poll.h>
@@ -24,22 +24,26 @@ constexpr int kAnswerMs = 2000;
 
 std::string SafeName(std::string_view name) {
     std::string out;
-    for (const char c : name) out += std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' ? c : '_';
+    for (const char c : name)
+        out += std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' ? c : '_';
     return out.empty() ? std::string("instance") : out;
 }
 
 // The fallback folder in /tmp must be ours alone; $XDG_RUNTIME_DIR already is.
 bool PrepareFolder(const std::string& folder) {
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
     struct stat st {};
-    if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
     return st.st_uid == getuid() && (st.st_mode & 022) == 0;
 }
 
 bool MakeAddress(const std::string& path, sockaddr_un& addr) {
     addr = sockaddr_un{};
     addr.sun_family = AF_UNIX;
-    if (path.size() >= sizeof addr.sun_path) return false;
+    if (path.size() >= sizeof addr.sun_path)
+        return false;
     path.copy(addr.sun_path, path.size());
     return true;
 }
@@ -56,7 +60,8 @@ bool WaitReadable(int fd, int timeoutMs) {
 std::string ReadLine(int fd, int timeoutMs) {
     std::string line;
     char c = 0;
-    while (line.size() < 64 && WaitReadable(fd, timeoutMs) && read(fd, &c, 1) == 1 && c != '\n') line += c;
+    while (line.size() < 64 && WaitReadable(fd, timeoutMs) && read(fd, &c, 1) == 1 && c != '\n')
+        line += c;
     return line;
 }
 
@@ -69,13 +74,15 @@ bool PeerIsSameUser(int fd) {
 
 int ConnectOnce(const sockaddr_un& addr) {
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) return fd;
+    if (fd < 0)
+        return -1;
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0)
+        return fd;
     close(fd);
     return -1;
 }
 
-}  // namespace
+} // namespace
 
 SingleInstance::SingleInstance(std::string_view name) {
     const std::string base = RuntimeFolder() + "/" + SafeName(name);
@@ -85,21 +92,26 @@ SingleInstance::SingleInstance(std::string_view name) {
 
 SingleInstance::~SingleInstance() {
     m_stop.store(true);
-    if (m_listener.joinable()) m_listener.join();
+    if (m_listener.joinable())
+        m_listener.join();
     if (m_listenFd >= 0) {
         close(m_listenFd);
         unlink(m_socketPath.c_str());
     }
-    if (m_lockFd >= 0) close(m_lockFd);  // releases the lock
+    if (m_lockFd >= 0)
+        close(m_lockFd); // releases the lock
 }
 
 bool SingleInstance::Acquire() {
-    if (m_lockFd >= 0) return true;
+    if (m_lockFd >= 0)
+        return true;
     const std::string folder = RuntimeFolder();
     // Without a usable folder there is nothing to coordinate with: run rather than refuse.
-    if (!PrepareFolder(folder)) return true;
+    if (!PrepareFolder(folder))
+        return true;
     const int fd = open(m_lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return true;
+    if (fd < 0)
+        return true;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int err = errno;
         close(fd);
@@ -111,28 +123,35 @@ bool SingleInstance::Acquire() {
 
 bool SingleInstance::SignalFirst() {
     sockaddr_un addr;
-    if (!MakeAddress(m_socketPath, addr)) return false;
+    if (!MakeAddress(m_socketPath, addr))
+        return false;
     // The first instance may hold the lock a moment before it listens.
     int fd = -1;
     for (int waited = 0; fd < 0 && waited <= kAnswerMs; waited += kPollMs) {
         fd = ConnectOnce(addr);
-        if (fd < 0) usleep(kPollMs * 1000);
+        if (fd < 0)
+            usleep(kPollMs * 1000);
     }
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     const char request[] = "raise\n";
-    const bool sent = send(fd, request, sizeof request - 1, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof request - 1);
+    const bool sent =
+        send(fd, request, sizeof request - 1, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof request - 1);
     const bool answered = sent && ReadLine(fd, kAnswerMs) == "ok";
     close(fd);
     return answered;
 }
 
 void SingleInstance::Listen(std::function<void()> onRaise) {
-    if (m_lockFd < 0 || m_listenFd >= 0 || m_listener.joinable()) return;
+    if (m_lockFd < 0 || m_listenFd >= 0 || m_listener.joinable())
+        return;
     sockaddr_un addr;
-    if (!MakeAddress(m_socketPath, addr)) return;
+    if (!MakeAddress(m_socketPath, addr))
+        return;
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return;
-    unlink(m_socketPath.c_str());  // a socket left by a crashed run; the lock says it is not live
+    if (fd < 0)
+        return;
+    unlink(m_socketPath.c_str()); // a socket left by a crashed run; the lock says it is not live
     if (bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 4) != 0) {
         close(fd);
         return;
@@ -141,11 +160,14 @@ void SingleInstance::Listen(std::function<void()> onRaise) {
     m_listenFd = fd;
     m_listener = std::thread([this, onRaise = std::move(onRaise)] {
         while (!m_stop.load()) {
-            if (!WaitReadable(m_listenFd, kPollMs)) continue;
+            if (!WaitReadable(m_listenFd, kPollMs))
+                continue;
             const int conn = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-            if (conn < 0) continue;
+            if (conn < 0)
+                continue;
             if (PeerIsSameUser(conn) && ReadLine(conn, kAnswerMs) == "raise") {
-                if (onRaise) onRaise();  // before the answer: the caller may rely on it having run
+                if (onRaise)
+                    onRaise(); // before the answer: the caller may rely on it having run
                 send(conn, "ok\n", 3, MSG_NOSIGNAL);
             }
             close(conn);
@@ -153,4 +175,4 @@ void SingleInstance::Listen(std::function<void()> onRaise) {
     });
 }
 
-}  // namespace platform
+} // namespace platform

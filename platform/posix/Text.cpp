@@ -14,20 +14,27 @@ namespace {
 std::string IconvName(unsigned codePage) {
     switch (codePage) {
     case kCodePageAnsi:
-    case kCodePageUtf8: return "UTF-8";
-    case 1200: return "UTF-16LE";
-    case 20127: return "ASCII";
-    case 28591: return "ISO-8859-1";
-    case 936: return "GBK";
-    default: return "CP" + std::to_string(codePage);
+    case kCodePageUtf8:
+        return "UTF-8";
+    case 1200:
+        return "UTF-16LE";
+    case 20127:
+        return "ASCII";
+    case 28591:
+        return "ISO-8859-1";
+    case 936:
+        return "GBK";
+    default:
+        return "CP" + std::to_string(codePage);
     }
 }
 
 class Converter {
-public:
+  public:
     Converter(const std::string& to, const std::string& from) : m_cd(iconv_open(to.c_str(), from.c_str())) {}
     ~Converter() {
-        if (Ok()) iconv_close(m_cd);
+        if (Ok())
+            iconv_close(m_cd);
     }
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
@@ -44,12 +51,13 @@ public:
             const size_t r = iconv(m_cd, &src, &inLeft, &dst, &dstLeft);
             in = src;
             out.append(buffer, sizeof buffer - dstLeft);
-            if (r == static_cast<size_t>(-1) && errno != E2BIG) return false;
+            if (r == static_cast<size_t>(-1) && errno != E2BIG)
+                return false;
         }
         return true;
     }
 
-private:
+  private:
     iconv_t m_cd;
 };
 
@@ -62,24 +70,30 @@ std::u16string UnitsFromBytes(const std::string& bytes) {
     std::u16string out;
     out.reserve(bytes.size() / 2);
     for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        out += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
+        out += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                     (static_cast<unsigned char>(bytes[i + 1]) << 8));
     }
     return out;
 }
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool IsHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
 
-}  // namespace
+} // namespace
 
 std::u16string ToUtf16(std::string_view text, unsigned codePage) {
     Converter conv("UTF-16LE", IconvName(codePage));
-    if (!conv.Ok()) return {};
+    if (!conv.Ok())
+        return {};
     std::string bytes;
     const char* in = text.data();
     size_t left = text.size();
     while (!conv.Run(in, left, bytes)) {
-        AppendUnit(bytes, 0xFFFD);  // an invalid or cut sequence: one replacement per byte
+        AppendUnit(bytes, 0xFFFD); // an invalid or cut sequence: one replacement per byte
         ++in;
         --left;
     }
@@ -88,14 +102,16 @@ std::u16string ToUtf16(std::string_view text, unsigned codePage) {
 
 std::string FromUtf16(std::u16string_view text, unsigned codePage, char defaultChar) {
     Converter conv(IconvName(codePage), "UTF-16LE");
-    if (!conv.Ok()) return {};
+    if (!conv.Ok())
+        return {};
     std::string out;
     std::string unit;
     // One character at a time, so that a character the code page cannot hold becomes defaultChar.
     for (size_t i = 0; i < text.size(); ++i) {
         unit.clear();
         AppendUnit(unit, text[i]);
-        if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) AppendUnit(unit, text[++i]);
+        if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]))
+            AppendUnit(unit, text[++i]);
         const char* in = unit.data();
         size_t left = unit.size();
         const size_t before = out.size();
@@ -108,12 +124,14 @@ std::string FromUtf16(std::u16string_view text, unsigned codePage, char defaultC
 }
 
 std::string ConvertCodePage(std::string_view text, unsigned fromCodePage, unsigned toCodePage) {
-    if (IconvName(fromCodePage) == IconvName(toCodePage) && IsValidUtf8(text)) return std::string(text);
+    if (IconvName(fromCodePage) == IconvName(toCodePage) && IsValidUtf8(text))
+        return std::string(text);
     return FromUtf16(ToUtf16(text, fromCodePage), toCodePage);
 }
 
 std::string CutAtCharBoundary(std::string_view text, size_t maxBytes) {
-    if (text.size() <= maxBytes) return std::string(text);
+    if (text.size() <= maxBytes)
+        return std::string(text);
     size_t cut = maxBytes;
     // Step back over at most three continuation bytes to the start of the character that would
     // be split; text that is not UTF-8 is cut where asked.
@@ -122,12 +140,14 @@ std::string CutAtCharBoundary(std::string_view text, size_t maxBytes) {
         --cut;
         ++back;
     }
-    if ((static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) cut = maxBytes;
+    if ((static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        cut = maxBytes;
     return std::string(text.substr(0, cut));
 }
 
 size_t CopyToField(char* field, size_t size, std::string_view text) {
-    if (!field || size == 0) return 0;
+    if (!field || size == 0)
+        return 0;
     const std::string kept = CutAtCharBoundary(text, size - 1);
     std::memcpy(field, kept.data(), kept.size());
     field[kept.size()] = '\0';
@@ -140,18 +160,28 @@ bool IsValidUtf8(std::string_view text) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         size_t len = 0;
         uint32_t cp = 0;
-        if (c < 0x80) { ++i; continue; }
-        if (c >= 0xC2 && c <= 0xDF) len = 2, cp = c & 0x1F;
-        else if (c >= 0xE0 && c <= 0xEF) len = 3, cp = c & 0x0F;
-        else if (c >= 0xF0 && c <= 0xF4) len = 4, cp = c & 0x07;
-        else return false;
-        if (i + len > text.size()) return false;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        if (c >= 0xC2 && c <= 0xDF)
+            len = 2, cp = c & 0x1F;
+        else if (c >= 0xE0 && c <= 0xEF)
+            len = 3, cp = c & 0x0F;
+        else if (c >= 0xF0 && c <= 0xF4)
+            len = 4, cp = c & 0x07;
+        else
+            return false;
+        if (i + len > text.size())
+            return false;
         for (size_t k = 1; k < len; ++k) {
             const unsigned char cc = static_cast<unsigned char>(text[i + k]);
-            if ((cc & 0xC0) != 0x80) return false;
+            if ((cc & 0xC0) != 0x80)
+                return false;
             cp = (cp << 6) | (cc & 0x3F);
         }
-        if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))) {
+        if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+            (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))) {
             return false;
         }
         i += len;
@@ -159,4 +189,4 @@ bool IsValidUtf8(std::string_view text) {
     return true;
 }
 
-}  // namespace platform
+} // namespace platform

@@ -22,7 +22,8 @@ constexpr const char* kProcMountInfo = "/proc/self/mountinfo";
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
+    if (!in)
+        return {};
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
@@ -40,9 +41,12 @@ bool IsBoundFile(const std::string& path) {
 }
 
 bool IsLetterable(const MountEntry& e) {
-    if (e.source.rfind("/dev/", 0) != 0) return false;
-    if (e.fsType == "squashfs") return false;
-    if (e.fsType.rfind("fuse.", 0) == 0) return false;
+    if (e.source.rfind("/dev/", 0) != 0)
+        return false;
+    if (e.fsType == "squashfs")
+        return false;
+    if (e.fsType.rfind("fuse.", 0) == 0)
+        return false;
     return true;
 }
 
@@ -50,15 +54,17 @@ std::vector<DeclaredVolume> ReadDeclared(const VolumeSources& sources) {
     std::string path = sources.declaredPath;
     if (path.empty()) {
         const char* env = std::getenv("MIREVO_VOLUMES");
-        if (!env || !*env) return {};
+        if (!env || !*env)
+            return {};
         path = env;
     }
     const size_t slash = path.rfind('/');
-    const std::string base = slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+    const std::string base =
+        slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
     return ParseDeclaredVolumes(ReadAll(path), base);
 }
 
-}  // namespace
+} // namespace
 
 VolumeTable& VolumeTable::Instance() {
     static VolumeTable table;
@@ -66,10 +72,12 @@ VolumeTable& VolumeTable::Instance() {
 }
 
 bool VolumeTable::MountTableChanged() {
-    if (!m_haveMounts || m_sources.mountInfoPath != kProcMountInfo) return true;
-    if (m_watchFd < 0) return true;
+    if (!m_haveMounts || m_sources.mountInfoPath != kProcMountInfo)
+        return true;
+    if (m_watchFd < 0)
+        return true;
     pollfd p{m_watchFd, POLLPRI, 0};
-    return poll(&p, 1, 0) != 0;  // the kernel flags every change of the table with POLLPRI|POLLERR
+    return poll(&p, 1, 0) != 0; // the kernel flags every change of the table with POLLPRI|POLLERR
 }
 
 void VolumeTable::ReadMounts() {
@@ -77,7 +85,7 @@ void VolumeTable::ReadMounts() {
         m_watchFd = open(kProcMountInfo, O_RDONLY | O_CLOEXEC);
         if (m_watchFd >= 0) {
             pollfd p{m_watchFd, POLLPRI, 0};
-            poll(&p, 1, 0);  // consume the first report: what follows is read now
+            poll(&p, 1, 0); // consume the first report: what follows is read now
         }
     }
     m_mounts.clear();
@@ -95,8 +103,10 @@ void VolumeTable::ReadMounts() {
         }
     }
     for (const MountEntry& e : entries) {
-        if (e.mountPoint == "/" || !IsLetterable(e) || IsBoundFile(e.mountPoint)) continue;
-        if (!seen.insert(e.majorMinor).second) continue;  // the same file system mounted again
+        if (e.mountPoint == "/" || !IsLetterable(e) || IsBoundFile(e.mountPoint))
+            continue;
+        if (!seen.insert(e.majorMinor).second)
+            continue; // the same file system mounted again
         RealMount m;
         m.key = e.majorMinor + "|" + e.mountPoint;
         m.info.mountPoint = e.mountPoint;
@@ -114,7 +124,8 @@ std::vector<VolumeRecord> VolumeTable::Merge() {
     std::vector<VolumeRecord> out;
     std::set<char> reserved;
     for (DeclaredVolume& d : ReadDeclared(m_sources)) {
-        if (!IsFolder(d.folder)) continue;  // a declared card is "inserted" while its folder exists
+        if (!IsFolder(d.folder))
+            continue; // a declared card is "inserted" while its folder exists
         VolumeRecord r;
         r.info.letter = d.letter;
         r.info.mountPoint = d.folder;
@@ -128,18 +139,22 @@ std::vector<VolumeRecord> VolumeTable::Merge() {
         out.push_back(std::move(r));
     }
     std::set<std::string> present;
-    for (const RealMount& m : m_mounts) present.insert(m.key);
+    for (const RealMount& m : m_mounts)
+        present.insert(m.key);
     for (auto it = m_assigned.begin(); it != m_assigned.end();) {
         const bool keep = present.count(it->second) && !reserved.count(it->first);
         it = keep ? std::next(it) : m_assigned.erase(it);
     }
     for (const RealMount& m : m_mounts) {
         char letter = 0;
-        for (const auto& [l, key] : m_assigned) letter = key == m.key ? l : letter;
+        for (const auto& [l, key] : m_assigned)
+            letter = key == m.key ? l : letter;
         for (char l = 'D'; !letter && l <= 'Z'; ++l) {
-            if (!reserved.count(l) && !m_assigned.count(l)) letter = l;
+            if (!reserved.count(l) && !m_assigned.count(l))
+                letter = l;
         }
-        if (!letter) continue;  // more volumes than letters
+        if (!letter)
+            continue; // more volumes than letters
         m_assigned[letter] = m.key;
         VolumeRecord r;
         r.info = m.info;
@@ -149,13 +164,15 @@ std::vector<VolumeRecord> VolumeTable::Merge() {
     VolumeRecord root;
     root.info = m_root;
     out.push_back(std::move(root));
-    std::sort(out.begin(), out.end(), [](const VolumeRecord& a, const VolumeRecord& b) { return a.info.letter < b.info.letter; });
+    std::sort(out.begin(), out.end(),
+              [](const VolumeRecord& a, const VolumeRecord& b) { return a.info.letter < b.info.letter; });
     return out;
 }
 
 std::vector<VolumeRecord> VolumeTable::Snapshot(bool force) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (force || MountTableChanged()) ReadMounts();
+    if (force || MountTableChanged())
+        ReadMounts();
     return Merge();
 }
 
@@ -192,7 +209,8 @@ void VolumeTable::Reset() {
 void VolumeTable::SetLabelOverride(char letter, const std::string& label) {
     std::lock_guard<std::mutex> lock(m_mutex);
     for (const DeclaredVolume& d : ReadDeclared(m_sources)) {
-        if (d.letter == letter) m_labelOverrides[std::string(1, letter) + "|" + d.folder] = label;
+        if (d.letter == letter)
+            m_labelOverrides[std::string(1, letter) + "|" + d.folder] = label;
     }
 }
 
@@ -200,9 +218,10 @@ std::vector<std::string> VolumeTable::DeclaredFolders() {
     std::lock_guard<std::mutex> lock(m_mutex);
     std::vector<std::string> out;
     for (const DeclaredVolume& d : ReadDeclared(m_sources)) {
-        if (IsFolder(d.folder)) out.push_back(d.folder);
+        if (IsFolder(d.folder))
+            out.push_back(d.folder);
     }
     return out;
 }
 
-}  // namespace platform::detail
+} // namespace platform::detail

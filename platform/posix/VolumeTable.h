@@ -25,11 +25,11 @@ namespace platform::detail {
 struct VolumeRecord {
     VolumeInfo info;
     std::string declaredLabel;
-    uint64_t capacity = 0;  // declared volumes: 0 means "the folder's own file system"
+    uint64_t capacity = 0; // declared volumes: 0 means "the folder's own file system"
 };
 
 class VolumeTable {
-public:
+  public:
     static VolumeTable& Instance();
 
     // force: read the mount table even when the kernel reports no change.
@@ -42,7 +42,7 @@ public:
     // The declared folders that exist now (a declared card is "inserted" while its folder exists).
     std::vector<std::string> DeclaredFolders();
 
-private:
+  private:
     struct RealMount {
         std::string key;
         VolumeInfo info;
@@ -57,8 +57,8 @@ private:
     bool m_haveMounts = false;
     VolumeInfo m_root;
     std::vector<RealMount> m_mounts;
-    std::map<char, std::string> m_assigned;  // letter → mount key
-    std::map<std::string, std::string> m_labelOverrides;  // "E|folder" → label
+    std::map<char, std::string> m_assigned;              // letter → mount key
+    std::map<std::string, std::string> m_labelOverrides; // "E|folder" → label
 };
 
-}  // namespace platform::detail
+} // namespace platform::detail

@@ -11,4 +11,4 @@ bool WriteFaultArmed();
 // How many of `size` bytes may still be written; sets *error when the fault trips within them.
 size_t WriteFaultAllowance(size_t size, Error* error);
 
-}  // namespace platform::detail
+} // namespace platform::detail

@@ -1,6 +1,6 @@
 // Files and folders: listing, errors, atomic writes, mappings, copies with progress, write faults.
-#include "TestSupport.h"
 #include "platform/Files.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +16,13 @@ namespace {
 
 std::string Pattern(size_t size) {
     std::string s(size, '\0');
-    for (size_t i = 0; i < size; ++i) s[i] = static_cast<char>((i * 131 + i / 977) & 0xFF);
+    for (size_t i = 0; i < size; ++i)
+        s[i] = static_cast<char>((i * 131 + i / 977) & 0xFF);
     return s;
 }
 
 class Files : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { platform::InjectWriteFault(platform::kOk, 0); }
     TempFolder m_tmp;
 };
@@ -37,7 +38,8 @@ TEST_F(Files, ListFolderPutsDotEntriesFirstAndReportsAttributes) {
     EXPECT_EQ(entries[0].name, ".");
     EXPECT_EQ(entries[1].name, "..");
     std::map<std::string, platform::DirEntry> byName;
-    for (const auto& e : entries) byName[e.name] = e;
+    for (const auto& e : entries)
+        byName[e.name] = e;
     EXPECT_TRUE(byName["sub"].isDirectory);
     EXPECT_EQ(byName["a.txt"].size, 5u);
     EXPECT_FALSE(byName["a.txt"].readOnly);
@@ -51,7 +53,7 @@ TEST_F(Files, ErrorsNameWhatIsMissing) {
     EXPECT_EQ(f.Open(m_tmp / "nodir/file", platform::File::kCreate), platform::kPathNotFound);
     EXPECT_EQ(f.Open(m_tmp.Path(), platform::File::kRead), platform::kAccessDenied);
     EXPECT_EQ(platform::CreateFolder(m_tmp / "a/b"), platform::kPathNotFound);
-    EXPECT_EQ(platform::CreateFolderTree(m_tmp / "a\\b\\c"), platform::kOk);  // program separators
+    EXPECT_EQ(platform::CreateFolderTree(m_tmp / "a\\b\\c"), platform::kOk); // program separators
     EXPECT_TRUE(platform::IsDirectory(m_tmp / "a/b/c"));
     EXPECT_EQ(platform::CreateFolder(m_tmp / "a"), platform::kAlreadyExists);
     EXPECT_EQ(platform::RemoveFolder(m_tmp / "a"), platform::kDirNotEmpty);
@@ -78,7 +80,7 @@ TEST_F(Files, MappedWindowSeesTheFileAtItsOffset) {
     ASSERT_EQ(map.Open(m_tmp / "m", false), platform::kOk);
     ASSERT_EQ(map.Length(), content.size());
     EXPECT_EQ(std::string(reinterpret_cast<char*>(map.Data()), map.Length()), content);
-    ASSERT_EQ(map.MapWindow(5001, 100), platform::kOk);  // not page aligned
+    ASSERT_EQ(map.MapWindow(5001, 100), platform::kOk); // not page aligned
     EXPECT_EQ(std::string(reinterpret_cast<char*>(map.Data()), 100), content.substr(5001, 100));
     EXPECT_EQ(map.MapWindow(19990, 11), platform::kInvalidParameter);
     WriteText(m_tmp / "empty", "");
@@ -102,10 +104,14 @@ TEST_F(Files, CopyReportsProgressAndKeepsContentAndTime) {
     ASSERT_GE(reports.size(), 4u);
     EXPECT_EQ(reports.back(), content.size());
     EXPECT_EQ(platform::GetFileInfo(m_tmp / "dst").writeTime, when);
-    EXPECT_EQ(platform::CopyFileWithProgress(m_tmp / "src", m_tmp / "dst", nullptr, true), platform::kFileExists);
+    EXPECT_EQ(platform::CopyFileWithProgress(m_tmp / "src", m_tmp / "dst", nullptr, true),
+              platform::kFileExists);
 
     int calls = 0;
-    const auto quiet = [&](uint64_t, uint64_t) { ++calls; return platform::CopyReply::Quiet; };
+    const auto quiet = [&](uint64_t, uint64_t) {
+        ++calls;
+        return platform::CopyReply::Quiet;
+    };
     ASSERT_EQ(platform::CopyFileWithProgress(m_tmp / "src", m_tmp / "dst2", quiet), platform::kOk);
     EXPECT_EQ(calls, 1);
 }
@@ -147,8 +153,9 @@ TEST_F(Files, AtomicWriteKeepsTheOldFileOnFailure) {
     ASSERT_EQ(platform::ReadFileToString(m_tmp / "s.ini", text), platform::kOk);
     EXPECT_EQ(text, "old");
     size_t files = 0;
-    for (const auto& e : fs::directory_iterator(m_tmp.Path())) files += e.is_regular_file();
-    EXPECT_EQ(files, 1u);  // no temporary left behind
+    for (const auto& e : fs::directory_iterator(m_tmp.Path()))
+        files += e.is_regular_file();
+    EXPECT_EQ(files, 1u); // no temporary left behind
     ASSERT_EQ(platform::ReadFileToString(m_tmp / "s.ini", text, 2), platform::kOk);
     EXPECT_EQ(text, "ol");
 }
@@ -161,4 +168,4 @@ TEST_F(Files, MoveReplacesTheTarget) {
     EXPECT_FALSE(platform::PathExists(m_tmp / "a"));
 }
 
-}  // namespace
+} // namespace

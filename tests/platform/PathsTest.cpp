@@ -23,7 +23,8 @@ TEST(Paths, ProgramFormToHost) {
         {"relative\\dir\\", "relative/dir/"},
         {"/already/host", "/already/host"},
     };
-    for (const Case& c : cases) EXPECT_EQ(platform::ToNativePath(c.program), c.host) << c.program;
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::ToNativePath(c.program), c.host) << c.program;
 }
 
 TEST(Paths, HostToProgramFormAndDriveRoots) {
@@ -32,7 +33,7 @@ TEST(Paths, HostToProgramFormAndDriveRoots) {
     EXPECT_EQ(platform::ToProgramPath("rel/x"), "rel\\x");
     EXPECT_EQ(platform::DriveRootOf("e:\\Download"), "E:\\");
     EXPECT_EQ(platform::DriveRootOf("/usr/share"), "C:\\");
-    EXPECT_EQ(platform::DriveRootOf("relative\\path"), "C:\\");  // relative to the working folder
+    EXPECT_EQ(platform::DriveRootOf("relative\\path"), "C:\\"); // relative to the working folder
 }
 
 TEST(Paths, ProgramFolderAndXdgFolders) {
@@ -47,4 +48,4 @@ TEST(Paths, ProgramFolderAndXdgFolders) {
     EXPECT_EQ(platform::ProgramVersionNumber(), MIREVO_PRIVATE_BUILD);
 }
 
-}  // namespace
+} // namespace

@@ -1,6 +1,6 @@
 // Running programs: exit codes pass through, arguments reach the program unchanged.
-#include "TestSupport.h"
 #include "platform/Process.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -24,4 +24,4 @@ TEST(Process, ExitCodesAndArgumentsPassThrough) {
     EXPECT_FALSE(platform::StartDetached({"/nonexistent/program"}));
 }
 
-}  // namespace
+} // namespace

@@ -1,8 +1,8 @@
 // The settings store: exact round trips, damaged files, and readers racing a writer.
+#include "platform/SettingsStore.h"
 #include "TestSupport.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
-#include "platform/SettingsStore.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +16,16 @@ using namespace std::string_literals;
 const char kKey[] = "Software\\MirevoQRNB\\Updater\\reserved\\";
 
 class Settings : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { std::filesystem::remove_all(platform::ConfigFolder()); }
 };
 
 TEST_F(Settings, KeyPathsMapToFilesInsideTheConfigFolder) {
-    EXPECT_EQ(platform::SettingsKey::FileForKey(kKey), platform::ConfigFolder() + "/Software_MirevoQRNB_Updater_reserved.ini");
+    EXPECT_EQ(platform::SettingsKey::FileForKey(kKey),
+              platform::ConfigFolder() + "/Software_MirevoQRNB_Updater_reserved.ini");
     EXPECT_NE(platform::SettingsKey::FileForKey("a_b"), platform::SettingsKey::FileForKey("a\\b"));
     const std::string escape = platform::SettingsKey::FileForKey("..\\..\\x/../y");
-    EXPECT_EQ(escape.rfind('/'), platform::ConfigFolder().size());  // no folder of its own
+    EXPECT_EQ(escape.rfind('/'), platform::ConfigFolder().size()); // no folder of its own
 }
 
 TEST_F(Settings, AwkwardValuesReadBackExactly) {
@@ -44,12 +45,14 @@ TEST_F(Settings, AwkwardValuesReadBackExactly) {
     };
     platform::SettingsKey writer;
     ASSERT_TRUE(writer.OpenOrCreate(kKey));
-    for (const auto& [name, value] : values) ASSERT_TRUE(writer.WriteString(name, value)) << name;
+    for (const auto& [name, value] : values)
+        ASSERT_TRUE(writer.WriteString(name, value)) << name;
     writer.Close();
 
     platform::SettingsKey reader;
     ASSERT_TRUE(reader.Open(kKey));
-    for (const auto& [name, value] : values) EXPECT_EQ(reader.ReadString(name), value) << name;
+    for (const auto& [name, value] : values)
+        EXPECT_EQ(reader.ReadString(name), value) << name;
     EXPECT_FALSE(reader.ReadString("ABSENT").has_value());
 
     ASSERT_TRUE(reader.DeleteValue("EQUALS"));
@@ -75,7 +78,7 @@ TEST_F(Settings, MissingKeyDoesNotOpenAndDamagedFileGivesWhatParses) {
     EXPECT_EQ(key.ReadString("TRAIL"), "abc\\");
     EXPECT_EQ(key.ReadString("CRLF"), "v");
     EXPECT_EQ(key.ReadString("SSL"), "0");
-    EXPECT_TRUE(key.WriteString("MODE", "m"));  // a damaged key can still be written
+    EXPECT_TRUE(key.WriteString("MODE", "m")); // a damaged key can still be written
 }
 
 TEST_F(Settings, ConcurrentReaderNeverSeesAHalfWrittenKey) {
@@ -94,13 +97,15 @@ TEST_F(Settings, ConcurrentReaderNeverSeesAHalfWrittenKey) {
                 continue;
             }
             const auto value = key.ReadString("BIG");
-            if (!value || (*value != a && *value != b)) ++torn;
+            if (!value || (*value != a && *value != b))
+                ++torn;
         }
     });
-    for (int i = 0; i < 40; ++i) ASSERT_TRUE(writer.WriteString("BIG", i % 2 ? a : b));
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(writer.WriteString("BIG", i % 2 ? a : b));
     done.store(true);
     reader.join();
     EXPECT_EQ(torn.load(), 0);
 }
 
-}  // namespace
+} // namespace

@@ -21,11 +21,11 @@ TEST(SingleInstance, SecondInstanceRaisesTheFirst) {
         EXPECT_TRUE(second.SignalFirst());
         EXPECT_EQ(raised.load(), 2);
 
-        platform::SingleInstance other("OTHER-test");  // another name is another instance
+        platform::SingleInstance other("OTHER-test"); // another name is another instance
         EXPECT_TRUE(other.Acquire());
     }
     platform::SingleInstance later("MIREVOQRNB-test");
-    EXPECT_TRUE(later.Acquire());  // the first one ended: its lock is free again
+    EXPECT_TRUE(later.Acquire()); // the first one ended: its lock is free again
 }
 
 TEST(SingleInstance, SignalWithoutAListenerFails) {
@@ -33,4 +33,4 @@ TEST(SingleInstance, SignalWithoutAListenerFails) {
     EXPECT_FALSE(lone.SignalFirst());
 }
 
-}  // namespace
+} // namespace

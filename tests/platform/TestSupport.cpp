@@ -13,7 +13,8 @@ namespace platform_test {
 
 TempFolder::TempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "mirevo-platform-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
+    if (!mkdtemp(pattern.data()))
+        std::abort();
     m_path = pattern;
 }
 
@@ -36,16 +37,18 @@ std::string ReadText(const std::string& path) {
 
 namespace {
 platform::VolumeSources g_defaultSources;
-}  // namespace
+} // namespace
 
-void RestoreTestVolumes() { platform::SetVolumeSources(g_defaultSources); }
+void RestoreTestVolumes() {
+    platform::SetVolumeSources(g_defaultSources);
+}
 
 namespace {
 
 // Every test runs with private XDG folders, no declared volumes and a mount table that holds only
 // "/", so nothing depends on the machine's mounts or the user's configuration.
 class PlatformEnvironment : public ::testing::Environment {
-public:
+  public:
     void SetUp() override {
         m_root = std::make_unique<TempFolder>();
         std::filesystem::create_directories(*m_root / "config");
@@ -65,12 +68,12 @@ public:
     }
     void TearDown() override { m_root.reset(); }
 
-private:
+  private:
     std::unique_ptr<TempFolder> m_root;
 };
 
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new PlatformEnvironment);
 
-}  // namespace
+} // namespace
 
-}  // namespace platform_test
+} // namespace platform_test

@@ -6,7 +6,7 @@ namespace platform_test {
 
 // A fresh folder below the system's temp folder, removed with everything in it at the end.
 class TempFolder {
-public:
+  public:
     TempFolder();
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
@@ -14,7 +14,7 @@ public:
     const std::string& Path() const { return m_path; }
     std::string operator/(const std::string& name) const { return m_path + "/" + name; }
 
-private:
+  private:
     std::string m_path;
 };
 
@@ -24,4 +24,4 @@ void RestoreTestVolumes();
 void WriteText(const std::string& path, const std::string& text);
 std::string ReadText(const std::string& path);
 
-}  // namespace platform_test
+} // namespace platform_test

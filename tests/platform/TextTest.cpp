@@ -5,7 +5,7 @@
 
 namespace {
 
-const std::string kHangulUtf8 = "\xED\x95\x9C\xEA\xB8\x80 ok";  // "한글 ok"
+const std::string kHangulUtf8 = "\xED\x95\x9C\xEA\xB8\x80 ok"; // "한글 ok"
 const std::string kHangulCp949 = "\xC7\xD1\xB1\xDB ok";
 
 TEST(Text, Cp949RoundTrip) {
@@ -18,9 +18,11 @@ TEST(Text, Cp949RoundTrip) {
 TEST(Text, UnrepresentableAndInvalidInput) {
     // Thai and an emoji (a surrogate pair) are not in CP949: one default character each.
     EXPECT_EQ(platform::FromUtf16(u"a\u0E01b\U0001F600c", 949, '#'), "a#b#c");
-    EXPECT_EQ(platform::FromUtf16(u"x\xD800y", platform::kCodePageUtf8, '?'), "x?y");  // lone surrogate
-    EXPECT_EQ(platform::ToUtf16("a\xFF" "b"), u"a\uFFFDb");
-    EXPECT_EQ(platform::ToUtf16("a\xED\x95"), u"a\uFFFD\uFFFD");  // cut short at the end
+    EXPECT_EQ(platform::FromUtf16(u"x\xD800y", platform::kCodePageUtf8, '?'), "x?y"); // lone surrogate
+    EXPECT_EQ(platform::ToUtf16("a\xFF"
+                                "b"),
+              u"a\uFFFDb");
+    EXPECT_EQ(platform::ToUtf16("a\xED\x95"), u"a\uFFFD\uFFFD"); // cut short at the end
 }
 
 TEST(Text, Utf8Validity) {
@@ -28,23 +30,28 @@ TEST(Text, Utf8Validity) {
         std::string text;
         bool valid;
     } const cases[] = {
-        {"", true}, {"plain", true}, {kHangulUtf8, true}, {"\xF0\x9F\x98\x80", true},
-        {"\xC0\xAF", false},          // overlong '/'
-        {"\xED\xA0\x80", false},      // surrogate
-        {"\xF4\x90\x80\x80", false},  // past U+10FFFF
-        {"\xE0\x80", false},          // cut short
-        {"\x80", false},              // stray continuation byte
+        {"", true},
+        {"plain", true},
+        {kHangulUtf8, true},
+        {"\xF0\x9F\x98\x80", true},
+        {"\xC0\xAF", false},         // overlong '/'
+        {"\xED\xA0\x80", false},     // surrogate
+        {"\xF4\x90\x80\x80", false}, // past U+10FFFF
+        {"\xE0\x80", false},         // cut short
+        {"\x80", false},             // stray continuation byte
     };
-    for (const Case& c : cases) EXPECT_EQ(platform::IsValidUtf8(c.text), c.valid) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::IsValidUtf8(c.text), c.valid) << c.text;
 }
 
 TEST(Text, CutsNeverSplitACharacter) {
-    const std::string three = "\xEA\xB0\x80\xEB\x82\x98\xEB\x8B\xA4";  // 가나다, 3 bytes each
+    const std::string three = "\xEA\xB0\x80\xEB\x82\x98\xEB\x8B\xA4"; // 가나다, 3 bytes each
     struct Case {
         size_t max;
         size_t kept;
     } const cases[] = {{0, 0}, {2, 0}, {3, 3}, {4, 3}, {5, 3}, {6, 6}, {8, 6}, {9, 9}, {20, 9}};
-    for (const Case& c : cases) EXPECT_EQ(platform::CutAtCharBoundary(three, c.max), three.substr(0, c.kept)) << c.max;
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::CutAtCharBoundary(three, c.max), three.substr(0, c.kept)) << c.max;
 
     char field[5];
     EXPECT_EQ(platform::CopyToField(field, sizeof field, three), 3u);
@@ -53,4 +60,4 @@ TEST(Text, CutsNeverSplitACharacter) {
     EXPECT_EQ(std::string(field), "abcd");
 }
 
-}  // namespace
+} // namespace

@@ -1,7 +1,7 @@
 // The drive-letter table against fixture mount tables, sysfs trees and declarations.
+#include "platform/Volumes.h"
 #include "TestSupport.h"
 #include "platform/Paths.h"
-#include "platform/Volumes.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +17,16 @@ namespace {
 // A machine with: sda (fixed, holds "/"), sdb (removable flag), sdc (fixed), mmcblk0 (SD card),
 // sdd (fixed flag but on a USB bus), sr0 (optical).
 class VolumeFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         AddDisk("8:0", "sda", "8:2", "sda2", "pci0000:00/0000:00:17.0/ata1/host0/target0:0:0/0:0:0:0", false);
-        AddDisk("8:16", "sdb", "8:17", "sdb1", "pci0000:00/0000:00:17.0/ata2/host1/target1:0:0/1:0:0:0", true);
-        AddDisk("8:32", "sdc", "8:33", "sdc1", "pci0000:00/0000:00:17.0/ata3/host2/target2:0:0/2:0:0:0", false);
+        AddDisk("8:16", "sdb", "8:17", "sdb1", "pci0000:00/0000:00:17.0/ata2/host1/target1:0:0/1:0:0:0",
+                true);
+        AddDisk("8:32", "sdc", "8:33", "sdc1", "pci0000:00/0000:00:17.0/ata3/host2/target2:0:0/2:0:0:0",
+                false);
         AddDisk("179:0", "mmcblk0", "179:1", "mmcblk0p1", "platform/sdhci/mmc_host/mmc0/mmc0:0001", false);
-        AddDisk("8:48", "sdd", "8:49", "sdd1", "pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/target6:0:0/6:0:0:0", false);
+        AddDisk("8:48", "sdd", "8:49", "sdd1",
+                "pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/target6:0:0/6:0:0:0", false);
         fs::create_directories(m_tmp / "dev/disk/by-label");
         WriteText(m_tmp / "dev/sdb1", "");
         fs::create_symlink("../../sdb1", m_tmp / "dev/disk/by-label/NAVI\\x20CARD");
@@ -48,8 +51,8 @@ protected:
     }
 
     // A mountinfo line mounting `source` (numbers, type) at a folder below the fixture.
-    std::string Mount(int id, const std::string& numbers, const std::string& root, const std::string& escapedPoint,
-                      const std::string& type, const std::string& source) {
+    std::string Mount(int id, const std::string& numbers, const std::string& root,
+                      const std::string& escapedPoint, const std::string& type, const std::string& source) {
         return std::to_string(id) + " 22 " + numbers + " " + root + " " + m_tmp.Path() + escapedPoint +
                " rw,relatime shared:" + std::to_string(id) + " - " + type + " " + source + " rw\n";
     }
@@ -60,7 +63,8 @@ protected:
 
     std::map<std::string, char> LettersByMountPoint() {
         std::map<std::string, char> out;
-        for (const platform::VolumeInfo& v : platform::ListVolumes()) out[v.mountPoint] = v.letter;
+        for (const platform::VolumeInfo& v : platform::ListVolumes())
+            out[v.mountPoint] = v.letter;
         return out;
     }
 
@@ -77,8 +81,8 @@ TEST_F(VolumeFixture, LettersTypesAndSkippedMounts) {
               Mount(30, "8:17", "/", "/media/NAVI\\040CARD", "vfat", "/dev/sdb1") +
               Mount(31, "8:33", "/", "/data", "ext4", "/dev/sdc1") +
               Mount(32, "179:1", "/", "/sd", "vfat", "/dev/mmcblk0p1") +
-              Mount(33, "8:2", "/home/shared", "/srv", "ext4", "/dev/sda2") +       // bind of "/"'s disk
-              Mount(34, "8:17", "/sub", "/bind", "vfat", "/dev/sdb1") +             // bind of the card
+              Mount(33, "8:2", "/home/shared", "/srv", "ext4", "/dev/sda2") + // bind of "/"'s disk
+              Mount(34, "8:17", "/sub", "/bind", "vfat", "/dev/sdb1") +       // bind of the card
               Mount(35, "7:0", "/", "/snap/core", "squashfs", "/dev/loop0") +
               Mount(36, "0:40", "/", "/merged", "overlay", "overlay") +
               Mount(37, "8:49", "/", "/usbdisk", "ext4", "/dev/sdd1") +
@@ -91,10 +95,10 @@ TEST_F(VolumeFixture, LettersTypesAndSkippedMounts) {
     };
     const Expected expected[] = {
         {'C', "/", platform::DriveType::Fixed},
-        {'D', m_tmp / "media/NAVI CARD", platform::DriveType::Removable},  // removable flag
+        {'D', m_tmp / "media/NAVI CARD", platform::DriveType::Removable}, // removable flag
         {'E', m_tmp / "data", platform::DriveType::Fixed},
-        {'F', m_tmp / "sd", platform::DriveType::Removable},               // mmcblk
-        {'G', m_tmp / "usbdisk", platform::DriveType::Removable},          // on a USB bus
+        {'F', m_tmp / "sd", platform::DriveType::Removable},      // mmcblk
+        {'G', m_tmp / "usbdisk", platform::DriveType::Removable}, // on a USB bus
         {'H', m_tmp / "cdrom", platform::DriveType::CdRom},
     };
     const std::vector<platform::VolumeInfo> volumes = platform::ListVolumes();
@@ -111,7 +115,7 @@ TEST_F(VolumeFixture, LettersTypesAndSkippedMounts) {
     std::string label;
     EXPECT_EQ(platform::GetVolumeLabel("D:\\", label), platform::kOk);
     EXPECT_EQ(label, "NAVI CARD");
-    EXPECT_EQ(platform::GetVolumeLabel("E:", label), platform::kNotReady);  // mount point is gone
+    EXPECT_EQ(platform::GetVolumeLabel("E:", label), platform::kNotReady); // mount point is gone
     platform::FreeSpace space;
     EXPECT_EQ(platform::GetFreeSpace("D:\\", space), platform::kOk);
     EXPECT_GT(space.total, 0u);
@@ -128,16 +132,16 @@ TEST_F(VolumeFixture, LettersStayWhileMountedAndAreFreedAfter) {
     EXPECT_EQ(letters[m_tmp / "card"], 'D');
     EXPECT_EQ(letters[m_tmp / "sd"], 'F');
 
-    SetMounts(data + sd);  // the card is pulled: the others keep their letters
+    SetMounts(data + sd); // the card is pulled: the others keep their letters
     letters = LettersByMountPoint();
     EXPECT_EQ(letters.count(m_tmp / "card"), 0u);
     EXPECT_EQ(letters[m_tmp / "data"], 'E');
     EXPECT_EQ(letters[m_tmp / "sd"], 'F');
 
     const std::string usb = Mount(37, "8:49", "/", "/usbdisk", "ext4", "/dev/sdd1");
-    SetMounts(data + sd + usb);  // a new stick takes the lowest free letter
+    SetMounts(data + sd + usb); // a new stick takes the lowest free letter
     EXPECT_EQ(LettersByMountPoint()[m_tmp / "usbdisk"], 'D');
-    SetMounts(data + usb + sd + card);  // order in the table changes nothing; the card comes back
+    SetMounts(data + usb + sd + card); // order in the table changes nothing; the card comes back
     letters = LettersByMountPoint();
     EXPECT_EQ(letters[m_tmp / "data"], 'E');
     EXPECT_EQ(letters[m_tmp / "sd"], 'F');
@@ -153,17 +157,19 @@ TEST_F(VolumeFixture, DeclaredVolumesTakeTheirLetterWhileTheirFolderExists) {
     EXPECT_EQ(LettersByMountPoint()[m_tmp / "data"], 'D');
     WriteText(m_sources.declaredPath, "# simulated media\n"
                                       "D: card removable NAVI 1M\n"
-                                      "F: \"" + (m_tmp / "big disk") + "\" fixed \"BIG ONE\"\n"
-                                      "C: /etc fixed NO\n"
-                                      "G: /x bogus-type\n");
-    EXPECT_EQ(LettersByMountPoint().count(m_tmp / "card"), 0u);  // not inserted yet
+                                      "F: \"" +
+                                          (m_tmp / "big disk") +
+                                          "\" fixed \"BIG ONE\"\n"
+                                          "C: /etc fixed NO\n"
+                                          "G: /x bogus-type\n");
+    EXPECT_EQ(LettersByMountPoint().count(m_tmp / "card"), 0u); // not inserted yet
     fs::create_directories(m_tmp / "card/NAVI");
     fs::create_directories(m_tmp / "big disk");
     const auto letters = LettersByMountPoint();
     EXPECT_EQ(letters.at(m_tmp / "card"), 'D');
-    EXPECT_EQ(letters.at(m_tmp / "data"), 'E');  // moved away from the declared letter
+    EXPECT_EQ(letters.at(m_tmp / "data"), 'E'); // moved away from the declared letter
     EXPECT_EQ(letters.at(m_tmp / "big disk"), 'F');
-    EXPECT_EQ(letters.size(), 4u);               // C, D, E, F: the C: and bogus lines are refused
+    EXPECT_EQ(letters.size(), 4u); // C, D, E, F: the C: and bogus lines are refused
 
     platform::VolumeInfo info;
     ASSERT_TRUE(platform::FindVolume('d', info));
@@ -191,9 +197,9 @@ TEST_F(VolumeFixture, DeclaredVolumesTakeTheirLetterWhileTheirFolderExists) {
     EXPECT_EQ(platform::DriveRootOf(m_tmp / "card/NAVI"), "D:\\");
     EXPECT_EQ(platform::DriveRootOf(m_tmp / "data/x"), "E:\\");
 
-    fs::remove_all(m_tmp / "card");  // the card is pulled
+    fs::remove_all(m_tmp / "card"); // the card is pulled
     EXPECT_FALSE(platform::FindVolume('D', info));
     EXPECT_EQ(platform::GetDriveType("D:\\"), platform::DriveType::NoRootDir);
 }
 
-}  // namespace
+} // namespace
