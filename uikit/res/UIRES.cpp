@@ -42,6 +42,13 @@ int UIRES::Open(std::string_view path) {
             return 1;
         }
     }
+    return OpenFile(path);
+}
+
+int UIRES::OpenFile(std::string_view path) {
+    if (m_file.IsOpen()) {
+        return 1;
+    }
     m_overrideFolder.clear();
     if (m_file.Open(path, platform::File::kRead) != platform::kOk) {
         return 0;

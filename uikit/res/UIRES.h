@@ -66,6 +66,8 @@ public:
     // 1 on success (pack opened, override mode entered, or a pack already open: then nothing
     // changes), 0 on failure (the reader is left closed).
     int Open(std::string_view path);
+    // Opens the pack file itself, never the override folder (for tools that inspect packs).
+    int OpenFile(std::string_view path);
     // Every user of a still-used image is told to forget it, then everything is released.
     void Close();
 
