@@ -8,6 +8,10 @@ file(MAKE_DIRECTORY ${MIREVO_PROGRAM_DIR}/Save ${MIREVO_PROGRAM_DIR}/Download ${
 add_library(mirevo_options INTERFACE)
 target_include_directories(mirevo_options INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_options(mirevo_options INTERFACE -Wall -Wextra -Werror)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # GCC 12 reports -Wrestrict on inlined std::string code that does not overlap (GCC bug 105329).
+  target_compile_options(mirevo_options INTERFACE -Wno-restrict)
+endif()
 target_compile_definitions(mirevo_options INTERFACE MIREVO_PRIVATE_BUILD=${MIREVO_PRIVATE_BUILD})
 target_link_libraries(mirevo_options INTERFACE Threads::Threads)
 if(MIREVO_SANITIZE)
