@@ -9,7 +9,7 @@ packages=(
   libcurl4-openssl-dev libsdl2-dev libcpp-httplib-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libayatana-appindicator3-dev
-  fonts-nanum dosfstools mtools xvfb xdotool openssl curl python3 imagemagick
+  fonts-nanum dosfstools mtools xvfb xdotool dbus-daemon openssl curl python3 imagemagick
 )
 
 missing=()
