@@ -74,7 +74,9 @@ Slist BuildHeaders(const HttpRequest& request) {
         std::string name = LowerName(line);
         if (std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
         seen.push_back(name);
-        Append(list, line);
+        // The library drops "Name:" lines without a value; "Name;" is its way of sending one.
+        size_t value = line.find_first_not_of(' ', line.find(':') + 1);
+        Append(list, value == std::string::npos ? line.substr(0, line.find(':')) + ";" : line);
     }
     auto has = [&](const char* name) { return std::find(seen.begin(), seen.end(), name) != seen.end(); };
     if (!has("accept")) Append(list, "Accept:");

@@ -1,0 +1,69 @@
+// mirevo-cli models: the vehicle catalogue of the server.
+#include "app/AppState.h"
+#include "cli/CliCommand.h"
+#include "cli/CliJson.h"
+#include "service/ServiceApi.h"
+#include "workflow/CatalogueLoader.h"
+
+namespace cli {
+namespace {
+
+Json::Value ModelsJson(const std::vector<workflow::ModelEntry>& models) {
+    Json::Value root(Json::objectValue);
+    root["models"] = Json::Value(Json::arrayValue);
+    for (const workflow::ModelEntry& m : models) {
+        Json::Value model(Json::objectValue);
+        model["model"] = m.code;
+        model["name"] = m.name;
+        model["submodels"] = Json::Value(Json::arrayValue);
+        for (const workflow::SubmodelEntry& s : m.submodels) {
+            Json::Value sub(Json::objectValue);
+            sub["submodel"] = s.code;
+            sub["name"] = s.name;
+            sub["year"] = s.year;
+            sub["generation"] = s.generation;
+            sub["description"] = s.description;
+            sub["image_url"] = s.imageUrl;
+            model["submodels"].append(sub);
+        }
+        root["models"].append(model);
+    }
+    return root;
+}
+
+void PrintModels(const std::vector<workflow::ModelEntry>& models, std::ostream& out) {
+    for (const workflow::ModelEntry& m : models) {
+        out << m.code << '\t' << m.name << '\n';
+        for (const workflow::SubmodelEntry& s : m.submodels)
+            out << '\t' << s.code << '\t' << s.name << '\t' << s.year << '\t' << s.generation << '\t'
+                << s.description << '\n';
+    }
+}
+
+int RunModels(const std::vector<std::string>& args, CliContext& context) {
+    if (!args.empty()) return UsageError(context, "models");
+    if (app::App().settings.serverUrl.empty())
+        return Fail(context, "no update server: set UPDATE_SERVER_URL or pass --server HOST[:PORT]");
+    workflow::WorkerThread::Context worker;
+    workflow::CatalogueLoaderOptions options;
+    options.fetch = nullptr;  // the pictures are not needed here
+    workflow::LoadCatalogue(worker, options);
+    std::vector<workflow::ModelEntry> models = workflow::Catalogue().Rows();
+    std::string token = app::App().accessToken;
+    if (!token.empty()) service::NAVI_SVAPI_SESSION_DELETE(token);
+    if (models.empty())
+        return Fail(context, "no vehicle catalogue from " + app::App().settings.scheme + "://" +
+                                 app::App().settings.serverUrl);
+    if (context.json) {
+        context.out << JsonLine(ModelsJson(models));
+    } else {
+        PrintModels(models, context.out);
+    }
+    return kExitOk;
+}
+
+const CliRegistration kRegistration{"models", "models", "print the vehicle catalogue (models and submodels)",
+                                    RunModels};
+
+}  // namespace
+}  // namespace cli

@@ -1,0 +1,20 @@
+#pragma once
+// A server session for the span of one command: opened on creation, closed on destruction.
+#include <string>
+
+namespace cli {
+
+class CliSession {
+public:
+    CliSession();
+    ~CliSession();
+    CliSession(const CliSession&) = delete;
+    CliSession& operator=(const CliSession&) = delete;
+
+    const std::string& Token() const { return m_token; }
+
+private:
+    std::string m_token;
+};
+
+}  // namespace cli

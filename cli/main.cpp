@@ -1,0 +1,8 @@
+// mirevo-cli: the updater's engine without a window (see cli/CliCommand.h).
+#include "cli/CliCommand.h"
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+    return cli::RunCli(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+}

@@ -1,0 +1,183 @@
+// Every call against update-server running in-process on 127.0.0.1, over HTTP and over HTTPS with
+// a test CA made by openssl; the token checks; downloads with ranges; the journal.
+#include "app/AppState.h"
+#include "platform/HttpRequest.h"
+#include "service/LatestVersionAnswer.h"
+#include "service/ServiceApi.h"
+#include "service/SessionReporting.h"
+#include "service/JsonAnswer.h"
+#include "tests/service/TestServer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ServerCalls : public ::testing::TestWithParam<bool> {
+protected:
+    static void SetUpTestSuite() {
+        s_temp = testsupport::MakeTempDir("server-calls");
+        testsupport::MakeContent(s_temp / "content");
+        s_caOk = testsupport::MakeTestCa(s_temp / "ca", s_ca);
+    }
+    static void TearDownTestSuite() { fs::remove_all(s_temp); }
+
+    void SetUp() override {
+        m_temp = testsupport::MakeTempDir("server-calls-case");
+        testsupport::IsolateEnvironment(m_temp);
+        updateserver::ServerOptions options;
+        options.journal = (m_temp / "journal.jsonl").string();
+        if (GetParam()) {
+            ASSERT_TRUE(s_caOk) << "openssl could not make the test CA";
+            options.https = true;
+            options.cert = s_ca.serverCert.string();
+            options.key = s_ca.serverKey.string();
+        }
+        ASSERT_TRUE(m_server.Start(s_temp / "content", options));
+        testsupport::UseServer(m_server.Host(), GetParam(), GetParam() ? s_ca.caCert.string() : "");
+    }
+    void TearDown() override { fs::remove_all(m_temp); }
+
+    static fs::path s_temp;
+    static testsupport::TestCa s_ca;
+    static bool s_caOk;
+    fs::path m_temp;
+    testsupport::RunningServer m_server;
+};
+fs::path ServerCalls::s_temp;
+testsupport::TestCa ServerCalls::s_ca;
+bool ServerCalls::s_caOk = false;
+
+TEST_P(ServerCalls, WholeSessionFromOpeningToClosing) {
+    Json::Value downloader;
+    ASSERT_TRUE(service::ParseJson(service::NAVI_SVAPI_DOWNLOADER_VERSION(), downloader));
+    EXPECT_EQ(downloader["major_version"].asUInt(), 23052402u);
+
+    std::string token = service::OpenSession(app::App().settings.uuid);
+    ASSERT_EQ(token.size(), 32u);
+
+    Json::Value models;
+    ASSERT_TRUE(service::ParseJson(service::NAVI_SVAPI_MODEL_LIST(token), models));
+    ASSERT_EQ(models["models"].size(), 2u);
+    const Json::Value& al24 = models["models"][0]["submodels"][0];
+    EXPECT_EQ(models["models"][0]["name"].asString(), "알더");
+    EXPECT_EQ(al24["image_url"].asString(),
+              std::string(GetParam() ? "https" : "http") + "://" + m_server.Host() + "/pictures/al24.png");
+    EXPECT_FALSE(al24.isMember("latest"));
+
+    app::LatestVersionInfo info;
+    ASSERT_TRUE(service::ParseLatestVersion(service::NAVI_SVAPI_VERSION_NEW("ALDER", "AL-24", token), info));
+    EXPECT_EQ(info.updateId, "7");
+    EXPECT_EQ(info.map, "24.10");
+    // A code with a blank is encoded once on the wire and found by the server.
+    ASSERT_TRUE(service::ParseLatestVersion(service::NAVI_SVAPI_VERSION_NEW("ALDER", "AL 25", token), info));
+    EXPECT_EQ(info.updateId, "8");
+
+    Json::Value map, firmware;
+    ASSERT_TRUE(service::ParseJson(service::NAVI_SVAPI_FILE_LIST(1, "7", token), map));
+    ASSERT_TRUE(service::ParseJson(service::NAVI_SVAPI_FILE_LIST(0, "7", token), firmware));
+    ASSERT_EQ(map["files"].size(), 2u);
+    EXPECT_EQ(map["files"][0]["path"].asString(), "/NAVI/ZQ/DATA/KOR/map_version.set");
+    EXPECT_EQ(map["files"][1]["size"].asUInt(), 5000u);
+    EXPECT_EQ(firmware["files"].size(), 2u);
+
+    app::App().accessToken = token;
+    app::App().latest.updateId = "7";
+    service::ReportAndCloseSession(1, "I'm ok", token);
+    EXPECT_EQ(service::NAVI_SVAPI_MODEL_LIST(token), "") << "the closed session's token is refused";
+
+    std::vector<Json::Value> journal = m_server.Journal();
+    std::vector<std::string> events;
+    for (const Json::Value& e : journal) events.push_back(e["event"].asString());
+    EXPECT_EQ(events, (std::vector<std::string>{"downloader_version", "session_create", "model_list", "latest",
+                                                "latest", "file_list", "file_list", "report", "session_delete",
+                                                "model_list"}));
+    EXPECT_EQ(journal[1]["body"]["uuid"].asString(), "1234-5678-90-12");
+    const Json::Value& report = journal[7];
+    EXPECT_EQ(report["override"].asString(), "PUT");
+    EXPECT_EQ(report["token"].asString(), token);
+    EXPECT_EQ(report["body"]["result"].asInt(), 1);
+    EXPECT_EQ(report["body"]["update_id"].asInt(), 7);
+    EXPECT_EQ(report["body"]["message"].asString(), "I'm ok");
+    EXPECT_EQ(journal[9]["status"].asInt(), 401);
+}
+
+TEST_P(ServerCalls, CallsWithoutAValidTokenAreRefused) {
+    EXPECT_EQ(service::NAVI_SVAPI_MODEL_LIST(""), "");
+    EXPECT_EQ(service::NAVI_SVAPI_MODEL_LIST("0123456789abcdef0123456789abcdef"), "");
+    EXPECT_EQ(service::NAVI_SVAPI_FILE_LIST(1, "7", ""), "");
+    for (const Json::Value& e : m_server.Journal()) EXPECT_EQ(e["status"].asInt(), 401) << e["event"].asString();
+}
+
+TEST_P(ServerCalls, UnknownVehicleAndUpdateGiveNoAnswer) {
+    std::string token = service::OpenSession("u");
+    EXPECT_EQ(service::NAVI_SVAPI_VERSION_NEW("BIRCH", "BR-1", token), "");
+    EXPECT_EQ(service::NAVI_SVAPI_VERSION_NEW("NOPE", "X", token), "");
+    EXPECT_EQ(service::NAVI_SVAPI_FILE_LIST(1, "99", token), "");
+}
+
+TEST_P(ServerCalls, DownloadsAnswerRangesAndRefuseEscapingPaths) {
+    struct Case {
+        std::string path, range;
+        long status;
+        size_t bytes;
+        std::string contentRange;
+    };
+    std::vector<Case> cases = {
+        {"/APP/app.bin", "", 200, 70000, ""},
+        {"/APP/app.bin", "bytes=0-", 206, 70000, "bytes 0-69999/70000"},
+        {"/APP/app.bin", "bytes=1000-", 206, 69000, "bytes 1000-69999/70000"},
+        {"\\APP\\app.bin", "bytes=69999-", 206, 1, "bytes 69999-69999/70000"},
+        {"/APP/app.bin", "bytes=70000-", 416, 0, "bytes */70000"},
+        {"/APP/../APP/app.bin", "", 404, std::string::npos, ""},
+        {"/../../catalogue.json", "", 404, std::string::npos, ""},
+        {"/APP/missing.bin", "", 404, std::string::npos, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + " " + c.range);
+        platform::HttpRequest request;
+        request.url = app::App().settings.scheme + "://" + m_server.Host() +
+                      "/update/v1/updates/7/firmware/files/downloads?path=" + c.path;
+        for (size_t i = 0; i < request.url.size(); ++i)
+            if (request.url[i] == '\\') request.url.replace(i, 1, "%5C");
+        if (!c.range.empty()) request.headers.push_back("Range: " + c.range);
+        request.caFile = app::App().settings.caFile;
+        platform::HttpResponse response = platform::PerformHttpRequest(request);
+        ASSERT_TRUE(response.transportOk) << response.errorMessage;
+        EXPECT_EQ(response.status, c.status);
+        if (c.bytes != std::string::npos) {
+            EXPECT_EQ(response.body.size(), c.bytes);
+        }
+        if (!c.contentRange.empty()) {
+            EXPECT_NE(response.rawHeaders.find("Content-Range: " + c.contentRange), std::string::npos);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(HttpAndHttps, ServerCalls, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "https" : "http"; });
+
+TEST(ServerCertificates, UntrustedCertificateIsRefused) {
+    fs::path temp = testsupport::MakeTempDir("server-cert");
+    testsupport::IsolateEnvironment(temp);
+    testsupport::MakeContent(temp / "content");
+    testsupport::TestCa ca;
+    ASSERT_TRUE(testsupport::MakeTestCa(temp / "ca", ca));
+    updateserver::ServerOptions options;
+    options.https = true;
+    options.cert = ca.serverCert.string();
+    options.key = ca.serverKey.string();
+    testsupport::RunningServer server;
+    ASSERT_TRUE(server.Start(temp / "content", options));
+    testsupport::UseServer(server.Host(), true, "");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(service::OpenSession("u"), "");
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Error (CInternetException)"), std::string::npos);
+    // Plain HTTP to a TLS port is no answer either.
+    testsupport::UseServer(server.Host(), false);
+    EXPECT_EQ(service::OpenSession("u"), "");
+    fs::remove_all(temp);
+}
+
+}  // namespace

@@ -1,0 +1,222 @@
+// The seven service calls as they leave the program: address, verb, header block and body, taken
+// at the transport seam; the result body and its rules; reporting and closing at exit.
+#include "app/AppState.h"
+#include "service/HttpServiceRequest.h"
+#include "service/ResultBody.h"
+#include "service/ServiceApi.h"
+#include "service/ServiceTransport.h"
+#include "service/SessionReporting.h"
+#include "tests/service/TestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <regex>
+
+namespace {
+
+struct SentCall {
+    std::string address, referer, headers, body;
+    int verb = -1;
+};
+
+const std::string kHeaders =
+    "Content-type: application/json; charset=utf-8\r\nAccept-Language: ko-KR,en-US,en;q=0.5\r\n";
+
+class ServiceCalls : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_temp = testsupport::MakeTempDir("service-calls");
+        testsupport::IsolateEnvironment(m_temp);
+        app::Settings& s = app::App().settings;
+        s.serverUrl = "updates.example:8080";
+        s.scheme = "http";
+        s.mode = "beta";
+        s.uuid = "11-22-33-44";
+        service::SetServiceTransport([this](const std::string& address, const std::string& referer,
+                                            const std::string& headers, const std::string& body, int verb) {
+            m_sent.push_back({address, referer, headers, body, verb});
+            return m_answer;
+        });
+    }
+    void TearDown() override {
+        service::SetServiceTransport(nullptr);
+        std::filesystem::remove_all(m_temp);
+    }
+
+    std::filesystem::path m_temp;
+    std::vector<SentCall> m_sent;
+    std::string m_answer = "{}";
+};
+
+TEST_F(ServiceCalls, EachCallHasItsVerbAddressHeadersAndBody) {
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        int verb;
+        std::string address, headers, body;
+    };
+    const std::string mode = R"({"mode":"beta"})";
+    std::vector<Case> cases = {
+        {"downloader", [] { service::NAVI_SVAPI_DOWNLOADER_VERSION(); }, service::kVerbGet,
+         "http://updates.example:8080/update/v1/downloader/latest", kHeaders, mode},
+        {"model list", [] { service::NAVI_SVAPI_MODEL_LIST("tok"); }, service::kVerbGet,
+         "http://updates.example:8080/update/v1/model/list", kHeaders + "x-access-token: tok\r\n", mode},
+        {"model list, no token", [] { service::NAVI_SVAPI_MODEL_LIST(""); }, service::kVerbGet,
+         "http://updates.example:8080/update/v1/model/list", kHeaders + "x-access-token: \r\n", mode},
+        {"latest", [] { service::NAVI_SVAPI_VERSION_NEW("ALDER", "AL-24", "tok"); }, service::kVerbGet,
+         "http://updates.example:8080/update/v1/model/ALDER/AL-24/latest", kHeaders + "x-access-token: tok\r\n",
+         mode},
+        {"map list", [] { service::NAVI_SVAPI_FILE_LIST(1, "42", "tok"); }, service::kVerbGet,
+         "http://updates.example:8080/update/v1/updates/42/map/files", kHeaders + "x-access-token: tok\r\n", mode},
+        {"firmware list", [] { service::NAVI_SVAPI_FILE_LIST(0, "42", "tok"); }, service::kVerbGet,
+         "http://updates.example:8080/update/v1/updates/42/firmware/files", kHeaders + "x-access-token: tok\r\n",
+         mode},
+        {"session delete", [] { service::NAVI_SVAPI_SESSION_DELETE("tok"); }, service::kVerbPost,
+         "http://updates.example:8080/update/v1/server/session",
+         kHeaders + "X-HTTP-Method-Override:DELETE\r\nx-access-token: tok\r\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_sent.clear();
+        c.call();
+        ASSERT_EQ(m_sent.size(), 1u);
+        EXPECT_EQ(m_sent[0].address, c.address);
+        EXPECT_EQ(m_sent[0].verb, c.verb);
+        EXPECT_EQ(m_sent[0].headers, c.headers);
+        EXPECT_EQ(m_sent[0].body, c.body);
+        EXPECT_EQ(m_sent[0].referer, "");
+    }
+}
+
+TEST_F(ServiceCalls, SessionCallEndsItsHeaderBlockWithAnEmptyLineAndSendsAStyledBody) {
+    service::NAVI_SVAPI_SESSION_CREATE("11-22-33-44");
+    ASSERT_EQ(m_sent.size(), 1u);
+    EXPECT_EQ(m_sent[0].verb, service::kVerbPost);
+    EXPECT_EQ(m_sent[0].address, "http://updates.example:8080/update/v1/server/session");
+    EXPECT_EQ(m_sent[0].headers, kHeaders + "\r\n");
+    EXPECT_EQ(m_sent[0].body, "{\n   \"uuid\" : \"11-22-33-44\",\n   \"version\" : \"" +
+                                  std::to_string(app::App().programVersion) + "\"\n}\n");
+}
+
+TEST_F(ServiceCalls, UnknownFileListKindSendsNothing) {
+    EXPECT_EQ(service::NAVI_SVAPI_FILE_LIST(2, "42", "tok"), "");
+    EXPECT_TRUE(m_sent.empty());
+}
+
+TEST_F(ServiceCalls, ResultReportCarriesTheStateInStyledOrder) {
+    app::AppState& s = app::App();
+    s.accessToken = "tok";
+    s.latest = {"0042", "FW.2", "MAP.2", "APP.2", ""};
+    s.oldFirmwareVersion = "1.2 3";
+    s.oldMapVersion = "알 수 없음.";
+    s.updateStartTime = "2026-12-15 01:02:03";
+    s.selectedModelCode = "ALDER";
+    s.selectedSubmodelCode = "AL-24";
+    service::NAVI_SVAPI_DOWNLOADED_RESULT(1, "I'm ok");
+    ASSERT_EQ(m_sent.size(), 1u);
+    EXPECT_EQ(m_sent[0].headers, kHeaders + "X-HTTP-Method-Override:PUT\r\nx-access-token: tok\r\n");
+    EXPECT_EQ(m_sent[0].address, "http://updates.example:8080/update/v1/server/session/status");
+    const std::string expected = "{\n"
+                                 "   \"app\" : \"APP.2\",\n"
+                                 "   \"client_version\" : \"" + std::to_string(s.programVersion) + "\",\n"
+                                 "   \"end\" : \"" + s.updateEndTime + "\",\n"
+                                 "   \"firmware\" : \"FW.2\",\n"
+                                 "   \"map\" : \"MAP.2\",\n"
+                                 "   \"message\" : \"I'm ok\",\n"
+                                 "   \"model\" : \"ALDER\",\n"
+                                 "   \"old_firmware\" : \"1.2%203\",\n"
+                                 "   \"old_map\" : \"0.0\",\n"
+                                 "   \"result\" : 1,\n"
+                                 "   \"start\" : \"2026-12-15 01:02:03\",\n"
+                                 "   \"submodel\" : \"AL-24\",\n"
+                                 "   \"update_id\" : 42,\n"
+                                 "   \"uuid\" : \"11-22-33-44\"\n"
+                                 "}\n";
+    EXPECT_EQ(m_sent[0].body, expected);
+    EXPECT_TRUE(std::regex_match(s.updateEndTime, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")));
+}
+
+TEST_F(ServiceCalls, EmptyUpdateIdentifierBecomesZeroInTheState) {
+    app::App().latest.updateId.clear();
+    std::string body = service::BuildResultBody(0, "The user canceled the download.");
+    EXPECT_EQ(app::App().latest.updateId, "0");
+    EXPECT_NE(body.find("\"update_id\" : 0,"), std::string::npos);
+}
+
+TEST(ResultBody, OldVersionsFallBackWhenUnknown) {
+    struct Case {
+        std::string version;
+        const char* fallback;
+        std::string expected;
+    } cases[] = {
+        {"", "0.0.0.0.0.0", "0.0.0.0.0.0"},
+        {"알 수 없음.", "0.0.0.0.0.0", "0.0.0.0.0.0"},
+        {"알 수 없음.", "0.0", "0.0"},
+        {"1.2.3", "0.0.0.0.0.0", "1.2.3"},
+        {"24.10 beta", "0.0", "24.10%20beta"},
+        {"버전", "0.0", "%EB%B2%84%EC%A0%84"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(service::OldVersionText(c.version, c.fallback), c.expected) << c.version;
+}
+
+TEST(ResultBody, UpdateIdentifierConversion) {
+    struct Case {
+        const char* text;
+        int32_t expected;
+    } cases[] = {
+        {"0042", 42},       {"", 0},          {"0", 0},           {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1}, {"2147483648", 0},  {"99999999999999999999", 0},
+        {"abc", 0},         {"12abc", 12},    {" 7", 7},          {"-", 0},
+        {"+5", 5},          {"0x1F", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(service::UpdateIdToInt(c.text), c.expected) << c.text;
+}
+
+TEST_F(ServiceCalls, ReportAndCloseSendsWhatTheCodeAndTokenCallFor) {
+    struct Case {
+        int code;
+        std::string token;
+        std::vector<std::string> addresses;
+    };
+    const std::string status = "http://updates.example:8080/update/v1/server/session/status";
+    const std::string session = "http://updates.example:8080/update/v1/server/session";
+    std::vector<Case> cases = {
+        {1, "tok", {status, session}}, {0, "tok", {status, session}}, {-1, "tok", {session}},
+        {1, "", {status}},             {0, "", {status}},             {-1, "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.code) + " '" + c.token + "'");
+        m_sent.clear();
+        app::App().accessToken = c.token;
+        service::ReportAndCloseSession(c.code, c.code == 1 ? "I'm ok" : "The user canceled the download.", c.token);
+        std::vector<std::string> addresses;
+        for (const SentCall& sent : m_sent) addresses.push_back(sent.address);
+        EXPECT_EQ(addresses, c.addresses);
+        if (c.code != -1) {
+            ASSERT_FALSE(m_sent.empty());
+            EXPECT_NE(m_sent[0].body.find("\"result\" : " + std::to_string(c.code)), std::string::npos);
+            EXPECT_NE(m_sent[0].headers.find("x-access-token: " + c.token + "\r\n"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(ServiceCalls, OpenSessionKeepsTheTokenOfTheAnswer) {
+    struct Case {
+        std::string answer, token;
+    } cases[] = {
+        {R"({"x-access-token":"abc"})", "abc"},
+        {R"({"other":1})", ""},
+        {R"({"x-access-token":5})", ""},
+        {"not json", ""},
+        {"", ""},
+        {R"(["x-access-token"])", ""},
+    };
+    for (const Case& c : cases) {
+        m_answer = c.answer;
+        EXPECT_EQ(service::OpenSession("u"), c.token) << c.answer;
+        EXPECT_EQ(app::App().accessToken, c.token);
+    }
+}
+
+}  // namespace

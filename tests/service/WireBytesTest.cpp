@@ -1,0 +1,165 @@
+// What the request layer puts on the wire, byte for byte, and how it treats servers that answer
+// badly: a recording listener on 127.0.0.1 plays the server.
+#include "app/AppState.h"
+#include "platform/HttpRequest.h"
+#include "service/HttpServiceRequest.h"
+#include "service/ServiceApi.h"
+#include "tests/service/RawHttpListener.h"
+#include "tests/service/TestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <sstream>
+
+namespace {
+
+using testsupport::RawHttpListener;
+
+std::string Reply(const std::string& status, const std::string& contentType, const std::string& body) {
+    return "HTTP/1.1 " + status + "\r\nContent-Type: " + contentType + "\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+struct Wire {
+    std::string requestLine;
+    std::vector<std::string> headers;
+    std::string body;
+};
+
+Wire Split(const std::string& raw) {
+    Wire wire;
+    size_t end = raw.find("\r\n\r\n");
+    std::string head = raw.substr(0, end);
+    wire.body = raw.substr(end + 4);
+    std::istringstream lines(head);
+    std::string line;
+    std::getline(lines, line);
+    wire.requestLine = line.substr(0, line.size() - 1);
+    while (std::getline(lines, line)) wire.headers.push_back(line.back() == '\r' ? line.substr(0, line.size() - 1) : line);
+    std::sort(wire.headers.begin(), wire.headers.end());
+    return wire;
+}
+
+class WireBytes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_temp = testsupport::MakeTempDir("wire-bytes");
+        testsupport::IsolateEnvironment(m_temp);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_temp); }
+    std::filesystem::path m_temp;
+};
+
+TEST_F(WireBytes, EachVerbSendsItsRequestLineHeaderBlockAndZeroTerminatedBody) {
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        std::string requestLine;
+        std::vector<std::string> extraHeaders;
+        std::string body;
+    };
+    const std::string mode = std::string(R"({"mode":"test"})") + '\0';
+    std::vector<Case> cases = {
+        {"GET model list", [] { service::NAVI_SVAPI_MODEL_LIST("tok"); }, "GET /update/v1/model/list HTTP/1.1",
+         {"x-access-token: tok"}, mode},
+        {"GET with an empty token", [] { service::NAVI_SVAPI_MODEL_LIST(""); },
+         "GET /update/v1/model/list HTTP/1.1", {"x-access-token:"}, mode},
+        {"POST session", [] { service::NAVI_SVAPI_SESSION_CREATE("1234-5678-90-12"); },
+         "POST /update/v1/server/session HTTP/1.1", {},
+         "{\n   \"uuid\" : \"1234-5678-90-12\",\n   \"version\" : \"" + std::to_string(app::App().programVersion) +
+             "\"\n}\n" + '\0'},
+        {"POST session delete", [] { service::NAVI_SVAPI_SESSION_DELETE("tok"); },
+         "POST /update/v1/server/session HTTP/1.1", {"X-HTTP-Method-Override:DELETE", "x-access-token: tok"},
+         std::string(1, '\0')},
+        {"GET latest with a space", [] { service::NAVI_SVAPI_VERSION_NEW("ALDER", "AL 25", "tok"); },
+         "GET /update/v1/model/ALDER/AL%2025/latest HTTP/1.1", {"x-access-token: tok"}, mode},
+        {"PUT", [] { service::HttpServiceRequest(service::ServiceAddress("x"), "", "A: 1\r\n", "{}", service::kVerbPut); },
+         "PUT /x HTTP/1.1", {"A: 1"}, std::string("{}") + '\0'},
+        {"DELETE", [] { service::HttpServiceRequest(service::ServiceAddress("x"), "", "", "", service::kVerbDelete); },
+         "DELETE /x HTTP/1.1", {}, std::string(1, '\0')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawHttpListener listener(Reply("200 OK", "application/json", "{}"));
+        testsupport::UseServer(listener.Host(), false);
+        c.call();
+        std::vector<std::string> requests = listener.Requests();
+        ASSERT_EQ(requests.size(), 1u);
+        Wire wire = Split(requests[0]);
+        EXPECT_EQ(wire.requestLine, c.requestLine);
+        bool service = c.requestLine.find("/update/v1/") != std::string::npos;
+        std::vector<std::string> expected = {"Host: " + listener.Host(), "User-Agent: UPDATE_CLIENT",
+                                             "Content-Length: " + std::to_string(c.body.size())};
+        if (service) {
+            expected.push_back("Content-type: application/json; charset=utf-8");
+            expected.push_back("Accept-Language: ko-KR,en-US,en;q=0.5");
+        }
+        expected.insert(expected.end(), c.extraHeaders.begin(), c.extraHeaders.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(wire.headers, expected);
+        EXPECT_EQ(wire.body, c.body);
+    }
+}
+
+TEST_F(WireBytes, OnlyStatus200YieldsTextAndLinesAreJoined) {
+    struct Case {
+        std::string reply;
+        std::string expected;
+    } cases[] = {
+        {Reply("200 OK", "application/json; charset=UTF-8", "{\"a\":\r\n\"알더\"\r\n}\r\n"), "{\"a\":\"알더\"}"},
+        {Reply("404 Not Found", "application/json", "{\"a\":1}"), ""},
+        {Reply("500 Internal Server Error", "application/json", "{\"a\":1}"), ""},
+        {Reply("302 Found", "text/html", "moved"), ""},
+    };
+    for (const Case& c : cases) {
+        RawHttpListener listener(c.reply);
+        testsupport::UseServer(listener.Host(), false);
+        EXPECT_EQ(service::NAVI_SVAPI_MODEL_LIST("t"), c.expected) << c.reply;
+    }
+}
+
+TEST_F(WireBytes, EndlessAnswerEndsAtTheSizeLimitAsNoAnswer) {
+    RawHttpListener listener("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n",
+                             RawHttpListener::Behaviour::kEndless);
+    testsupport::UseServer(listener.Host(), false);
+    EXPECT_EQ(service::NAVI_SVAPI_MODEL_LIST("t"), "");
+}
+
+TEST_F(WireBytes, SilentServerEndsAtTheStallLimit) {
+    RawHttpListener listener("", RawHttpListener::Behaviour::kSilent);
+    platform::HttpRequest request;
+    request.url = "http://" + listener.Host() + "/x";
+    request.stallTimeoutSeconds = 1;
+    platform::HttpResponse response = platform::PerformHttpRequest(request);
+    EXPECT_FALSE(response.transportOk);
+    EXPECT_NE(response.errorCode, 0);
+    EXPECT_FALSE(response.errorMessage.empty());
+}
+
+TEST_F(WireBytes, RefusedConnectionIsATransportFailure) {
+    int port;
+    {
+        RawHttpListener listener("");
+        port = listener.Port();
+    }
+    testsupport::UseServer("127.0.0.1:" + std::to_string(port), false);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(service::NAVI_SVAPI_MODEL_LIST("t"), "");
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Error (CInternetException) ["), std::string::npos) << err;
+}
+
+TEST_F(WireBytes, EnvironmentProxyIsNotUsed) {
+    RawHttpListener listener(Reply("200 OK", "application/json", "{\"ok\":1}"));
+    setenv("http_proxy", "http://127.0.0.1:1", 1);
+    setenv("HTTP_PROXY", "http://127.0.0.1:1", 1);
+    testsupport::UseServer(listener.Host(), false);
+    std::string answer = service::NAVI_SVAPI_MODEL_LIST("t");
+    unsetenv("http_proxy");
+    unsetenv("HTTP_PROXY");
+    EXPECT_EQ(answer, "{\"ok\":1}");
+}
+
+}  // namespace
