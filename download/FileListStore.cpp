@@ -103,7 +103,9 @@ void FileListStore::Reset(const FileListContext& context) {
     m_vtFileListFirmware.clear();
     m_setSDcardPathDel.clear();
 
+    // Cleared before loading: a vehicle without crc.dat must not inherit the previous one's entries.
     CCachedCRCChecker& cache = CrcCache();
+    cache.Clear();
     cache.SetCacheFilePath(VehicleRecordPath(context.downloadFolder, context.vehicleName, "crc.dat"));
     cache.SetBaseFolder(m_vehicleFolder);
     cache.Load();

@@ -29,6 +29,7 @@ public:
 
     bool OnHead(const platform::HttpResponseHead& head) override;
     bool OnChunk(const uint8_t* data, size_t size) override;
+    bool Prepare();
 
     int result = DL_OK;
     bool decided = false;  // result was set by the sink
@@ -45,6 +46,8 @@ private:
     uint64_t m_offset;
     std::string m_fileName;
     uint64_t m_written = 0;
+    uint64_t m_start = 0;
+    bool m_prepared = false;
 };
 
 bool FileSink::OnHead(const platform::HttpResponseHead& head) {
@@ -64,11 +67,22 @@ bool FileSink::OnHead(const platform::HttpResponseHead& head) {
     }
     if (start > 0)
         SendDownloadEvent(DL_EVT_FILE_SIZE, start);
-    if (m_file.Truncate(start) != platform::kOk || m_file.Seek(start) != platform::kOk) {
-        app::LogBoth("[Download][ERR] cannot prepare the local file at %llu", static_cast<unsigned long long>(start));
-        return Finish(DL_ERR_WRITE);
-    }
+    // The file is cut to the start only once the first chunk has passed the not-found test, so
+    // an error page answered with 200 leaves the partial file as it was.
+    m_start = start;
+    m_prepared = false;
     m_written = start;
+    return true;
+}
+
+bool FileSink::Prepare() {
+    if (m_prepared)
+        return true;
+    if (m_file.Truncate(m_start) != platform::kOk || m_file.Seek(m_start) != platform::kOk) {
+        app::LogBoth("[Download][ERR] cannot prepare the local file at %llu", static_cast<unsigned long long>(m_start));
+        return false;
+    }
+    m_prepared = true;
     return true;
 }
 
@@ -81,6 +95,8 @@ bool FileSink::OnChunk(const uint8_t* data, size_t size) {
         return Finish(DL_ERR_PAUSED);
     if (ContainsNotFoundPage(data, size))
         return Finish(DL_ERR_NOT_FOUND);
+    if (!Prepare())
+        return Finish(DL_ERR_WRITE);
     if (platform::Error e = m_file.Write(data, size); e != platform::kOk) {
         if (e == platform::kDiskFull) {
             ShowMessage(kDiskFullMessage, "");
@@ -178,6 +194,8 @@ int UI_HTTP_Downloader::Download(std::string_view objectPath, std::string_view l
     FileSink sink(file, offset, BaseName(localPath));
     std::string why;
     const platform::HttpDownloadResult r = platform::HttpDownload(request, sink, &why);
+    // An accepted answer without a body still empties the file (an empty file is a file too).
+    const bool prepared = r != platform::HttpDownloadResult::kOk || sink.decided || sink.Prepare();
     file.Close();
 
     if (r == platform::HttpDownloadResult::kConnectError || r == platform::HttpDownloadResult::kTransferError ||
@@ -190,6 +208,8 @@ int UI_HTTP_Downloader::Download(std::string_view objectPath, std::string_view l
         return DL_ERR_CONNECT;
     }
     int result = DL_OK;
+    if (!prepared)
+        result = DL_ERR_WRITE;
     if (sink.decided) {
         result = sink.result;
     } else if (r == platform::HttpDownloadResult::kAborted) {

@@ -1,0 +1,238 @@
+// The download batch with a stand-in downloader: events, skips, checks, CRC saves, pause/resume.
+#include "DownloadTestSupport.h"
+#include "app/AppState.h"
+#include "download/CCachedCRCChecker.h"
+#include "download/DownloadBatch.h"
+#include "download/DownloadEvents.h"
+#include "download/FileListStore.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+using namespace download;
+using dltest::Event;
+using dltest::EventRecorder;
+using dltest::TempDir;
+
+namespace {
+
+struct Served {
+    std::string content;
+    int result = DL_OK;
+    size_t pauseAfter = 0;  // > 0: write this many bytes, then pause as the controller would
+};
+std::map<std::string, Served> g_served;  // by base name
+std::vector<std::pair<std::string, uint64_t>> g_requests;  // base name, resume offset
+int g_deleted = 0, g_written = 0;
+
+std::string BaseName(std::string_view path) {
+    const size_t cut = path.find_last_of("\\/");
+    return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
+}
+
+class FakeDownloader : public UI_HTTP_Downloader {
+public:
+    int Download(std::string_view, std::string_view localPath, uint64_t expectedSize, bool resume) override {
+        const std::string name = BaseName(localPath);
+        const platform::FileInfo info = platform::GetFileInfo(localPath);
+        const uint64_t offset = (resume && info.exists && info.size < expectedSize) ? info.size : 0;
+        g_requests.emplace_back(name, offset);
+        const Served& s = g_served[name];
+        if (s.result != DL_OK)
+            return s.result;
+        std::string data = offset ? dltest::ReadFile(platform::ToNativePath(localPath)) : "";
+        data.resize(offset);
+        const size_t end = s.pauseAfter ? s.pauseAfter : s.content.size();
+        data += s.content.substr(offset, end > offset ? end - offset : 0);
+        dltest::WriteFile(platform::ToNativePath(localPath), data);
+        if (s.pauseAfter) {
+            SendDownloadEvent(DL_EVT_PAUSED, 0);
+            PauseDownload();  // what the controller does on DL_EVT_PAUSED, on this thread
+            return DL_ERR_PAUSED;
+        }
+        return DL_OK;
+    }
+};
+std::unique_ptr<UI_HTTP_Downloader> MakeFake() { return std::make_unique<FakeDownloader>(); }
+void OnDelete(const std::string&) { ++g_deleted; }
+void OnWrite(const std::string&) { ++g_written; }
+
+}  // namespace
+
+class BatchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_served.clear();
+        g_requests.clear();
+        g_deleted = g_written = 0;
+        SetDownloaderFactory(&MakeFake);
+        SetVehicleRecordHooks(&OnDelete, &OnWrite);
+        EventRecorder::Install();
+        dltest::MessageLog::Install();
+        context.downloadFolder = dir.Path() + "/D";
+        context.vehicleName = "F";
+        context.latestFirmware = "f1";
+        context.latestMap = "m1";
+        folder = dir.Path() + "/D/F";
+        DownloadState.store(kStateIdle);
+        DownloadPaused.store(0);
+    }
+    void TearDown() override {
+        UI_StopDownload();
+        SetDownloaderFactory(nullptr);
+        SetVehicleRecordHooks(nullptr, nullptr);
+        EventRecorder::SetHook(nullptr);
+        SetDownloadProgressCallback(nullptr);
+    }
+    // Serves `content` as the file; listed with `listedSize`/`listedCrc` when given.
+    void Serve(const std::string& name, const std::string& content, int result = DL_OK, size_t pauseAfter = 0) {
+        g_served[name] = Served{content, result, pauseAfter};
+        files.push_back(name);
+    }
+    std::string Answer(std::map<std::string, std::pair<uint64_t, uint32_t>> overrides = {}) {
+        std::string out = "{\"files\":[";
+        for (size_t i = 0; i < files.size(); ++i) {
+            const std::string& c = g_served[files[i]].content;
+            uint64_t size = c.size();
+            uint32_t crc = dltest::Crc(c);
+            if (overrides.count(files[i]))
+                std::tie(size, crc) = overrides[files[i]];
+            out += (i ? "," : "") + std::string("{\"path\":\"/d/") + files[i] +
+                   "\",\"modified_date\":1600000000,\"size\":" + std::to_string(size) +
+                   ",\"crc\":" + std::to_string(crc) + "}";
+        }
+        return out + "]}";
+    }
+    std::vector<Event> Run(FileListStore& store) {
+        EXPECT_TRUE(StartDownloadBatch(store, store.VehicleFolder()));
+        EXPECT_TRUE(WaitDownloadBatch(10000));
+        return EventRecorder::Take();
+    }
+    TempDir dir;
+    FileListContext context;
+    std::string folder;
+    std::vector<std::string> files;
+};
+
+TEST_F(BatchTest, NothingToDownloadSendsStartAndDoneOnly) {
+    dltest::WriteFile(folder + "/d/a.bin", "aaa");
+    Serve("a.bin", "aaa");
+    FileListStore store;
+    store.Reset(context);
+    store.ParseFileList(Answer(), kKindMap);
+    ASSERT_EQ(store.NeedsDownloadCount(), 0);
+    const auto events = Run(store);
+    EXPECT_EQ(EventRecorder::Codes(events), (std::vector<int>{DL_EVT_BATCH_START, DL_EVT_BATCH_DONE}));
+    EXPECT_TRUE(g_requests.empty());
+    EXPECT_EQ(g_deleted, 1);
+    EXPECT_EQ(g_written, 1);
+    EXPECT_TRUE(dltest::Exists(dir.Path() + "/D/F_crc.dat"));
+    EXPECT_EQ(LastBatchOutcome(), BatchOutcome::kCompleted);
+}
+
+TEST_F(BatchTest, ChecksEveryFileBySizeAndCrc) {
+    Serve("ok.bin", "good bytes");
+    Serve("crc.bin", "changed!!");
+    Serve("size.bin", "too short");
+    FileListStore store;
+    store.Reset(context);
+    store.ParseFileList(Answer({{"crc.bin", {9, 12345}}, {"size.bin", {100, 1}}}), kKindMap);
+    const auto events = Run(store);
+    std::vector<std::pair<uint64_t, std::string>> done;
+    for (const Event& e : events) {
+        if (e.code == DL_EVT_FILE_DONE)
+            done.emplace_back(e.value, BaseName(e.text));
+    }
+    EXPECT_EQ(done, (std::vector<std::pair<uint64_t, std::string>>{
+                        {DL_OK, "ok.bin"}, {DL_ERR_CRC, "crc.bin"}, {DL_ERR_SIZE, "size.bin"}}));
+    EXPECT_EQ(events.back().code, DL_EVT_BATCH_DONE);
+    // The good file carries the list's time.
+    EXPECT_EQ(platform::GetFileInfo(folder + "/d/ok.bin").writeTime,
+              (1600000000ull + 11644473600ull) * 10000000ull);
+    EXPECT_EQ(store.At(0)->localCrc, dltest::Crc("good bytes"));
+
+    // A second batch over the same list skips the verified file without a request.
+    g_requests.clear();
+    Run(store);
+    for (const auto& r : g_requests)
+        EXPECT_NE(r.first, "ok.bin");
+}
+
+TEST_F(BatchTest, EleventhNewCrcSavesTheCache) {
+    for (int i = 1; i <= 12; ++i)
+        Serve("f" + std::to_string(i) + ".bin", dltest::Pattern(50, i));
+    FileListStore store;
+    store.Reset(context);
+    store.ParseFileList(Answer(), kKindFirmware);
+    static std::string s_cacheFile;
+    static std::vector<bool> s_seen;
+    s_cacheFile = dir.Path() + "/D/F_crc.dat";
+    s_seen.clear();
+    EventRecorder::SetHook([](const Event& e) {
+        if (e.code == DL_EVT_TOTAL)
+            s_seen.push_back(dltest::Exists(s_cacheFile));
+    });
+    Run(store);
+    ASSERT_EQ(s_seen.size(), 12u);
+    EXPECT_FALSE(s_seen[10]);  // before the 11th file: nothing saved yet
+    EXPECT_TRUE(s_seen[11]);   // the 11th stored CRC was followed by a save
+    EXPECT_NE(dltest::ReadFile(s_cacheFile).find("COUNT=12"), std::string::npos)  // and the end saved again
+        << dltest::ReadFile(s_cacheFile);
+}
+
+TEST_F(BatchTest, FailedTransferEndsPausedWithItsMessage) {
+    Serve("a.bin", "aaaa");
+    Serve("b.bin", "bbbb", DL_ERR_NOT_FOUND);
+    Serve("c.bin", "cccc");
+    FileListStore store;
+    store.Reset(context);
+    store.ParseFileList(Answer(), kKindMap);
+    const auto events = Run(store);
+    auto it = std::find_if(events.begin(), events.end(), [](const Event& e) { return e.code == DL_EVT_ERROR; });
+    ASSERT_NE(it, events.end());
+    EXPECT_EQ(static_cast<int32_t>(it->value), DL_ERR_NOT_FOUND);
+    EXPECT_EQ(it->text, "/d/b.bin");
+    EXPECT_EQ(events.back().code, DL_EVT_ERROR);
+    EXPECT_EQ(g_requests.size(), 2u);
+    EXPECT_EQ(DownloadPaused.load(), 1);
+    EXPECT_EQ(LastBatchOutcome(), BatchOutcome::kPaused);
+    EXPECT_EQ(g_written, 0);
+    const auto messages = dltest::MessageLog::Take();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("HTTP 404 ERROR"), std::string::npos);
+}
+
+TEST_F(BatchTest, PauseDuringThirdFileThenResume) {
+    Serve("1.bin", dltest::Pattern(100, 1));
+    Serve("2.bin", dltest::Pattern(100, 2));
+    Serve("3.bin", dltest::Pattern(100, 3), DL_OK, 40);
+    FileListStore store;
+    store.Reset(context);
+    store.ParseFileList(Answer(), kKindMap);
+    auto events = Run(store);
+    EXPECT_EQ(LastBatchOutcome(), BatchOutcome::kPaused);
+    EXPECT_EQ(DownloadPaused.load(), 1);
+
+    g_served["3.bin"].pauseAfter = 0;
+    g_requests.clear();
+    events = Run(store);
+    ASSERT_EQ(g_requests.size(), 1u);
+    EXPECT_EQ(g_requests[0], (std::pair<std::string, uint64_t>{"3.bin", 40}));
+    EXPECT_EQ(dltest::ReadFile(folder + "/d/3.bin"), dltest::Pattern(100, 3));
+    EXPECT_EQ(events.back().code, DL_EVT_BATCH_DONE);
+    EXPECT_EQ(LastBatchOutcome(), BatchOutcome::kCompleted);
+}
+
+TEST(BatchRequest, PathIsEncodedIntoTheQuery) {
+    FileEntry e{};
+    std::snprintf(e.path, sizeof e.path, "%s", "dir/a b&c#d.bin");
+    e.kind = kKindFirmware;
+    EXPECT_EQ(DownloadRequestPath("42", e), "update/v1/updates/42/firmware/files/downloads?path=/dir/a%20b%26c%23d.bin");
+    e.kind = kKindMap;
+    std::snprintf(e.path, sizeof e.path, "%s", "\\x.bin");
+    EXPECT_EQ(DownloadRequestPath("42", e), "update/v1/updates/42/map/files/downloads?path=%5Cx.bin");
+}

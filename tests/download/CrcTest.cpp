@@ -1,0 +1,158 @@
+// CRC-32 routines and the crc.dat cache.
+#include "DownloadTestSupport.h"
+#include "download/CCachedCRCChecker.h"
+#include "download/Crc32.h"
+#include "download/FileEntry.h"
+#include "platform/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace download;
+using dltest::TempDir;
+
+TEST(Crc32, KnownValuesAndViewSplit) {
+    TempDir dir;
+    dltest::WriteFile(dir / "nine", "123456789");
+    dltest::WriteFile(dir / "empty", "");
+    uint32_t crc = 1;
+    ASSERT_EQ(FileCrc32(dir / "nine", &crc), platform::kOk);
+    EXPECT_EQ(crc, 0xCBF43926u);
+    ASSERT_EQ(FileCrc32Stream(dir / "nine", &crc), platform::kOk);
+    EXPECT_EQ(crc, 0xCBF43926u);
+    ASSERT_EQ(FileCrc32(dir / "empty", &crc), platform::kOk);
+    EXPECT_EQ(crc, 0u);
+
+    struct Case {
+        uint64_t size;
+        int views;
+    } cases[] = {{kCrcViewBytes, 1}, {kCrcViewBytes + 1, 2}, {2 * kCrcViewBytes + 7, 3}};
+    for (const Case& c : cases) {
+        const std::string data = dltest::Pattern(c.size, static_cast<uint32_t>(c.size));
+        dltest::WriteFile(dir / "big", data);
+        int views = 0;
+        uint32_t mapped = 0, streamed = 0;
+        ASSERT_EQ(FileCrc32Views(dir / "big", &mapped, &views), platform::kOk);
+        ASSERT_EQ(FileCrc32Stream(dir / "big", &streamed), platform::kOk);
+        EXPECT_EQ(views, c.views) << c.size;
+        EXPECT_EQ(mapped, dltest::Crc(data)) << c.size;
+        EXPECT_EQ(streamed, mapped) << c.size;
+    }
+}
+
+TEST(Crc32, MissingFileFailsWithZeroCrc) {
+    TempDir dir;
+    uint32_t crc = 7;
+    EXPECT_NE(FileCrc32(dir / "none", &crc), platform::kOk);
+    EXPECT_EQ(crc, 0u);
+    crc = 7;
+    EXPECT_NE(FileCrc32Stream(dir / "none", &crc), platform::kOk);
+    EXPECT_EQ(crc, 0u);
+}
+
+class CrcCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        base = dir.Path() + "/D/F";
+        std::filesystem::create_directories(base);
+        cache.SetCacheFilePath(dir.Path() + "/D/F_crc.dat");
+        cache.SetBaseFolder(base);
+    }
+    TempDir dir;
+    std::string base;
+    CCachedCRCChecker cache;
+};
+
+TEST_F(CrcCacheTest, SaveWritesSectionsAndStripsBaseFolder) {
+    dltest::WriteFile(base + "/MAP/a.bin", "abc");
+    cache.SetMapVersion("M1");
+    cache.SetFirmwareVersion("F1");
+    cache.Add(base + "\\MAP\\a.bin", 0xFEDCBA98u, kKindMap);
+    ASSERT_TRUE(cache.Save());
+    EXPECT_FALSE(cache.IsChanged());
+    const std::string text = dltest::ReadFile(dir.Path() + "/D/F_crc.dat");
+    EXPECT_EQ(text.rfind("[MAP]\nVERSION=M1\nCOUNT=1\nFILE_1=\\MAP\\a.bin|4275878552|3|", 0), 0u) << text;
+    EXPECT_NE(text.find("[FIRMWARE]\nVERSION=F1\nCOUNT=0\n"), std::string::npos) << text;
+
+    CCachedCRCChecker again;
+    again.SetCacheFilePath(dir.Path() + "/D/F_crc.dat");
+    again.SetBaseFolder(base);
+    ASSERT_TRUE(again.Load());
+    CCachedCRCChecker::Entry e;
+    ASSERT_TRUE(again.Lookup(base + "\\MAP\\a.bin", kKindMap, &e));
+    EXPECT_EQ(e.crc, 0xFEDCBA98u);
+    EXPECT_TRUE(e.stamped);
+    EXPECT_TRUE(again.IsChanged());  // a loaded cache counts as changed
+}
+
+TEST_F(CrcCacheTest, LoadRules) {
+    struct Case {
+        const char* name;
+        const char* text;
+        bool ok;
+        size_t mapCount;
+    } cases[] = {
+        {"plain", "[MAP]\nVERSION=m\nCOUNT=1\nFILE_1=\\a|5\n[FIRMWARE]\nVERSION=f\nCOUNT=0\n", true, 1},
+        {"crlf", "[MAP]\r\nVERSION=m\r\nCOUNT=1\r\nFILE_1=\\a|5\r\n[FIRMWARE]\r\nVERSION=f\r\nCOUNT=0\r\n", true, 1},
+        {"count mismatch", "[MAP]\nVERSION=m\nCOUNT=2\nFILE_1=\\a|5\n[FIRMWARE]\nVERSION=f\nCOUNT=0\n", false, 1},
+        {"no firmware version", "[MAP]\nVERSION=m\nCOUNT=0\n[FIRMWARE]\nCOUNT=0\n", false, 0},
+        {"lines before a section and junk", "FILE_1=\\x|1\n[MAP]\nVERSION=m\nCOUNT=1\nnoequals\n=v\nFILE_2=|3\n"
+                                            "FILE_3=\\b|\nFILE_1=\\a|9\n[FIRMWARE]\nVERSION=f\nCOUNT=0\n",
+         true, 1},
+    };
+    for (const Case& c : cases) {
+        dltest::WriteFile(dir.Path() + "/D/F_crc.dat", c.text);
+        EXPECT_EQ(cache.Load(), c.ok) << c.name;
+        EXPECT_EQ(cache.Count(kKindMap), c.mapCount) << c.name;
+    }
+}
+
+TEST_F(CrcCacheTest, ReconcileDropsOnlyTheChangedSet) {
+    dltest::WriteFile(dir.Path() + "/D/F_crc.dat",
+                      "[MAP]\nVERSION=m1\nCOUNT=1\nFILE_1=\\a|5\n[FIRMWARE]\nVERSION=f1\nCOUNT=1\nFILE_1=\\b|6\n");
+    ASSERT_TRUE(cache.Load());
+    cache.Reconcile("f1", "m2");
+    EXPECT_EQ(cache.Count(kKindMap), 0u);
+    EXPECT_EQ(cache.Count(kKindFirmware), 1u);
+    ASSERT_TRUE(cache.Save());
+    EXPECT_NE(dltest::ReadFile(dir.Path() + "/D/F_crc.dat").find("VERSION=m2\nCOUNT=0"), std::string::npos);
+
+    // An inconsistent file: the latest versions are taken, the entries read are kept.
+    dltest::WriteFile(dir.Path() + "/D/F_crc.dat", "[MAP]\nVERSION=m1\nCOUNT=5\nFILE_1=\\a|5\n");
+    EXPECT_FALSE(cache.Load());
+    cache.Reconcile("f9", "m9");
+    EXPECT_EQ(cache.MapVersion(), "m9");
+    EXPECT_EQ(cache.FirmwareVersion(), "f9");
+    EXPECT_EQ(cache.Count(kKindMap), 1u);
+}
+
+TEST_F(CrcCacheTest, EntryTrustedOnlyWhileSizeAndTimeHold) {
+    const std::string file = base + "/x.bin";
+    dltest::WriteFile(file, "123456789");
+    uint32_t crc = 0;
+    ASSERT_TRUE(cache.CachedCheck(file, &crc, kKindFirmware));
+    EXPECT_EQ(crc, 0xCBF43926u);
+
+    // Same size and time, different bytes: the entry is trusted (no data is read).
+    const platform::FileInfo before = platform::GetFileInfo(file);
+    dltest::WriteFile(file, "987654321");
+    platform::SetFileTimes(file, before.writeTime, before.writeTime, before.writeTime);
+    ASSERT_TRUE(cache.CachedCheck(file, &crc, kKindFirmware));
+    EXPECT_EQ(crc, 0xCBF43926u);
+
+    // A changed size makes it check again.
+    dltest::WriteFile(file, "1234567890");
+    ASSERT_TRUE(cache.CachedCheck(file, &crc, kKindFirmware));
+    EXPECT_EQ(crc, dltest::Crc("1234567890"));
+
+    // An entry without size and time (older crc.dat) is checked again on first use.
+    dltest::WriteFile(dir.Path() + "/D/F_crc.dat",
+                      "[MAP]\nVERSION=m\nCOUNT=0\n[FIRMWARE]\nVERSION=f\nCOUNT=1\nFILE_1=/x.bin|1\n");
+    ASSERT_TRUE(cache.Load());
+    ASSERT_TRUE(cache.CachedCheck(file, &crc, kKindFirmware));
+    EXPECT_EQ(crc, dltest::Crc("1234567890"));
+
+    EXPECT_FALSE(cache.CachedCheck(base + "/missing", &crc, kKindFirmware));
+    EXPECT_EQ(cache.Count(kKindFirmware), 1u);
+}

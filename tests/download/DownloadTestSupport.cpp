@@ -1,0 +1,126 @@
+#include "DownloadTestSupport.h"
+
+#include "download/DownloadEvents.h"
+#include "uikit/util/UiPaths.h"
+
+#include <zlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <random>
+
+namespace dltest {
+namespace {
+std::mutex g_mutex;
+std::vector<Event> g_events;
+EventRecorder::Hook g_hook = nullptr;
+std::vector<std::string> g_messages;
+}  // namespace
+
+TempDir::TempDir() {
+    std::random_device rd;
+    for (;;) {
+        const auto candidate = std::filesystem::temp_directory_path() / ("mirevo-dl-" + std::to_string(rd()));
+        if (std::filesystem::create_directory(candidate)) {
+            m_path = candidate.string();
+            break;
+        }
+    }
+    UI_SetAppFolder(m_path);
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(m_path, ec);
+}
+
+void WriteFile(const std::string& path, const std::string& data) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << data;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+
+uint32_t Crc(const std::string& data) {
+    return static_cast<uint32_t>(crc32_z(0, reinterpret_cast<const Bytef*>(data.data()), data.size()));
+}
+
+std::string Pattern(size_t size, uint32_t seed) {
+    std::string out(size, '\0');
+    uint32_t x = seed * 2654435761u + 1;
+    for (size_t i = 0; i < size; ++i) {
+        x = x * 1103515245u + 12345u;
+        out[i] = static_cast<char>('a' + (x >> 16) % 26);  // text without zero bytes or "404"
+    }
+    return out;
+}
+
+void EventRecorder::Install() {
+    {
+        std::lock_guard lock(g_mutex);
+        g_events.clear();
+    }
+    download::SetDownloadProgressCallback(&EventRecorder::Callback);
+}
+
+void EventRecorder::Callback(int event, uint32_t low, uint32_t high, const char* text) {
+    Event e{event, (static_cast<uint64_t>(high) << 32) | low, text ? text : ""};
+    Hook hook;
+    {
+        std::lock_guard lock(g_mutex);
+        g_events.push_back(e);
+        hook = g_hook;
+    }
+    if (hook)
+        hook(e);
+}
+
+std::vector<Event> EventRecorder::Take() {
+    std::lock_guard lock(g_mutex);
+    std::vector<Event> out;
+    out.swap(g_events);
+    return out;
+}
+
+std::vector<int> EventRecorder::Codes(const std::vector<Event>& events) {
+    std::vector<int> out;
+    for (const Event& e : events)
+        out.push_back(e.code);
+    return out;
+}
+
+void EventRecorder::SetHook(Hook hook) {
+    std::lock_guard lock(g_mutex);
+    g_hook = hook;
+}
+
+void MessageLog::Install() {
+    {
+        std::lock_guard lock(g_mutex);
+        g_messages.clear();
+    }
+    download::SetShowMessageHandler(&MessageLog::Handler);
+}
+
+void MessageLog::Handler(const char* text, const char*) {
+    std::lock_guard lock(g_mutex);
+    g_messages.push_back(text ? text : "");
+}
+
+std::vector<std::string> MessageLog::Take() {
+    std::lock_guard lock(g_mutex);
+    std::vector<std::string> out;
+    out.swap(g_messages);
+    return out;
+}
+
+}  // namespace dltest

@@ -1,0 +1,57 @@
+#pragma once
+// Shared fixtures of the download tests: a temporary folder, small file helpers and an event
+// recorder for the progress callback.
+#include "download/DownloadTypes.h"
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace dltest {
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& Path() const { return m_path; }
+    std::string operator/(const std::string& rel) const { return m_path + "/" + rel; }
+
+private:
+    std::string m_path;
+};
+
+void WriteFile(const std::string& path, const std::string& data);
+std::string ReadFile(const std::string& path);
+bool Exists(const std::string& path);
+uint32_t Crc(const std::string& data);
+std::string Pattern(size_t size, uint32_t seed = 1);  // deterministic bytes
+
+struct Event {
+    int code;
+    uint64_t value;
+    std::string text;
+};
+
+// Records every progress event; install with Install(), read with Take().
+class EventRecorder {
+public:
+    static void Install();
+    static void Callback(int event, uint32_t low, uint32_t high, const char* text);
+    static std::vector<Event> Take();
+    static std::vector<int> Codes(const std::vector<Event>& events);
+    // A hook run on every event (for pausing at a chosen moment); null to clear.
+    using Hook = void (*)(const Event& e);
+    static void SetHook(Hook hook);
+};
+
+// Messages shown through the download engine's seam.
+struct MessageLog {
+    static void Install();
+    static void Handler(const char* text, const char* title);
+    static std::vector<std::string> Take();
+};
+
+}  // namespace dltest

@@ -1,0 +1,260 @@
+// The downloader against the reference update server and its fault injection. Every scenario is
+// one row of the table: the server's faults, the local file before, the result, the file after.
+#include "DownloadTestSupport.h"
+#include "app/AppState.h"
+#include "download/DownloadBatch.h"
+#include "download/DownloadEvents.h"
+#include "download/UI_HTTP_Downloader.h"
+#include "platform/Files.h"
+#include "tools/update-server/UpdateServer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+using namespace download;
+using dltest::Event;
+using dltest::EventRecorder;
+using dltest::TempDir;
+
+namespace {
+
+constexpr size_t kFileSize = 100000;
+const std::string kContent = dltest::Pattern(kFileSize, 99);
+
+enum class After { kComplete, kUntouched, kEmpty, kPrefixOfContent };
+enum class Local { kNone, kPrefix1000, kGarbageFull, kGarbageLonger, kGarbagePrefix };
+
+struct Scenario {
+    const char* name;
+    std::function<void(updateserver::ServerOptions&)> faults;
+    Local local;
+    uint64_t expectedSize;
+    int result;
+    After after;
+    int messages;          // message boxes shown
+    bool pausedEvent;      // DL_EVT_PAUSED sent
+    int stateAt;           // DL_EVT_FILE_BEGIN count at which the hook sets DownloadState (0: never)
+    int stateToSet;
+};
+
+std::string LocalBefore(Local local) {
+    switch (local) {
+    case Local::kNone: return {};
+    case Local::kPrefix1000: return kContent.substr(0, 1000);
+    case Local::kGarbageFull: return std::string(kFileSize, 'z');
+    case Local::kGarbageLonger: return std::string(kFileSize + 10, 'z');
+    case Local::kGarbagePrefix: return std::string(3000, 'z');
+    }
+    return {};
+}
+
+int g_hookAt = 0, g_hookState = 0, g_fileBegins = 0;
+void StateHook(const Event& e) {
+    if (e.code == DL_EVT_FILE_BEGIN && ++g_fileBegins == g_hookAt)
+        DownloadState.store(g_hookState);
+}
+
+class ServerFixture {
+public:
+    explicit ServerFixture(const TempDir& dir, const updateserver::ServerOptions& faults) {
+        dltest::WriteFile(dir / "content/catalogue.json", "{\"models\":[]}");
+        dltest::WriteFile(dir / "content/updates/7/map/data/file.bin", kContent);
+        dltest::WriteFile(dir / "content/updates/7/map/data/has404.bin", "abc 404 Not Found def");
+        updateserver::ServerOptions options = faults;
+        options.content = dir / "content";
+        options.port = 0;
+        std::string error;
+        m_ok = m_server.Start(options, error);
+        EXPECT_TRUE(m_ok) << error;
+        std::lock_guard lock(app::App().mutex);
+        app::App().settings.serverUrl = "127.0.0.1:" + std::to_string(m_server.Port());
+        app::App().settings.scheme = "http";
+    }
+    ~ServerFixture() { m_server.Stop(); }
+
+private:
+    updateserver::UpdateServer m_server;
+    bool m_ok = false;
+};
+
+const char kRequest[] = "update/v1/updates/7/map/files/downloads?path=/data/file.bin";
+
+int RunDownload(const std::string& local, uint64_t expectedSize, const char* request = kRequest) {
+    UI_HTTP_Downloader d;
+    d.SetHost(app::App().settings.serverUrl);
+    return d.Download(request, local, expectedSize, true);
+}
+
+class ScenarioTest : public ::testing::TestWithParam<Scenario> {
+protected:
+    void SetUp() override {
+        EventRecorder::Install();
+        dltest::MessageLog::Install();
+        DownloadState.store(kStateIdle);
+        g_fileBegins = 0;
+    }
+    void TearDown() override {
+        EventRecorder::SetHook(nullptr);
+        platform::InjectWriteFault(platform::kOk, 0);
+        DownloadState.store(kStateIdle);
+    }
+};
+
+}  // namespace
+
+TEST_P(ScenarioTest, Runs) {
+    const Scenario& s = GetParam();
+    TempDir dir;
+    updateserver::ServerOptions faults;
+    if (s.faults)
+        s.faults(faults);
+    ServerFixture server(dir, faults);
+    const std::string local = dir / "out/file.bin";
+    const std::string before = LocalBefore(s.local);
+    if (s.local != Local::kNone)
+        dltest::WriteFile(local, before);
+    else
+        dltest::WriteFile(dir / "out/.keep", "");
+    g_hookAt = s.stateAt;
+    g_hookState = s.stateToSet;
+    EventRecorder::SetHook(s.stateAt ? &StateHook : nullptr);
+
+    EXPECT_EQ(RunDownload(local, s.expectedSize), s.result);
+
+    const std::string after = dltest::ReadFile(local);
+    switch (s.after) {
+    case After::kComplete: EXPECT_TRUE(after == kContent) << "size " << after.size(); break;
+    case After::kUntouched: EXPECT_TRUE(after == before) << "size " << after.size(); break;
+    case After::kEmpty: EXPECT_TRUE(after.empty()) << "size " << after.size(); break;
+    case After::kPrefixOfContent:
+        EXPECT_GT(after.size(), 0u);
+        EXPECT_LT(after.size(), kContent.size());
+        EXPECT_TRUE(kContent.compare(0, after.size(), after) == 0);
+        break;
+    }
+    const auto events = EventRecorder::Take();
+    EXPECT_EQ(static_cast<int>(dltest::MessageLog::Take().size()), s.messages);
+    const bool paused =
+        std::any_of(events.begin(), events.end(), [](const Event& e) { return e.code == DL_EVT_PAUSED; });
+    EXPECT_EQ(paused, s.pausedEvent);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front().code, DL_EVT_BYTES);  // 0 before connecting
+    EXPECT_EQ(events.front().value, 0u);
+}
+
+auto Cut = [](updateserver::ServerOptions& o) { o.cutAfter = 30000; };
+auto IgnoreRanges = [](updateserver::ServerOptions& o) { o.ignoreRanges = true; };
+auto NotFound = [](updateserver::ServerOptions& o) { o.notFound = true; };
+auto NotFound200 = [](updateserver::ServerOptions& o) { o.notFound200 = true; };
+auto Error500 = [](updateserver::ServerOptions& o) { o.error500 = true; };
+auto Slow = [](updateserver::ServerOptions& o) { o.throttle = 200000; };
+
+INSTANTIATE_TEST_SUITE_P(
+    Downloader, ScenarioTest,
+    ::testing::Values(
+        Scenario{"fresh", nullptr, Local::kNone, kFileSize, DL_OK, After::kComplete, 0, false, 0, 0},
+        Scenario{"resume", nullptr, Local::kPrefix1000, kFileSize, DL_OK, After::kComplete, 0, false, 0, 0},
+        Scenario{"complete looking file fetched again", nullptr, Local::kGarbageFull, kFileSize, DL_OK,
+                 After::kComplete, 0, false, 0, 0},
+        Scenario{"longer file started again", nullptr, Local::kGarbageLonger, kFileSize, DL_OK, After::kComplete, 0,
+                 false, 0, 0},
+        Scenario{"server ignores the range", IgnoreRanges, Local::kGarbagePrefix, kFileSize, DL_OK, After::kComplete,
+                 0, false, 0, 0},
+        Scenario{"416 writes nothing", nullptr, Local::kGarbageFull, kFileSize + 5, DL_ERR_CONNECT, After::kUntouched,
+                 1, true, 0, 0},
+        Scenario{"404 keeps the partial file", NotFound, Local::kGarbagePrefix, kFileSize, DL_ERR_NOT_FOUND,
+                 After::kUntouched, 0, false, 0, 0},
+        Scenario{"not-found page with 200", NotFound200, Local::kGarbagePrefix, kFileSize, DL_ERR_NOT_FOUND,
+                 After::kUntouched, 0, false, 0, 0},
+        Scenario{"500 writes nothing", Error500, Local::kGarbagePrefix, kFileSize, DL_ERR_CONNECT, After::kUntouched,
+                 1, true, 0, 0},
+        Scenario{"cut connection keeps a resumable prefix", Cut, Local::kNone, kFileSize, DL_ERR_CONNECT,
+                 After::kPrefixOfContent, 1, true, 0, 0},
+        Scenario{"pause between chunks", Slow, Local::kNone, kFileSize, DL_ERR_PAUSED, After::kPrefixOfContent, 0,
+                 false, 1, kStatePauseRequested},
+        Scenario{"stop between chunks", Slow, Local::kNone, kFileSize, DL_ERR_STOPPED, After::kPrefixOfContent, 0,
+                 false, 1, kStateStopRequested}),
+    [](const ::testing::TestParamInfo<Scenario>& info) {
+        std::string name = info.param.name;
+        std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+        return name;
+    });
+
+class DownloaderEdges : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EventRecorder::Install();
+        dltest::MessageLog::Install();
+        DownloadState.store(kStateIdle);
+    }
+    void TearDown() override { platform::InjectWriteFault(platform::kOk, 0); }
+    TempDir dir;
+};
+
+TEST_F(DownloaderEdges, ResumeReportsOffsetAndAppends) {
+    ServerFixture server(dir, {});
+    const std::string local = dir / "file.bin";
+    dltest::WriteFile(local, kContent.substr(0, 1000));
+    ASSERT_EQ(RunDownload(local, kFileSize), DL_OK);
+    const auto events = EventRecorder::Take();
+    auto size = std::find_if(events.begin(), events.end(), [](const Event& e) { return e.code == DL_EVT_FILE_SIZE; });
+    ASSERT_NE(size, events.end());
+    EXPECT_EQ(size->value, 1000u);
+    auto first = std::find_if(events.begin(), events.end(), [](const Event& e) { return e.code == DL_EVT_FILE_BEGIN; });
+    ASSERT_NE(first, events.end());
+    EXPECT_GT(first->value, 1000u);
+    EXPECT_LE(first->value, 1000u + 20480u);
+    EXPECT_EQ(first->text, "file.bin");
+    EXPECT_EQ(DownloadState.load(), kStateIdle);
+}
+
+TEST_F(DownloaderEdges, CutThenResumeCompletes) {
+    updateserver::ServerOptions faults;
+    faults.cutAfter = 30000;
+    faults.faultTimes = 1;
+    ServerFixture server(dir, faults);
+    const std::string local = dir / "file.bin";
+    EXPECT_EQ(RunDownload(local, kFileSize), DL_ERR_CONNECT);
+    EXPECT_LT(dltest::ReadFile(local).size(), kFileSize);
+    DownloadState.store(kStateIdle);
+    EXPECT_EQ(RunDownload(local, kFileSize), DL_OK);
+    EXPECT_TRUE(dltest::ReadFile(local) == kContent);
+}
+
+TEST_F(DownloaderEdges, DiskFullAndOtherWriteFaults) {
+    ServerFixture server(dir, {});
+    const std::string local = dir / "file.bin";
+    platform::InjectWriteFault(platform::kDiskFull, 50000);
+    EXPECT_EQ(RunDownload(local, kFileSize), DL_ERR_PAUSED);
+    auto messages = dltest::MessageLog::Take();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("디스크가 가득 찼습니다"), std::string::npos);
+    EXPECT_LE(dltest::ReadFile(local).size(), 50000u);
+
+    platform::InjectWriteFault(platform::kWriteFault, 10);
+    EXPECT_EQ(RunDownload(local, kFileSize), DL_ERR_WRITE);
+    platform::InjectWriteFault(platform::kOk, 0);
+}
+
+TEST_F(DownloaderEdges, NotFoundTextInsideTheData) {
+    ServerFixture server(dir, {});
+    EXPECT_EQ(RunDownload(dir / "has404.bin", 21, "update/v1/updates/7/map/files/downloads?path=/data/has404.bin"),
+              DL_ERR_NOT_FOUND);
+}
+
+TEST_F(DownloaderEdges, ServerDownShowsConnectionMessage) {
+    {
+        std::lock_guard lock(app::App().mutex);
+        app::App().settings.serverUrl = "127.0.0.1:1";
+        app::App().settings.scheme = "http";
+    }
+    DownloadState.store(kStateRunning);
+    EXPECT_EQ(RunDownload(dir / "x.bin", 10), DL_ERR_CONNECT);
+    EXPECT_EQ(dltest::MessageLog::Take().size(), 1u);
+    const auto codes = EventRecorder::Codes(EventRecorder::Take());
+    EXPECT_EQ(codes, (std::vector<int>{DL_EVT_BYTES, DL_EVT_PAUSED}));
+    EXPECT_EQ(DownloadState.load(), kStateRunning);  // a connect failure leaves the state as it was
+    DownloadState.store(kStateIdle);
+}

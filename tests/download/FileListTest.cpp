@@ -1,0 +1,192 @@
+// List paths, parsing the server's file lists into the store, the .dat lists and the fetch.
+#include "DownloadTestSupport.h"
+#include "app/AppState.h"
+#include "download/CCachedCRCChecker.h"
+#include "download/FetchFileLists.h"
+#include "download/FileListStore.h"
+#include "download/ListPath.h"
+
+#include <gtest/gtest.h>
+
+using namespace download;
+using dltest::TempDir;
+
+TEST(ListPath, RefusesPathsThatLeaveTheFolder) {
+    struct Case {
+        std::string path;
+        bool safe;
+    } cases[] = {
+        {"/dir/sub/name", true},      {"\\dir\\sub\\name.bin", true}, {"name", true},
+        {"/a b/c&d#e.bin", true},     {"/../x", false},               {"/dir/../../x", false},
+        {"\\..\\x", false},           {"/C:/Windows/x", false},       {"C:\\x", false},
+        {"//server/share", false},    {"\\\\server\\x", false},       {"/dir/", false},
+        {"/a/./b", false},            {"", false},                    {"/", false},
+        {"/a\x01" "b", false},        {"/" + std::string(258, 'a'), true},
+        {"/" + std::string(259, 'a'), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsSafeListPath(c.path), c.safe) << c.path;
+    EXPECT_EQ(JoinVehiclePath("D\\F", "/dir/sub/name"), "D\\F\\dir\\sub\\name");
+    EXPECT_EQ(JoinVehiclePath("D\\F", "name"), "D\\F\\name");
+    EXPECT_EQ(VehicleRecordPath("D", "F", "crc.dat"), "D\\F_crc.dat");
+}
+
+TEST(ListPath, ListStampToFileTime) {
+    EXPECT_EQ(FileTimeFromListStamp(0), 116444736000000000ull);
+    EXPECT_EQ(FileTimeFromListStamp(1700000000123ull), FileTimeFromListStamp(1700000000ull));
+    EXPECT_EQ(FileTimeFromListStamp(1700000000123456ull), FileTimeFromListStamp(1700000000ull));
+    EXPECT_EQ(FileTimeFromListStamp(1700000000ull), (1700000000ull + 11644473600ull) * 10000000ull);
+}
+
+class FileListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        context.downloadFolder = dir.Path() + "/D";
+        context.vehicleName = "F";
+        context.targetRoot = "E:\\";
+        context.latestFirmware = "f1";
+        context.latestMap = "m1";
+        store.Reset(context);
+        folder = dir.Path() + "/D/F";
+    }
+    static std::string Entry(const std::string& path, uint64_t size, const std::string& crc,
+                             const std::string& date = "1700000000") {
+        return "{\"path\":\"" + path + "\",\"modified_date\":" + date + ",\"size\":" + std::to_string(size) +
+               ",\"crc\":" + crc + "}";
+    }
+    static std::string List(const std::vector<std::string>& entries) {
+        std::string out = "{\"files\":[";
+        for (size_t i = 0; i < entries.size(); ++i)
+            out += (i ? "," : "") + entries[i];
+        return out + "]}";
+    }
+    TempDir dir;
+    FileListContext context;
+    FileListStore store;
+    std::string folder;
+};
+
+TEST_F(FileListTest, DecidesWhatNeedsDownloading) {
+    const std::string good = "good data", bad = "bad  data";
+    dltest::WriteFile(folder + "/dir/sub/good.bin", good);
+    dltest::WriteFile(folder + "/dir/wrongcrc.bin", bad);
+    dltest::WriteFile(folder + "/nocrc.bin", "whatever!");
+    dltest::WriteFile(folder + "/short.bin", "abc");
+    const std::string answer = List({
+        Entry("/dir/sub/good.bin", good.size(), std::to_string(dltest::Crc(good))),
+        Entry("/dir/wrongcrc.bin", bad.size(), std::to_string(dltest::Crc(good))),
+        Entry("/nocrc.bin", 9, "0"),
+        Entry("/short.bin", 10, "\"12\""),
+        Entry("/missing.bin", 100, "\"4294967295\""),
+        "{\"path\":\"/nosize.bin\",\"modified_date\":1,\"crc\":1}",
+    });
+    EXPECT_EQ(store.ParseFileList(answer, kKindMap), 5);
+    EXPECT_EQ(store.NeedsDownloadCount(), 3);
+    EXPECT_EQ(store.TotalBytes(), 9u + 9 + 9 + 10 + 100);
+    EXPECT_EQ(store.PresentBytes(), 18u);
+    EXPECT_EQ(store.PresentCount(), 2);
+    EXPECT_EQ(store.DownloadBytes(), 119u);
+    EXPECT_EQ(store.PartialBytes(), 9u + 3);  // wrong CRC and short file
+    EXPECT_EQ(store.At(4)->crc, 4294967295u);
+    EXPECT_EQ(store.At(3)->crc, 12u);
+    EXPECT_EQ(store.At(0)->modifiedTime, FileTimeFromListStamp(1700000000));
+    EXPECT_EQ(dltest::ReadFile(dir.Path() + "/D/F_FileListMap.dat"),
+              "\\dir\\sub\\good.bin\n\\dir\\wrongcrc.bin\n\\nocrc.bin\n\\short.bin\n\\missing.bin");
+    EXPECT_EQ(dltest::ReadFile(dir.Path() + "/D/F_FileListFirmware.dat"), "");
+    EXPECT_EQ(store.m_setSDcardPathDel.size(), 7u);
+    EXPECT_EQ(store.m_setSDcardPathDel.count("E:\\VRANO_Navi.apk"), 1u);
+}
+
+TEST_F(FileListTest, RefusesBadEntriesAndKeepsGoodOnes) {
+    const std::string answer = List({
+        Entry("/../outside.bin", 1, "1"),
+        Entry("/C:/x.bin", 1, "1"),
+        Entry("//abs/x.bin", 1, "1"),
+        Entry("/" + std::string(259, 'a'), 1, "1"),
+        Entry("/huge.bin", 4294967296ull, "1"),
+        Entry("/max.bin", 4294967295ull, "1"),
+        Entry("/ok.bin", 1, "1"),
+    });
+    EXPECT_EQ(store.ParseFileList(answer, kKindFirmware), 2);
+    EXPECT_EQ(store.RefusedCount(), 5);
+    EXPECT_STREQ(store.At(0)->path, "/max.bin");
+    EXPECT_FALSE(dltest::Exists(dir.Path() + "/D/outside.bin"));
+}
+
+TEST_F(FileListTest, AnswerWithoutFilesChangesNothing) {
+    dltest::WriteFile(dir.Path() + "/D/F_FileListMap.dat", "\\old");
+    for (const char* answer : {"not json", "[1,2]", "{\"other\":1}", ""})
+        EXPECT_EQ(store.ParseFileList(answer, kKindMap), 0) << answer;
+    EXPECT_EQ(dltest::ReadFile(dir.Path() + "/D/F_FileListMap.dat"), "\\old");
+}
+
+TEST_F(FileListTest, ReadListFileStopsAtOverlongLine) {
+    dltest::WriteFile(dir / "list.dat", "\\a\r\n\\b\n" + std::string(1024, 'x') + "\n\\c");
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ReadListFile(dir / "list.dat", lines));
+    EXPECT_EQ(lines, (std::vector<std::string>{"\\a", "\\b"}));
+    EXPECT_FALSE(ReadListFile(dir / "none.dat", lines));
+}
+
+// The fetch with a scripted list call.
+namespace {
+std::vector<std::string> g_answers;  // consumed in order; "" is an empty answer
+int g_calls = 0;
+int g_waits = 0;
+std::string ScriptedCall(int, const std::string&, const std::string&) {
+    ++g_calls;
+    if (g_answers.empty())
+        return {};
+    std::string a = g_answers.front();
+    g_answers.erase(g_answers.begin());
+    return a;
+}
+void NoWait(int) { ++g_waits; }
+}  // namespace
+
+class FetchTest : public FileListTest {
+protected:
+    void SetUp() override {
+        FileListTest::SetUp();
+        SetFileListCall(&ScriptedCall);
+        SetFetchWait(&NoWait);
+        dltest::MessageLog::Install();
+        g_calls = g_waits = 0;
+    }
+    void TearDown() override {
+        SetFileListCall(nullptr);
+        SetFetchWait(nullptr);
+    }
+};
+
+TEST_F(FetchTest, RetriesThreeTimesThenFails) {
+    g_answers = {"", "", List({Entry("/m.bin", 1, "1")}), "", "", ""};
+    FileListTotals totals;
+    EXPECT_EQ(FetchFileListsFor(context, "7", "tok", &totals), -1);
+    EXPECT_EQ(g_calls, 6);
+    EXPECT_EQ(g_waits, 5);  // a wait after every empty answer, also the third
+    const auto messages = dltest::MessageLog::Take();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("FIRMWARE LIST JSON", 0), 0u);
+    // The map parse wrote both lists; the firmware one stays empty.
+    EXPECT_EQ(dltest::ReadFile(dir.Path() + "/D/F_FileListMap.dat"), "\\m.bin");
+    EXPECT_EQ(dltest::ReadFile(dir.Path() + "/D/F_FileListFirmware.dat"), "");
+    const std::string dump = dltest::ReadFile(dir.Path() + "/D/F_FileListMap_HttpResponse.json");
+    EXPECT_EQ(dump.rfind(">>  filename:  " + dir.Path() + "/D\\F_FileListMap_HttpResponse.json,  len:  ", 0), 0u) << dump;
+}
+
+TEST_F(FetchTest, NothingToDownloadWhenAllPresent) {
+    dltest::WriteFile(folder + "/m.bin", "123456789");
+    dltest::WriteFile(folder + "/fw/f.bin", "abc");
+    g_answers = {List({Entry("/m.bin", 9, std::to_string(0xCBF43926u))}),
+                 List({Entry("/fw/f.bin", 3, std::to_string(dltest::Crc("abc")))})};
+    FileListTotals totals;
+    EXPECT_EQ(FetchFileListsFor(context, "7", "tok", &totals), 0);
+    EXPECT_EQ(totals.entryCount, 2);
+    EXPECT_EQ(totals.needDownloadCount, 0);
+    EXPECT_EQ(totals.totalBytes, 12u);
+    EXPECT_FALSE(app::App().updateStartTime.empty());
+    EXPECT_EQ(store.Count(), 0);  // the fetch fills the process's store, not this one
+    EXPECT_EQ(FileLists().Count(), 2);
+    EXPECT_EQ(CrcCache().Count(kKindMap), 1u);
+}
