@@ -3,6 +3,7 @@
 #include "BlockDevices.h"
 #include "DeclaredVolumes.h"
 #include "MountInfo.h"
+#include "platform/Files.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -50,14 +51,44 @@ bool IsLetterable(const MountEntry& e) {
     return true;
 }
 
-std::vector<DeclaredVolume> ReadDeclared(const VolumeSources& sources) {
-    std::string path = sources.declaredPath;
-    if (path.empty()) {
-        const char* env = std::getenv("MIREVO_VOLUMES");
-        if (!env || !*env)
-            return {};
-        path = env;
+std::string DeclaredPath(const VolumeSources& sources) {
+    if (!sources.declaredPath.empty())
+        return sources.declaredPath;
+    const char* env = std::getenv("MIREVO_VOLUMES");
+    return env && *env ? std::string(env) : std::string();
+}
+
+std::string LabelKey(char letter, const std::string& folder) {
+    return std::string(1, letter) + "\t" + folder;
+}
+
+// Lines "E<tab>folder<tab>label"; the last line of a key wins.
+std::map<std::string, std::string> ReadLabels(const std::string& path) {
+    std::map<std::string, std::string> out;
+    std::istringstream in(ReadAll(path));
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t tab = line.rfind('\t');
+        if (tab == std::string::npos || tab < 2)
+            continue;
+        out[line.substr(0, tab)] = line.substr(tab + 1);
     }
+    return out;
+}
+
+bool WriteLabel(const std::string& path, const std::string& key, const std::string& label) {
+    std::map<std::string, std::string> labels = ReadLabels(path);
+    labels[key] = label;
+    std::string text;
+    for (const auto& [k, v] : labels)
+        text += k + "\t" + v + "\n";
+    return WriteFileAtomic(path, text) == kOk;
+}
+
+std::vector<DeclaredVolume> ReadDeclared(const VolumeSources& sources) {
+    const std::string path = DeclaredPath(sources);
+    if (path.empty())
+        return {};
     const size_t slash = path.rfind('/');
     const std::string base =
         slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
@@ -132,8 +163,7 @@ std::vector<VolumeRecord> VolumeTable::Merge() {
         r.info.fsType = "vfat";
         r.info.type = d.type;
         r.info.declared = true;
-        const auto o = m_labelOverrides.find(std::string(1, d.letter) + "|" + d.folder);
-        r.declaredLabel = o != m_labelOverrides.end() ? o->second : d.label;
+        r.declaredLabel = d.label;
         r.capacity = d.capacity;
         reserved.insert(d.letter);
         out.push_back(std::move(r));
@@ -206,11 +236,39 @@ void VolumeTable::Reset() {
     m_labelOverrides.clear();
 }
 
+std::string VolumeTable::DeclaredLabel(const VolumeRecord& record) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::string key = LabelKey(record.info.letter, record.info.mountPoint);
+    const auto memory = m_labelOverrides.find(key);
+    if (memory != m_labelOverrides.end())
+        return memory->second;
+    const std::string path = DeclaredPath(m_sources);
+    if (!path.empty()) {
+        const std::map<std::string, std::string> kept = ReadLabels(path + ".labels");
+        const auto it = kept.find(key);
+        if (it != kept.end())
+            return it->second;
+    }
+    return record.declaredLabel;
+}
+
 void VolumeTable::SetLabelOverride(char letter, const std::string& label) {
     std::lock_guard<std::mutex> lock(m_mutex);
+    std::string clean = label;
+    for (char& c : clean) {
+        if (c == '\n' || c == '\r' || c == '\t')
+            c = ' ';
+    }
+    const std::string path = DeclaredPath(m_sources);
     for (const DeclaredVolume& d : ReadDeclared(m_sources)) {
-        if (d.letter == letter)
-            m_labelOverrides[std::string(1, letter) + "|" + d.folder] = label;
+        if (d.letter != letter)
+            continue;
+        const std::string key = LabelKey(letter, d.folder);
+        if (!path.empty() && WriteLabel(path + ".labels", key, clean)) {
+            m_labelOverrides.erase(key);
+        } else {
+            m_labelOverrides[key] = clean;
+        }
     }
 }
 

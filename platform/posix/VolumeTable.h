@@ -38,6 +38,10 @@ class VolumeTable {
     void SetSources(const VolumeSources& sources);
     VolumeSources Sources();
     void Reset();
+    // A declared volume's label: the last one set (by any process, kept in "<declarations>.labels"
+    // beside the declarations file; in this process's memory when that file cannot be written),
+    // else the declared one.
+    std::string DeclaredLabel(const VolumeRecord& record);
     void SetLabelOverride(char letter, const std::string& label);
     // The declared folders that exist now (a declared card is "inserted" while its folder exists).
     std::vector<std::string> DeclaredFolders();
@@ -58,7 +62,7 @@ class VolumeTable {
     VolumeInfo m_root;
     std::vector<RealMount> m_mounts;
     std::map<char, std::string> m_assigned;              // letter → mount key
-    std::map<std::string, std::string> m_labelOverrides; // "E|folder" → label
+    std::map<std::string, std::string> m_labelOverrides; // "E\tfolder" → label
 };
 
 } // namespace platform::detail

@@ -106,7 +106,7 @@ Error GetVolumeLabel(std::string_view root, std::string& label) {
     if (!FindRecord(root, r))
         return kPathNotFound;
     if (r.info.declared) {
-        label = r.declaredLabel;
+        label = VolumeTable::Instance().DeclaredLabel(r);
         return kOk;
     }
     struct stat st {};
@@ -116,8 +116,8 @@ Error GetVolumeLabel(std::string_view root, std::string& label) {
     return kOk;
 }
 
-// Declared volumes keep a new label in this process's memory (what a format of a simulated card
-// needs); a real device's label is written by the formatter, not here.
+// A declared volume takes a new label as a format of a simulated card needs; a real device's label
+// is written by the formatter, not here.
 Error SetVolumeLabel(std::string_view root, std::string_view label) {
     VolumeRecord r;
     if (!FindRecord(root, r))

@@ -190,6 +190,12 @@ TEST_F(VolumeFixture, DeclaredVolumesTakeTheirLetterWhileTheirFolderExists) {
     EXPECT_EQ(platform::SetVolumeLabel("D:\\", ""), platform::kOk);
     EXPECT_EQ(platform::GetVolumeLabel("D:\\", label), platform::kOk);
     EXPECT_EQ(label, "");
+    platform::ResetDriveLetters(); // as another process sees it: the new label is kept on disk
+    ASSERT_TRUE(platform::FindVolume('D', info));
+    EXPECT_EQ(platform::GetVolumeLabel("D:\\", label), platform::kOk);
+    EXPECT_EQ(label, "");
+    EXPECT_EQ(platform::GetVolumeLabel("F:\\", label), platform::kOk);
+    EXPECT_EQ(label, "BIG ONE");
     EXPECT_EQ(platform::SetVolumeLabel("E:\\", "X"), platform::kNotSupported);
 
     EXPECT_EQ(platform::ToNativePath("D:\\NAVI\\map.dat"), m_tmp / "card/NAVI/map.dat");
