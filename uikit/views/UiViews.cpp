@@ -252,6 +252,12 @@ void UI_CloseAll() {
             view->Destroy();
         }
     }
+    // Views the toolkit holds that were never shown (or ran unregistered) go too.
+    while (!R().adopted.empty()) {
+        UI_VW* view = R().adopted.back().get();
+        UI_Hide(view);
+        view->Destroy();
+    }
     R().current = nullptr;
     R().root = nullptr;
     UI_CollectDestroyed();

@@ -46,5 +46,6 @@ View* UI_Create(Args&&... args) {
 }
 // Deletes the views destroyed since the last call (the input entry points call it on return).
 void UI_CollectDestroyed();
-// Hides and destroys every registered view and forgets current and root (shutdown).
+// Hides and destroys every registered view and every view handed to the toolkit, and forgets
+// current and root (shutdown).
 void UI_CloseAll();
