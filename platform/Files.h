@@ -127,6 +127,9 @@ using CopyProgress = std::function<CopyReply(uint64_t total, uint64_t copied)>;
 Error CopyFileWithProgress(std::string_view from, std::string_view to, const CopyProgress& progress,
                            bool failIfExists = false);
 
+// Marks a file as a program its owner may run (the downloaded self-update installer).
+Error SetExecutable(std::string_view path);
+
 // Test seam: makes every File::Write of the process fail with `error` once `afterBytes` more
 // bytes were written (kOk switches it off). Used to simulate a full disk.
 void InjectWriteFault(Error error, uint64_t afterBytes);

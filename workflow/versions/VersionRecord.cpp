@@ -1,0 +1,222 @@
+#include "workflow/versions/VersionRecord.h"
+
+#include "app/AppState.h"
+#include "app/DebugLog.h"
+#include "download/FileListStore.h"
+#include "download/ListPath.h"
+#include "platform/Files.h"
+#include "service/LatestVersionAnswer.h"
+#include "service/ServiceApi.h"
+#include "workflow/VehicleSelection.h"
+
+#include <json/json.h>
+
+#include <memory>
+#include <set>
+#include <stdexcept>
+
+namespace workflow {
+namespace {
+
+const char kUnknownMap[] = "알 수 없음.";
+
+std::string VehicleNameOfSelection() { return CurrentSelection().folderName; }
+
+bool ParseJson(const std::string& text, Json::Value* root, std::string* errors) {
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    try {
+        return reader->parse(text.data(), text.data() + text.size(), root, errors);
+    } catch (const std::exception& e) {
+        *errors = e.what();
+        return false;
+    }
+}
+
+// Removes the listed files of the previous version and their top folders, only below D\F.
+void RemoveListedFiles(const std::string& vehicleFolder, const std::vector<std::string>& entries) {
+    app::TimedLog("\n    vt size : %d\n\n", static_cast<int>(entries.size()));
+    if (vehicleFolder.size() <= 3)
+        return;
+    std::set<std::string> tops;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::string& path = entries[i];
+        if (path.empty())
+            continue;
+        app::TimedLog("\t%d -> [%s]\n", static_cast<int>(i), path.c_str());
+        // A list file could have been edited: a path that leaves the vehicle folder is skipped.
+        if (!download::IsSafeListPath(path))
+            continue;
+        const std::string full = download::JoinVehiclePath(vehicleFolder, path);
+        if (platform::PathExists(full) && !platform::IsDirectory(full))
+            platform::DeleteFile(full);
+        std::string rel = download::ToBackslashes(path);
+        if (!rel.empty() && rel.front() == '\\')
+            rel.erase(0, 1);
+        const size_t cut = rel.find('\\');
+        if (cut != std::string::npos)
+            tops.insert(rel.substr(0, cut));
+    }
+    for (const std::string& top : tops)
+        DeleteFolderTree(download::JoinVehiclePath(vehicleFolder, top));
+}
+
+void RemovePreviousVersion(const std::string& listFile, const char* errorText, const std::string& vehicleFolder) {
+    std::vector<std::string> entries;
+    if (!download::ReadListFile(listFile, entries))
+        throw std::runtime_error(errorText + listFile);
+    if (!entries.empty())
+        RemoveListedFiles(vehicleFolder, entries);
+}
+
+void EmptyFolder(const std::string& folder) {
+    std::vector<platform::DirEntry> entries;
+    if (platform::ListFolder(folder, entries) != platform::kOk)
+        return;
+    for (const platform::DirEntry& e : entries) {
+        if (e.name == "." || e.name == "..")
+            continue;
+        const std::string full = folder + "\\" + e.name;
+        if (e.isDirectory) {
+            DeleteFolderTree(full);
+        } else {
+            platform::SetReadOnly(full, false);
+            platform::DeleteFile(full);
+        }
+    }
+}
+
+void WriteRecord(const VersionRefreshInput& in, const app::LatestVersionInfo& latest, const std::string& path) {
+    Json::Value root(Json::objectValue);
+    root["app"] = latest.app;
+    root["cartypename"] = in.cartypeName;
+    root["encoding"] = "UTF-8";
+    root["firmware"] = latest.firmware;
+    root["map"] = latest.map;
+    root["modelname"] = in.modelName;
+    root["submodel"] = in.submodelCode;
+    Json::StyledWriter writer;
+    platform::WriteFileAtomic(path, writer.write(root));
+}
+
+// Steps 2 to 6: read the record, remove what a changed version left behind. Throws the error texts.
+void ReconcileWithRecord(const VersionRefreshInput& in, const app::LatestVersionInfo& latest,
+                         const std::string& vehicleFolder) {
+    const std::string recordPath = download::VehicleRecordPath(in.downloadFolder, in.vehicleName, "version.json");
+    std::string text;
+    if (platform::IsDirectory(recordPath) || platform::ReadFileToString(recordPath, text, 1024) != platform::kOk)
+        throw std::runtime_error("Failed to read file : " + recordPath);
+    Json::Value record;
+    std::string errors;
+    if (!ParseJson(text, &record, &errors) || !record.isObject())
+        throw std::runtime_error("Failed to parse configuration : " + errors);
+    const std::string map = record["map"].isString() ? record["map"].asString() : "";
+    const std::string firmware = record["firmware"].isString() ? record["firmware"].asString() : "";
+    if (!latest.map.empty())
+        app::LogBoth("selectedMap=%s", latest.map.c_str());
+    if (!map.empty())
+        app::LogBoth("localVersMap=%s", map.c_str());
+    if (!latest.firmware.empty())
+        app::LogBoth("selectedFirmware=%s", latest.firmware.c_str());
+    if (!firmware.empty())
+        app::LogBoth("localVersFirmware=%s", firmware.c_str());
+    if (latest.map != map)
+        RemovePreviousVersion(download::VehicleRecordPath(in.downloadFolder, in.vehicleName, "FileListMap.dat"),
+                              "Failed to read FileListMap.dat : ", vehicleFolder);
+    if (latest.firmware != firmware)
+        RemovePreviousVersion(download::VehicleRecordPath(in.downloadFolder, in.vehicleName, "FileListFirmware.dat"),
+                              "Failed to read FileListFirmware.dat : ", vehicleFolder);
+}
+
+}  // namespace
+
+VersionComparison& Comparison() {
+    static VersionComparison comparison;
+    return comparison;
+}
+
+bool DeleteFolderTree(const std::string& folder) {
+    if (!platform::IsDirectory(folder))
+        return false;
+    EmptyFolder(folder);
+    return platform::RemoveFolder(folder) == platform::kOk;
+}
+
+int RefreshLocalVersionRecordWith(const VersionRefreshInput& in) {
+    platform::CreateFolderTree(in.downloadFolder);
+    app::AppState& s = app::App();
+    app::LatestVersionInfo latest;
+    {
+        std::lock_guard lock(s.mutex);
+        latest = s.latest;
+    }
+    if (!service::ParseLatestVersion(in.latestAnswer, latest))
+        return 0;
+    {
+        std::lock_guard lock(s.mutex);
+        s.latest = latest;
+        s.firmwareVersion = latest.firmware;
+    }
+    app::TimedLog("    m_resp_update_id: %s \n\n", latest.updateId.c_str());
+    const std::string vehicleFolder = download::JoinVehiclePath(in.downloadFolder, in.vehicleName);
+    try {
+        ReconcileWithRecord(in, latest, vehicleFolder);
+    } catch (const std::exception& e) {
+        // An unknown previous download: start from scratch.
+        app::LogBoth("EXCEPTION : %s", e.what());
+        platform::DeleteFile(download::VehicleRecordPath(in.downloadFolder, in.vehicleName, "FileListMap.dat"));
+        platform::DeleteFile(download::VehicleRecordPath(in.downloadFolder, in.vehicleName, "FileListFirmware.dat"));
+        if (in.vehicleName.empty() == false)
+            EmptyFolder(vehicleFolder);
+    }
+    WriteRecord(in, latest, download::VehicleRecordPath(in.downloadFolder, in.vehicleName, "version.json"));
+
+    std::lock_guard lock(s.mutex);
+    VersionComparison& c = Comparison();
+    c.previousFirmware = s.mediaFirmwareVersion;
+    c.previousMap = s.mediaMapVersion;
+    c.newFirmware = latest.firmware;
+    c.newMap = latest.map;
+    c.newApp = latest.app;
+    s.oldFirmwareVersion = s.mediaFirmwareVersion;
+    s.oldMapVersion = s.mediaMapVersion;
+    return 1;
+}
+
+int RefreshLocalVersionRecord() {
+    const VehicleSelection sel = CurrentSelection();
+    VersionRefreshInput in;
+    std::string token;
+    {
+        app::AppState& s = app::App();
+        std::lock_guard lock(s.mutex);
+        in.downloadFolder = s.settings.downloadPath;
+        token = s.accessToken;
+    }
+    in.vehicleName = sel.folderName;
+    in.cartypeName = sel.modelName;
+    in.modelName = sel.submodelName;
+    in.submodelCode = sel.submodelCode;
+    in.latestAnswer = service::NAVI_SVAPI_VERSION_NEW(sel.modelCode, sel.submodelCode, token);
+    return RefreshLocalVersionRecordWith(in);
+}
+
+bool IsMediumCurrentFor(const std::string& sdVersion, const std::string& mediumFirmware, const std::string& mediumMap,
+                        const std::string& newFirmware, const std::string& newMap) {
+    if (mediumMap == kUnknownMap)
+        return false;
+    if (!sdVersion.empty())
+        return sdVersion == newFirmware && mediumMap == newMap;
+    return !mediumFirmware.empty() && !mediumMap.empty() && mediumFirmware == newFirmware && mediumMap == newMap;
+}
+
+bool IsMediumCurrent() {
+    app::AppState& s = app::App();
+    std::lock_guard lock(s.mutex);
+    const VersionComparison& c = Comparison();
+    return IsMediumCurrentFor(s.mediaSdVersion, c.previousFirmware, s.mediaMapVersion, c.newFirmware, c.newMap);
+}
+
+void InstallVehicleNameProvider() { download::SetVehicleNameProvider(&VehicleNameOfSelection); }
+
+}  // namespace workflow
