@@ -42,6 +42,7 @@ void LoadCatalogue(WorkerThread::Context& worker, const CatalogueLoaderOptions& 
         worker.SetProgress(kLoaderRetrying);
         if (worker.StopRequested()) return;
         Pause(worker, options.pause);
+        if (worker.StopRequested() || UI_IsQuitting()) return;
     }
 }
 
