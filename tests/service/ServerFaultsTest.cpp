@@ -1,0 +1,116 @@
+// update-server's fault injection, which the download scenarios rely on: each switch does what it
+// says, only for the files and the number of downloads it is limited to.
+#include "app/AppState.h"
+#include "platform/HttpRequest.h"
+#include "service/JsonAnswer.h"
+#include "service/ServiceApi.h"
+#include "service/SessionReporting.h"
+#include "tests/service/TestServer.h"
+#include "tools/update-server/FileListCache.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ServerFaults : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_temp = testsupport::MakeTempDir("server-faults");
+        testsupport::IsolateEnvironment(m_temp);
+        testsupport::MakeContent(m_temp / "content");
+    }
+    void TearDown() override { fs::remove_all(m_temp); }
+
+    platform::HttpResponse Download(const std::string& path, const std::string& range = "") {
+        platform::HttpRequest request;
+        request.url = "http://" + m_server->Host() + "/update/v1/updates/7/firmware/files/downloads?path=" + path;
+        if (!range.empty()) request.headers.push_back("Range: " + range);
+        return platform::PerformHttpRequest(request);
+    }
+    void Start(const updateserver::ServerOptions& options) {
+        m_server = std::make_unique<testsupport::RunningServer>();
+        ASSERT_TRUE(m_server->Start(m_temp / "content", options));
+        testsupport::UseServer(m_server->Host(), false);
+    }
+
+    fs::path m_temp;
+    std::unique_ptr<testsupport::RunningServer> m_server;
+};
+
+TEST_F(ServerFaults, DownloadFaults) {
+    struct Case {
+        const char* name;
+        std::function<void(updateserver::ServerOptions&)> set;
+        std::string range;
+        bool transportOk;
+        long status;
+        size_t bytes;
+        std::string bodyHas;
+    };
+    std::vector<Case> cases = {
+        {"cut", [](auto& o) { o.cutAfter = 1000; }, "", false, 200, 1000, ""},
+        {"cut a resumed range", [](auto& o) { o.cutAfter = 10; }, "bytes=500-", false, 206, 10, ""},
+        {"not found", [](auto& o) { o.notFound = true; }, "", true, 404, std::string::npos, "404 Not Found"},
+        {"not found as 200", [](auto& o) { o.notFound200 = true; }, "", true, 200, std::string::npos, "404 Not Found"},
+        {"500", [](auto& o) { o.error500 = true; }, "", true, 500, std::string::npos, ""},
+        {"ranges ignored", [](auto& o) { o.ignoreRanges = true; }, "bytes=1000-", true, 200, 70000, ""},
+        {"throttled", [](auto& o) { o.throttle = 1000000; }, "bytes=69000-", true, 206, 1000, ""},
+        {"other file untouched", [](auto& o) { o.error500 = true; o.faultPath = "swversion"; }, "", true, 200, 70000,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        updateserver::ServerOptions options;
+        c.set(options);
+        Start(options);
+        platform::HttpResponse r = Download("/APP/app.bin", c.range);
+        EXPECT_EQ(r.transportOk, c.transportOk) << r.errorMessage;
+        EXPECT_EQ(r.status, c.status);
+        if (c.bytes != std::string::npos) {
+            EXPECT_EQ(r.body.size(), c.bytes);
+        }
+        if (!c.bodyHas.empty()) {
+            EXPECT_NE(r.body.find(c.bodyHas), std::string::npos);
+        }
+    }
+}
+
+TEST_F(ServerFaults, FaultTimesLimitsTheFaultyAnswers) {
+    updateserver::ServerOptions options;
+    options.cutAfter = 100;
+    options.faultTimes = 1;
+    Start(options);
+    platform::HttpResponse first = Download("/APP/app.bin");
+    platform::HttpResponse second = Download("/APP/app.bin", "bytes=100-");
+    EXPECT_FALSE(first.transportOk);
+    EXPECT_EQ(first.body.size(), 100u);
+    ASSERT_TRUE(second.transportOk);
+    EXPECT_EQ(second.status, 206);
+    EXPECT_EQ(second.body.size(), 69900u);
+}
+
+TEST_F(ServerFaults, ListsCarryTheFilesCrcUnlessAWrongOneIsAsked) {
+    updateserver::ServerOptions options;
+    options.wrongCrc = "app.bin";
+    Start(options);
+    std::string token = service::OpenSession("u");
+    Json::Value list;
+    ASSERT_TRUE(service::ParseJson(service::NAVI_SVAPI_FILE_LIST(0, "7", token), list));
+    ASSERT_EQ(list["files"].size(), 2u);
+    fs::path tree = m_temp / "content/updates/7/firmware";
+    for (const Json::Value& f : list["files"]) {
+        std::string path = f["path"].asString();
+        uint32_t real = updateserver::FileCrc32(tree / path.substr(1));
+        if (path == "/APP/app.bin") {
+            EXPECT_NE(f["crc"].asUInt(), real);
+        } else {
+            EXPECT_EQ(f["crc"].asUInt(), real) << path;
+        }
+        EXPECT_EQ(f["size"].asUInt64(), fs::file_size(tree / path.substr(1)));
+        EXPECT_GT(f["modified_date"].asInt64(), 1600000000);
+    }
+}
+
+}  // namespace
