@@ -86,11 +86,14 @@ TEST(PngDecoder, RefusesWhatIsNotAPng) {
     badCrc[29] ^= 0x55;  // inside the header chunk's CRC
     std::string hugeWidth = png;
     hugeWidth[16] = 0x7F;  // width 0x7F000005
+    // A text chunk after the header that claims a gigabyte the file does not hold.
+    const std::string hugeChunk = png.substr(0, 33) + std::string("\x3C\x00\x00\x07tEXt", 8) + png.substr(33);
     const struct {
         const char* what;
         std::string bytes;
     } cases[] = {
         {"empty", ""},
+        {"chunk longer than the data", hugeChunk},
         {"signature only", png.substr(0, 8)},
         {"bad signature", badSignature},
         {"bad header CRC", badCrc},

@@ -22,6 +22,27 @@ namespace {
 
 constexpr size_t kPngSignatureSize = 8;
 constexpr size_t kMaxPngFileBytes = size_t{64} << 20;
+// Ancillary chunks of skin pictures are tiny.
+constexpr png_alloc_size_t kMaxChunkBytes = png_alloc_size_t{1} << 20;
+
+// Every chunk, up to IEND or the end of the data, must lie inside the data. libpng allocates
+// (and clears) a chunk's declared length before it reads it, so a damaged length would cost
+// a gigabyte and seconds before the missing data is noticed.
+bool ChunksInsideData(const uint8_t* bytes, size_t length) {
+    size_t at = kPngSignatureSize;
+    while (length - at >= 8) {
+        const uint32_t chunk = (uint32_t{bytes[at]} << 24) | (uint32_t{bytes[at + 1]} << 16) |
+                               (uint32_t{bytes[at + 2]} << 8) | bytes[at + 3];
+        if (length - at < 12 || chunk > length - at - 12) {
+            return false;
+        }
+        if (std::memcmp(bytes + at + 4, "IEND", 4) == 0) {
+            return true;
+        }
+        at += size_t{chunk} + 12;
+    }
+    return true;
+}
 
 // Available memory in megabytes from the kernel's table (0 where there is none), for the
 // allocation-failure lines of the debug log.
@@ -102,6 +123,7 @@ bool PngReadHeader(png_structp png, png_infop info, MemoryReader* reader, PngSha
     }
     png_set_read_fn(png, reader, PngReadFromMemory);
     png_set_user_limits(png, kMaxImageDimension, kMaxImageDimension);
+    png_set_chunk_malloc_max(png, kMaxChunkBytes);
     png_read_info(png, info);
     png_set_expand(png);
     png_set_strip_16(png);
@@ -127,7 +149,8 @@ bool PngReadRows(png_structp png, png_bytepp rows) {
 
 int DecodePngMemory(const uint8_t* bytes, size_t length, XIMG* img) {
     img->Clear();
-    if (bytes == nullptr || length < kPngSignatureSize || png_sig_cmp(bytes, 0, kPngSignatureSize) != 0) {
+    if (bytes == nullptr || length < kPngSignatureSize || png_sig_cmp(bytes, 0, kPngSignatureSize) != 0 ||
+        !ChunksInsideData(bytes, length)) {
         return 0;
     }
     PngSession session;
