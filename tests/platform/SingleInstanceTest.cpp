@@ -1,5 +1,7 @@
 // One instance per user: the lock refuses a second holder, and the second start reaches the first.
 #include "platform/SingleInstance.h"
+#include "platform/Paths.h"
+#include "platform/Process.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +28,16 @@ TEST(SingleInstance, SecondInstanceRaisesTheFirst) {
     }
     platform::SingleInstance later("MIREVOQRNB-test");
     EXPECT_TRUE(later.Acquire()); // the first one ended: its lock is free again
+}
+
+TEST(SingleInstance, TheLockHoldsAgainstOtherProcesses) {
+    const std::string lockFile = platform::RuntimeFolder() + "/PROCESS-test.lock";
+    {
+        platform::SingleInstance first("PROCESS-test");
+        ASSERT_TRUE(first.Acquire());
+        EXPECT_EQ(platform::RunAndWait({"flock", "-n", lockFile, "true"}), 1); // held: refused
+    }
+    EXPECT_EQ(platform::RunAndWait({"flock", "-n", lockFile, "true"}), 0);
 }
 
 TEST(SingleInstance, SignalWithoutAListenerFails) {
