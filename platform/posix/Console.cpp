@@ -1,0 +1,33 @@
+#include "platform/Console.h"
+
+#include <atomic>
+#include <csignal>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+std::atomic<int> g_interrupts{0};
+
+void OnSignal(int signal) {
+    if (g_interrupts.fetch_add(1) >= 1) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    }
+}
+
+}  // namespace
+
+void InstallInterruptFlag() {
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+bool InterruptRequested() { return g_interrupts.load() > 0; }
+
+bool IsTerminal(int stream) { return isatty(stream == 2 ? STDERR_FILENO : STDOUT_FILENO) == 1; }
+
+}  // namespace platform
