@@ -85,20 +85,27 @@ struct Frame {
     }
 };
 
+template <class Fn>
+double MedianNanoseconds(int samples, Fn&& fn) {
+    std::vector<double> times;
+    for (int i = 0; i < samples; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        fn();
+        times.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::nth_element(times.begin(), times.begin() + samples / 2, times.end());
+    return times[static_cast<size_t>(samples / 2)];
+}
+
 // Median time of a plain copy of the whole buffer, in nanoseconds.
 double MemcpyNanoseconds() {
     const size_t bytes = static_cast<size_t>(Screen_Stride()) * static_cast<size_t>(Screen_Height());
     std::vector<uint8_t> copy(bytes);
-    std::vector<double> samples;
-    for (int i = 0; i < 301; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
+    return MedianNanoseconds(301, [&] {
         std::memcpy(copy.data(), Screen_Pixels(), bytes);
         benchmark::DoNotOptimize(copy.data());
         benchmark::ClobberMemory();
-        samples.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count());
-    }
-    std::nth_element(samples.begin(), samples.begin() + 150, samples.end());
-    return samples[150];
+    });
 }
 
 bool Setup() {
@@ -118,12 +125,12 @@ void BM_PaintUpdateFrame(benchmark::State& state) {
         frame.Paint();
         benchmark::DoNotOptimize(Screen_Pixels());
     }
+    // Medians of both, measured the same way one after the other, give the ratio of this run.
+    const double paintNs = MedianNanoseconds(101, [&] { frame.Paint(); });
     const double memcpyNs = MemcpyNanoseconds();
+    state.counters["paint_us"] = paintNs / 1000.0;
     state.counters["memcpy_us"] = memcpyNs / 1000.0;
-    state.counters["paint_us"] = benchmark::Counter(static_cast<double>(state.iterations()) / 1e6,
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["x_memcpy"] = benchmark::Counter(static_cast<double>(state.iterations()) * memcpyNs / 1e9,
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["x_memcpy"] = paintNs / memcpyNs;
 }
 BENCHMARK(BM_PaintUpdateFrame)->Unit(benchmark::kMicrosecond);
 

@@ -130,6 +130,7 @@ int XBMP::Load(int flags) {
 }
 
 void XBMP::FinishLoad() {
+    m_bgr.clear();
     if (m_cellW <= 0) {
         m_cellW = m_image.width;
     }
@@ -155,6 +156,7 @@ void XBMP::Unload() {
         break;
     }
     m_image.Clear();
+    m_bgr.clear();
     m_state = kNotLoaded;
     m_tile = false;
 }
@@ -164,6 +166,7 @@ void XBMP::ForgetPackImage() {
         g_registeredLoads = std::max(0, g_registeredLoads - 1);
     }
     m_image.Clear();
+    m_bgr.clear();
     m_state = kNotLoaded;
 }
 

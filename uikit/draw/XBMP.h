@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class XDC;
 class UIRES;
@@ -102,8 +103,14 @@ private:
     void FinishLoad();
     int LoadFile();
     int BlitRect(XDC& dc, int x, int y, int w, int h, int sx, int sy, int mode);
+    void MakeBgrCopy();
+
+    // RGB pictures (PNG, JPEG) kept once more in the buffer's B, G, R order, made on the first
+    // plain draw: a plain draw is then one memcpy per row.
+    const uint8_t* BgrRow(int y) const { return m_bgr.data() + static_cast<size_t>(y) * m_image.width * 3; }
 
     XIMG m_image;
+    std::vector<uint8_t> m_bgr;
     UIRES* m_pack = nullptr;
     int m_sourceKind = -1;  // −1 pack image, 0 loose file
     int m_number = 0;

@@ -4,6 +4,7 @@
 #include "uikit/draw/XDC.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -98,6 +99,18 @@ bool Keyed(const XIMG& img) { return img.format == XIMG_BGR || img.format == XIM
 
 }  // namespace
 
+void XBMP::MakeBgrCopy() {
+    const size_t rowBytes = static_cast<size_t>(m_image.width) * 3;
+    m_bgr.resize(rowBytes * static_cast<size_t>(m_image.height));
+    for (int y = 0; y < m_image.height; ++y) {
+        const uint8_t* s = m_image.Row(y);
+        uint8_t* d = m_bgr.data() + rowBytes * static_cast<size_t>(y);
+        for (int x = 0; x < m_image.width; ++x, s += 3, d += 3) {
+            d[0] = s[2], d[1] = s[1], d[2] = s[0];
+        }
+    }
+}
+
 int XBMP::Draw(XDC& dc, int x, int y, int col, int row, int mode, int w, int h, int srcX, int srcY) {
     if (!Load()) {
         return 1;
@@ -150,12 +163,11 @@ int XBMP::BlitRect(XDC& dc, int x, int y, int w, int h, int sx, int sy, int mode
     }
     const bool keyed = mode != XBMP_COPY && Keyed(m_image);
     if (m_image.format == XIMG_RGB && mode == XBMP_COPY) {
+        if (m_bgr.empty()) {
+            MakeBgrCopy();
+        }
         for (int j = 0; j < h; ++j) {
-            const uint8_t* s = m_image.Row(sy + j) + sx * 3;
-            uint8_t* d = dc.Row(y + j) + x * 3;
-            for (int i = 0; i < w; ++i, s += 3, d += 3) {
-                d[0] = s[2], d[1] = s[1], d[2] = s[0];
-            }
+            std::memcpy(dc.Row(y + j) + x * 3, BgrRow(sy + j) + sx * 3, static_cast<size_t>(w) * 3);
         }
         return 1;
     }
