@@ -35,7 +35,8 @@ void CMirevo_TrayAppDlg::OnInitDialog() {
         TrayLog("no icon: no display; watching for media only");
         break;
     case platform::TrayStatus::kNoTrayHost:
-        TrayLog("no icon: no tray host; watching for media, the icon appears when a tray starts");
+        TrayLog("no icon: no StatusNotifierItem tray host; watching for media (an XEmbed tray may still "
+                "show the icon, and it appears when a host starts)");
         break;
     }
     m_drives.Prime();
