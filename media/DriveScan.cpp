@@ -1,0 +1,90 @@
+#include "media/DriveScan.h"
+
+#include "app/AppState.h"
+#include "media/DriveList.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
+#include "platform/Volumes.h"
+
+#include <mutex>
+
+namespace media {
+
+namespace {
+
+constexpr size_t kSelectedDriveBytes = 15;
+
+// Steps 1 and 2 of the scan: the list of drives, in letter order.
+int CollectDrives(DriveListSink& list) {
+    std::vector<DetectedDrive>& drives = DetectedDrives();
+    drives.clear();
+    list.ResetDrives();
+    for (const platform::VolumeInfo& volume : platform::ListVolumes()) {
+        if (volume.letter < 'C' || volume.letter > 'Z') continue;  // A: and B: are never looked at
+        if (volume.type != platform::DriveType::Removable) continue;
+        const std::string root = std::string(1, volume.letter) + ":\\";
+        platform::FreeSpace space;
+        std::string label;
+        if (platform::GetFreeSpace(root, space) != platform::kOk) continue;  // a reader without a card
+        if (platform::GetVolumeLabel(root, label) != platform::kOk) continue;
+        drives.push_back(MakeDetectedDrive(root, label, space));
+        list.AddDrive(drives.back().displayText, drives.back());
+    }
+    return static_cast<int>(drives.size());
+}
+
+const DetectedDrive* CurrentOrFirst(const DriveListSink& list) {
+    const std::vector<DetectedDrive>& drives = DetectedDrives();
+    if (drives.empty()) return nullptr;
+    const int current = list.CurrentDrive();
+    if (current >= 0 && current < static_cast<int>(drives.size())) return &drives[current];
+    return &drives.front();
+}
+
+void SetSelectedDrive(std::string_view root) {
+    app::AppState& s = app::App();
+    std::lock_guard lock(s.mutex);
+    s.selectedDrive = platform::CutAtCharBoundary(root, kSelectedDriveBytes);
+}
+
+}  // namespace
+
+int ScanRemovableDrives(DriveListSink& list) {
+    const int count = CollectDrives(list);
+    if (count == 1) {
+        SetSelectedDrive(CurrentOrFirst(list)->root);
+    } else if (count == 0) {
+        app::AppState& s = app::App();
+        std::lock_guard lock(s.mutex);
+        s.selectedDrive.clear();
+        s.mediaFirmwareVersion.clear();
+        s.mediaSdVersion.clear();
+    }
+    return count;
+}
+
+int ScanRemovableDrivesForMain(DriveListSink& list) {
+    const int count = CollectDrives(list);
+    const std::vector<DetectedDrive>& drives = DetectedDrives();
+    for (size_t i = 0; i < drives.size(); ++i) {
+        if (platform::PathExists(drives[i].root + "swversion\\swversion.info")) {
+            list.SetCurrentDrive(static_cast<int>(i));
+            break;
+        }
+    }
+    if (count == 1) {
+        SetSelectedDrive(CurrentOrFirst(list)->root);
+    } else if (count == 0) {
+        SetSelectedDrive("");
+    }
+    return count;
+}
+
+bool SelectCurrentDrive(const DriveListSink& list) {
+    const DetectedDrive* drive = CurrentOrFirst(list);
+    if (!drive) return false;
+    SetSelectedDrive(drive->root);
+    return platform::GetDriveType(drive->root) == platform::DriveType::Removable;
+}
+
+}  // namespace media

@@ -1,0 +1,32 @@
+#pragma once
+// Formatting the medium as FAT32 on a worker thread. The outcome arrives through
+// AppState::formatResult and the controller state CURRENT_STATE_FORMAT_END.
+#include "media/WorkerSlot.h"
+
+#include <string>
+#include <string_view>
+
+namespace media {
+
+// True for "FAT", "FAT32", "EXFAT" and "NTFS" (exact, case-sensitive).
+bool IsKnownFileSystem(std::string_view name);
+
+// "format.com /FS:<fs> /Y /V:<label>[ /Q] <letter>:"
+std::string BuildFormatCommandLine(char letter, std::string_view label, std::string_view fileSystem, bool quick);
+
+// Runs the formatter for the drive; true when it ended with exit code 0. A letter outside A–Z /
+// a–z or an unknown file system returns false without running anything.
+bool FormatDrive(char letter, std::string_view label, std::string_view fileSystem, bool quick);
+
+// Starts FormatWorker unless a download is running or being stopped. `driveText` only has to be
+// non-empty: the worker formats TargetDriveLetter(). A previous format that is still running is
+// never doubled: the new request is then dropped (the running one reports its own end).
+void StartFormat(std::string_view driveText);
+
+WorkerSlot& FormatWorkerSlot();
+
+// Test seam: what carries out the command line (default platform::RunFormatCommand).
+using FormatCommandRunner = int (*)(std::string_view commandLine, std::string* message);
+void SetFormatCommandRunner(FormatCommandRunner runner);
+
+}  // namespace media

@@ -1,0 +1,76 @@
+#pragma once
+// Copying an update onto the medium on a worker thread: each file copied with progress, flushed,
+// checked by size, its times carried over; the medium's version records written last, and only
+// when every file of the list is on the medium and checked good.
+#include "media/WorkerSlot.h"
+#include "platform/Files.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace media {
+
+// Copy events (CopyProgressCallback), sent through the copy reporters of MediaSeams.h.
+enum CopyEvent {
+    CP_EVT_START = 1,
+    CP_EVT_ALL_DONE = 2,
+    CP_EVT_FILE_BEGIN = 3,
+    CP_EVT_FILE_DONE = 4,  // value: 0 failed, 0xFFFFFFFF (-1) an empty file copied, else the size
+    CP_EVT_STOPPED = 5,
+    CP_EVT_BYTES = 6,      // value, value2: bytes of the current file so far (low, high half)
+    CP_EVT_FILE_SIZE = 7,
+};
+
+// CopyState values.
+constexpr int kCopyStarting = 0;
+constexpr int kCopyRunning = 1;
+constexpr int kCopyStoppedByQuit = 3;
+
+struct InstallEntry {
+    std::string relativePath;  // below both roots: "\\NAVI\\ZQ\\DATA\\KOR\\map.dat"
+    uint64_t size = 0;
+};
+
+struct InstallParam {
+    std::vector<InstallEntry> list;
+    std::string sourceRoot;  // the download folder + "\\" + vehicle folder
+    std::string targetRoot;  // the install drive: "E:\\" (a bare "E:" is taken as "E:\\")
+};
+
+struct InstallOutcome {
+    int listed = 0;
+    int good = 0;              // files copied and checked
+    bool stopped = false;      // quitting or StopAllWorkers
+    bool driveGone = false;    // the install drive vanished
+    bool recordsWritten = false;
+};
+
+// The copy itself on the caller's thread (the worker and the command-line tool use it). Reports
+// events and posts the controller states as the worker does.
+InstallOutcome RunInstall(const InstallParam& param);
+
+// Starts InstallWorker; false when a previous copy is still running after 100 ms (two copies onto
+// one medium never run together).
+bool StartInstall(std::vector<InstallEntry> list, std::string_view sourceRoot, std::string_view targetRoot);
+
+// The progress routine of each file copy: stop when the program quits (or StopAllWorkers asks),
+// else report the bytes and go quiet once the file is complete.
+platform::CopyReply ProgressCopyCallback(uint64_t total, uint64_t transferred);
+
+// Sets the target's times to the source's (creation where the system keeps one) and logs the new
+// write time. Does nothing when the target cannot be written.
+void CopyFileTimes(std::string_view target, const platform::FileInfo& source);
+
+// Ends the copy and format workers that are still registered, and the download worker through its
+// seam, each within a bounded wait; a worker that does not end in time is abandoned, not killed.
+// Unregisters the copy reporter. Returns 1.
+int StopAllWorkers();
+
+int CopyState();
+bool StoppedByQuit();
+bool CopyStopRequested();  // StopAllWorkers asked the running copy to stop
+WorkerSlot& InstallWorkerSlot();
+
+}  // namespace media

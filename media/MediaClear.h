@@ -1,0 +1,50 @@
+#pragma once
+// Clearing the medium: deleting only the folders and the file an update consists of, when the
+// medium then has room for the new update. The outcome arrives through AppState::clearResult and
+// the controller state CURRENT_STATE_CLEAR_END.
+#include "media/WorkerSlot.h"
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace media {
+
+// The seven names below the medium's root that make up an update.
+constexpr const char* kUpdatePathNames[] = {"DATA", "NAVI", "vr2_6", "CORVEXPLUS", "CORVEXPLUS_M", "swversion",
+                                            "VRANO_Navi.apk"};
+// root joined with each name (root "E:\\" → "E:\\DATA", …), sorted.
+std::set<std::string> UpdatePathsOnMedium(std::string_view root);
+
+// clearResult values.
+constexpr int kClearDone = 1;
+constexpr int kClearNoFreeSpaceInfo = 2;
+constexpr int kClearNotEnoughSpace = 3;
+
+struct ClearRequest {
+    std::string root;             // "E:\\"
+    std::set<std::string> paths;  // what clearing deletes (m_setSDcardPathDel)
+    uint64_t neededBytes = 0;     // the whole update's size
+};
+
+// The clearing itself, on the caller's thread: 1 cleared, 2 free space unknown, 3 not enough
+// room even after clearing (nothing is deleted then).
+int ClearMedia(const ClearRequest& request);
+
+// Starts MediaClearWorker unless a download is running or being stopped; a clearing that is still
+// running is never doubled.
+void StartMediaClear(const ClearRequest& request);
+
+// Adds the sizes of the files under a path (the path itself when it is a file). Links are not
+// followed.
+void DirectorySize(std::string_view path, uint64_t& total);
+// Deletes a tree: every entry below the path (read-only entries made writable first) and, when
+// depth > 0, the path itself. 0 after listing the path, -1 when it could not be listed (a file
+// or a link is then deleted as such). Links are deleted, never entered. Single failures are
+// ignored.
+int DeleteTree(std::string_view path, int depth);
+
+WorkerSlot& MediaClearWorkerSlot();
+
+}  // namespace media

@@ -1,0 +1,157 @@
+#include "media/MediaRecordReader.h"
+
+#include "app/AppState.h"
+#include "app/DebugLog.h"
+#include "media/MediaSeams.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
+#include "platform/Volumes.h"
+
+#include <json/json.h>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace media {
+
+namespace {
+
+constexpr size_t kLineBytes = 199;           // the records' first line
+constexpr size_t kVersionFieldBytes = 49;    // mediaSdVersion, mediaFirmwareVersion, mediaMapVersion
+constexpr size_t kRawFieldBytes = 1023;      // mediaFirmwareRaw
+constexpr size_t kCodeFieldBytes = 31;       // mediaModelCode, mediaSubmodelCode
+constexpr size_t kMapFileBytes = 1023;
+constexpr size_t kMapTextBytes = 1500;
+constexpr size_t kMapJsonFieldBytes = 259;
+const char* const kUnknownVersion = "알 수 없음.";
+
+// The first line of a record: at most 199 bytes, cut at the first CR, LF or NUL.
+bool ReadFirstLine(std::string_view path, std::string& line) {
+    line.clear();
+    platform::File file;
+    if (file.Open(path, platform::File::kRead) != platform::kOk) return false;
+    char buffer[kLineBytes];
+    size_t got = 0;
+    if (file.Read(buffer, sizeof buffer, &got) != platform::kOk) return false;
+    line.assign(buffer, got);
+    const size_t end = line.find_first_of(std::string_view("\r\n\0", 3));
+    if (end != std::string::npos) line.resize(end);
+    return true;
+}
+
+// Takes "map_data_version" from the text; false when it is not a JSON object.
+bool ParseMapVersion(const std::string& text, std::string& version) {
+    Json::CharReaderBuilder builder;
+    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value root;
+    std::string errors;
+    try {
+        if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors) || !root.isObject()) return false;
+        const Json::Value& member = root["map_data_version"];
+        version = (member.isString() || member.isNumeric() || member.isBool()) ? member.asString() : std::string();
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+void SetMapVersion(std::string_view version) {
+    app::AppState& s = app::App();
+    std::lock_guard lock(s.mutex);
+    s.mediaMapVersion = platform::CutAtCharBoundary(version, kVersionFieldBytes);
+}
+
+}  // namespace
+
+FirmwareFields SplitFirmwareRecord(std::string_view line) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    while (fields.size() < 6) {
+        const size_t dot = line.find('.', start);
+        fields.emplace_back(line.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+        if (dot == std::string_view::npos) break;
+        start = dot + 1;
+    }
+    fields.resize(6);
+    // Vehicles of the JQNT line with the STD_H unit share the catalogue rows of JQ / STD_M.
+    if (fields[0] == "JQNT" && fields[5] == "STD_H") {
+        fields[0] = "JQ";
+        fields[5] = "STD_M";
+    }
+    return {fields[0], fields[5]};
+}
+
+bool ReadFirmwareRecord(std::string_view swversionPath, std::string_view sdversionPath, bool* selectedFromMedium) {
+    if (selectedFromMedium) *selectedFromMedium = false;
+    app::AppState& s = app::App();
+    std::string sdLine;
+    const bool sdRead = ReadFirstLine(sdversionPath, sdLine);
+    {
+        std::lock_guard lock(s.mutex);
+        s.mediaSdVersion = sdRead ? platform::CutAtCharBoundary(sdLine, kVersionFieldBytes) : std::string();
+    }
+    std::string line;
+    if (!ReadFirstLine(swversionPath, line)) return false;
+    const FirmwareFields fields = SplitFirmwareRecord(line);
+    std::string model, submodel;
+    {
+        std::lock_guard lock(s.mutex);
+        s.mediaFirmwareRaw = platform::CutAtCharBoundary(line, kRawFieldBytes);
+        s.mediaModelCode = platform::CutAtCharBoundary(fields.modelCode, kCodeFieldBytes);
+        s.mediaSubmodelCode = platform::CutAtCharBoundary(fields.submodelCode, kCodeFieldBytes);
+        s.mediaFirmwareVersion = platform::CutAtCharBoundary(line, kVersionFieldBytes);
+        model = s.mediaModelCode;
+        submodel = s.mediaSubmodelCode;
+    }
+    const bool matched = MatchVehicleFromMedium(model, submodel);
+    if (selectedFromMedium) *selectedFromMedium = matched;
+    return true;
+}
+
+bool ReadMapVersionFile(std::string_view path) {
+    std::string bytes;
+    if (platform::ReadFileToString(path, bytes, kMapFileBytes) != platform::kOk) {
+        SetMapVersion(kUnknownVersion);
+        return false;
+    }
+    if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
+    const std::string text = platform::CutAtCharBoundary(
+        platform::ConvertCodePage(bytes, platform::kCodePageUtf8, platform::kCodePageAnsi), kMapTextBytes);
+    {
+        app::AppState& s = app::App();
+        std::lock_guard lock(s.mutex);
+        s.mediaMapJson = platform::CutAtCharBoundary(text, kMapJsonFieldBytes);
+    }
+    std::string version;
+    if (!ParseMapVersion(text, version)) {
+        SetMapVersion(kUnknownVersion);
+        return false;
+    }
+    SetMapVersion(version);
+    return true;
+}
+
+bool MediaRecordReader::ReadMediaVersions() {
+    std::string drive;
+    {
+        app::AppState& s = app::App();
+        std::lock_guard lock(s.mutex);
+        drive = s.selectedDrive;
+    }
+    if (drive.empty() || platform::GetDriveType(drive) != platform::DriveType::Removable) return m_firmwareRead;
+    if (!m_firmwareRead) {
+        const std::string sw = drive + "\\swversion\\swversion.info";
+        const std::string sd = drive + "\\swversion\\sdversion.info";
+        app::LogBoth("이동식 저장매체 Firmware 버전 경로: %s \n", sw.c_str());
+        m_firmwareRead = ReadFirmwareRecord(sw, sd, &m_selectedFromMedium);
+    }
+    if (!m_mapRead) {
+        const std::string map = drive + "\\NAVI\\ZQ\\DATA\\KOR\\map_version.set";
+        app::LogBoth("이동식 저장매체 Map 버전 경로: %s \n", map.c_str());
+        if (platform::PathExists(map)) m_mapRead = ReadMapVersionFile(map);
+    }
+    return m_firmwareRead;
+}
+
+}  // namespace media

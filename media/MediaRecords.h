@@ -1,0 +1,24 @@
+#pragma once
+// The firmware records of a medium (or of the download folder, which mirrors its layout):
+// R "swversion\\swversion.info" and R "swversion\\sdversion.info", each one line of UTF-8.
+// Any thread; they touch only files and read AppState::firmwareVersion, which does not change
+// while a worker runs.
+#include <string>
+#include <string_view>
+
+namespace media {
+
+// Deletes both records and the "swversion" folder when it is then empty. False only when the
+// root is shorter than 3 characters ("E:" is refused: it names no folder on the drive).
+bool DeleteMediaVersionRecords(std::string_view root);
+
+// Writes AppState::firmwareVersion into both records (UTF-8, no line end), each flushed to the
+// device. False when the root is shorter than 3 characters or a record cannot be written.
+bool WriteMediaVersionRecords(std::string_view root);
+// The same with the text given (in the narrow code page).
+bool WriteMediaVersionRecords(std::string_view root, std::string_view firmwareVersion);
+
+// R with a trailing backslash, or empty when R is shorter than 3 characters.
+std::string RecordRoot(std::string_view root);
+
+}  // namespace media

@@ -1,0 +1,78 @@
+#pragma once
+// The points where the media workers meet the layers above them. The update controller, the
+// screens and the download engine plug their functions in at start-up; until they do, each seam
+// has a harmless default (nothing is posted, nobody is asked, a download counts as idle).
+//
+// Every seam is a plain function pointer held in an atomic, so a worker thread may call it while
+// the user-interface thread replaces it.
+#include <cstdint>
+#include <string>
+
+namespace media {
+
+// The controller's states that the media workers request (the controller's numbering).
+constexpr int kStateFormatEnd = 6;   // CURRENT_STATE_FORMAT_END
+constexpr int kStateCopyEnd = 8;     // CURRENT_STATE_COPY_END
+constexpr int kStateCopyFinish = 9;  // CURRENT_STATE_COPY_FINISH
+constexpr int kStateClearEnd = 14;   // CURRENT_STATE_CLEAR_END
+
+// The controller's one-value pending-state slot (AsyncChangeCurrentUpdateState). Any thread.
+using UpdateStatePoster = void (*)(int state);
+void SetUpdateStatePoster(UpdateStatePoster poster);
+void PostUpdateState(int state);
+
+// Closes the wait popup that the controller opened before a format or a clearing. Any thread.
+using WaitPopupCloser = void (*)();
+void SetWaitPopupCloser(WaitPopupCloser closer);
+void CloseWaitPopup();
+
+// The download engine's run state (0 idle, 1 running, 2 stop requested, 3 stopped, 4 pause
+// requested). Formatting and clearing start only while it is 0, 3 or 4.
+using DownloadStateQuery = int (*)();
+void SetDownloadStateQuery(DownloadStateQuery query);
+int CurrentDownloadState();
+
+// Ends the download worker if one is registered (called by StopAllWorkers).
+using DownloadWorkerStopper = void (*)();
+void SetDownloadWorkerStopper(DownloadWorkerStopper stopper);
+void StopDownloadWorker();
+
+// Modal message on the user-interface thread. buttons: 0 OK, 1 Yes/No. Returns 1 for OK/Yes,
+// 0 for No. The default is the platform's system message box.
+using MediaMessageBox = int (*)(const std::string& caption, const std::string& text, int buttons);
+void SetMediaMessageBox(MediaMessageBox box);
+int ShowMediaMessage(const std::string& caption, const std::string& text, int buttons);
+
+// A message from a worker thread: shown without waiting for the answer. The default posts the
+// system message box to the user-interface thread.
+using MediaNotice = void (*)(const std::string& caption, const std::string& text);
+void SetMediaNotice(MediaNotice notice);
+void ShowMediaNotice(const std::string& caption, const std::string& text);
+
+// The drive selection dialog (CSelectDevice): true with the chosen drive text ("E:"), false
+// when the user gave up. Without a dialog the selection gives up at once.
+using SelectDeviceDialog = bool (*)(std::string& driveText);
+void SetSelectDeviceDialog(SelectDeviceDialog dialog);
+bool RunSelectDeviceDialog(std::string& driveText);
+
+// Automatic vehicle selection from a medium's model and submodel codes: true when a catalogue
+// model and submodel matched and the selection was filled in.
+using VehicleMatcher = bool (*)(const std::string& modelCode, const std::string& submodelCode);
+void SetVehicleMatcher(VehicleMatcher matcher);
+bool MatchVehicleFromMedium(const std::string& modelCode, const std::string& submodelCode);
+
+// The copy reporter (CopyProgressCallback): event, value, second value, text. The registered
+// reporter receives every event but the byte counts; the byte counts (CP_EVT_BYTES) go to the
+// update screen's reporter. Both are called on the copy worker's thread.
+using CopyReporter = void (*)(int event, uint32_t value, uint32_t value2, const char* text);
+void RegisterCopyReporter(CopyReporter reporter);  // nullptr unregisters
+CopyReporter RegisteredCopyReporter();
+void SetCopyBytesReporter(CopyReporter reporter);
+CopyReporter CopyBytesReporter();
+
+// "System debug strings" ("___LOG_FORMAT_START_\n"): standard error unless switched off (the
+// command-line tool keeps its output clean).
+void SetDebugOutput(bool on);
+void DebugOutput(const char* text);
+
+}  // namespace media

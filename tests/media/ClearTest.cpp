@@ -1,0 +1,135 @@
+// Clearing a medium: the space rule, what is deleted and what stays, read-only entries, links,
+// and the clearing worker's report.
+#include "MediaTestSupport.h"
+#include "app/AppState.h"
+#include "media/MediaClear.h"
+#include "media/MediaSeams.h"
+
+using namespace mediatest;
+
+namespace {
+
+constexpr uint64_t kCapacity = 64ull << 20;
+
+class ClearTest : public MediaFixture {
+protected:
+    void SetUp() override {
+        MediaFixture::SetUp();
+        m_card = DeclareCard('E', "card", "NAVI", "64M");
+    }
+    media::ClearRequest Request(uint64_t needed) {
+        media::ClearRequest r;
+        r.root = "E:\\";
+        r.paths = media::UpdatePathsOnMedium("E:\\");
+        r.neededBytes = needed;
+        return r;
+    }
+    // An old update (1000 + 200 + 30 bytes) beside the user's own file (5 bytes).
+    void FillOldUpdate() {
+        WriteBytes(m_card / "NAVI/ZQ/DATA/map.dat", std::string(1000, 'm'));
+        WriteBytes(m_card / "swversion/swversion.info", std::string(30, 's'));
+        WriteBytes(m_card / "VRANO_Navi.apk", std::string(200, 'a'));
+        WriteBytes(m_card / "MUSIC/song.mp3", "song!");
+    }
+    fs::path m_card;
+};
+
+TEST(ClearPaths, TheSevenUpdatePathsBelowTheRoot) {
+    const std::set<std::string> paths = media::UpdatePathsOnMedium("E:\\");
+    EXPECT_EQ(paths, (std::set<std::string>{"E:\\CORVEXPLUS", "E:\\CORVEXPLUS_M", "E:\\DATA", "E:\\NAVI",
+                                            "E:\\VRANO_Navi.apk", "E:\\swversion", "E:\\vr2_6"}));
+}
+
+TEST_F(ClearTest, DirectorySizeCountsFilesBelowAPathAndAFileItself) {
+    FillOldUpdate();
+    uint64_t total = 7;
+    media::DirectorySize("E:\\NAVI", total);
+    EXPECT_EQ(total, 1007u);
+    media::DirectorySize("E:\\VRANO_Navi.apk", total);
+    EXPECT_EQ(total, 1207u);
+    media::DirectorySize("E:\\missing", total);
+    EXPECT_EQ(total, 1207u);
+}
+
+TEST_F(ClearTest, SpaceRuleOnlyASmallerSumRefuses) {
+    FillOldUpdate();
+    const uint64_t available = kCapacity - 1235;  // everything on the card counts as used
+    const uint64_t reclaimable = 1230;
+
+    EXPECT_EQ(media::ClearMedia(Request(available + reclaimable + 1)), media::kClearNotEnoughSpace);
+    EXPECT_TRUE(fs::exists(m_card / "NAVI/ZQ/DATA/map.dat"));  // a refusal deletes nothing
+
+    EXPECT_EQ(media::ClearMedia(Request(available + reclaimable)), media::kClearDone);
+    for (const char* gone : {"NAVI", "swversion", "VRANO_Navi.apk"}) EXPECT_FALSE(fs::exists(m_card / gone)) << gone;
+    EXPECT_EQ(ReadBytes(m_card / "MUSIC/song.mp3"), "song!");
+}
+
+TEST_F(ClearTest, MediumWithoutUpdateFoldersDependsOnlyOnFreeSpace) {
+    WriteBytes(m_card / "MUSIC/song.mp3", "song!");
+    EXPECT_EQ(media::ClearMedia(Request(kCapacity - 5)), media::kClearDone);
+    EXPECT_EQ(media::ClearMedia(Request(kCapacity - 4)), media::kClearNotEnoughSpace);
+}
+
+TEST_F(ClearTest, UnreadableMediumGivesResultTwo) {
+    media::ClearRequest r = Request(1);
+    r.root = "Q:\\";
+    r.paths = media::UpdatePathsOnMedium("Q:\\");
+    EXPECT_EQ(media::ClearMedia(r), media::kClearNoFreeSpaceInfo);
+}
+
+TEST_F(ClearTest, ReadOnlyEntriesAreMadeWritableAndDeleted) {
+    WriteBytes(m_card / "NAVI/ro/file.dat", "x");
+    WriteBytes(m_card / "NAVI/top.dat", "y");
+    fs::permissions(m_card / "NAVI/ro/file.dat", fs::perms::owner_read);
+    fs::permissions(m_card / "NAVI/top.dat", fs::perms::owner_read);
+    fs::permissions(m_card / "NAVI/ro", fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_EQ(media::DeleteTree("E:\\NAVI", 1), 0);
+    EXPECT_FALSE(fs::exists(m_card / "NAVI"));
+}
+
+TEST_F(ClearTest, DeleteTreeOnAFileOrAMissingPath) {
+    WriteBytes(m_card / "VRANO_Navi.apk", "apk");
+    EXPECT_EQ(media::DeleteTree("E:\\VRANO_Navi.apk", 1), -1);
+    EXPECT_FALSE(fs::exists(m_card / "VRANO_Navi.apk"));
+    EXPECT_EQ(media::DeleteTree("E:\\missing", 1), -1);
+
+    // Depth 0 empties a folder and keeps it.
+    WriteBytes(m_card / "DATA/a/b.dat", "b");
+    EXPECT_EQ(media::DeleteTree("E:\\DATA", 0), 0);
+    EXPECT_TRUE(fs::is_directory(m_card / "DATA"));
+    EXPECT_TRUE(fs::is_empty(m_card / "DATA"));
+}
+
+TEST_F(ClearTest, LinksOnTheMediumAreRemovedNotFollowed) {
+    WriteBytes(Tmp() / "home/user/precious.txt", "keep me");
+    fs::create_directories(m_card / "NAVI");
+    fs::create_directory_symlink(Tmp() / "home/user", m_card / "NAVI/link");
+    fs::create_directory_symlink(Tmp() / "home", m_card / "DATA");
+    uint64_t total = 0;
+    media::DirectorySize("E:\\NAVI", total);
+    EXPECT_EQ(total, 0u);
+    EXPECT_EQ(media::ClearMedia(Request(1)), media::kClearDone);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(m_card / "DATA")));
+    EXPECT_FALSE(fs::exists(m_card / "NAVI"));
+    EXPECT_EQ(ReadBytes(Tmp() / "home/user/precious.txt"), "keep me");
+}
+
+TEST_F(ClearTest, WorkerReportsTheResultAndTheClearEndState) {
+    FillOldUpdate();
+    media::StartMediaClear(Request(1000));
+    ASSERT_TRUE(media::MediaClearWorkerSlot().WaitFor(10000));
+    EXPECT_EQ(app::App().clearResult.load(), media::kClearDone);
+    EXPECT_EQ(Seams().states, std::vector<int>{media::kStateClearEnd});
+    EXPECT_EQ(Seams().popupsClosed, 1);
+
+    media::StartMediaClear(Request(kCapacity * 2));
+    ASSERT_TRUE(media::MediaClearWorkerSlot().WaitFor(10000));
+    EXPECT_EQ(app::App().clearResult.load(), media::kClearNotEnoughSpace);
+
+    Seams().downloadState = 1;  // a download runs: no clearing
+    media::StartMediaClear(Request(1));
+    EXPECT_FALSE(media::MediaClearWorkerSlot().IsRegistered());
+    EXPECT_EQ(Seams().states.size(), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+// Formatting for real: a FAT32 file system written into an image file (checked with fsck.fat and
+// mtools), the whole device path with the image standing in for the device, a declared volume
+// emptied, refusals that run nothing, and the format worker's report.
+#include "MediaTestSupport.h"
+#include "app/AppState.h"
+#include "media/FormatWorker.h"
+#include "media/MediaSeams.h"
+#include "platform/Format.h"
+#include "platform/Process.h"
+#include "platform/Volumes.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+using namespace mediatest;
+
+namespace {
+
+// Output of a shell command (mtools and fsck.fat only read the image).
+std::string Capture(const std::string& command, int* status = nullptr) {
+    std::string out;
+    if (FILE* pipe = popen(("MTOOLS_SKIP_CHECK=1 " + command + " 2>&1").c_str(), "r")) {
+        char buffer[512];
+        while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+        const int rc = pclose(pipe);
+        if (status) *status = rc;
+    }
+    return out;
+}
+
+std::string MkfsPath() {
+    for (const char* p : {"/usr/sbin/mkfs.fat", "/sbin/mkfs.fat"}) {
+        if (fs::exists(p)) return p;
+    }
+    return "";
+}
+
+void MakeImage(const fs::path& image, uintmax_t megabytes) {
+    { std::ofstream(image, std::ios::binary); }
+    fs::resize_file(image, megabytes << 20);
+}
+
+class FormatImageTest : public MediaFixture {
+protected:
+    void SetUp() override {
+        MediaFixture::SetUp();
+        if (MkfsPath().empty()) GTEST_SKIP() << "dosfstools is not installed";
+        m_image = Tmp() / "card.img";
+        MakeImage(m_image, 40);
+    }
+    fs::path m_image;
+};
+
+TEST_F(FormatImageTest, MakeFat32WritesACleanLabelledFileSystem) {
+    ASSERT_EQ(platform::MakeFat32(m_image.string(), "NAVI"), 0);
+    int status = -1;
+    Capture("fsck.fat -n " + m_image.string(), &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(Capture("minfo -i " + m_image.string() + " ::").find("disk type=\"FAT32"), std::string::npos);
+    EXPECT_NE(Capture("mlabel -s -i " + m_image.string() + " ::").find("NAVI"), std::string::npos);
+
+    // An image that held files before is empty afterwards.
+    WriteBytes(Tmp() / "old.txt", "old update");
+    Capture("mcopy -i " + m_image.string() + " " + (Tmp() / "old.txt").string() + " ::/old.txt");
+    ASSERT_NE(Capture("mdir -b -i " + m_image.string() + " ::").find("old.txt"), std::string::npos);
+    ASSERT_EQ(platform::MakeFat32(m_image.string(), ""), 0);
+    EXPECT_EQ(Capture("mdir -b -i " + m_image.string() + " ::").find("old.txt"), std::string::npos);
+    EXPECT_NE(Capture("mlabel -s -i " + m_image.string() + " ::").find("has no label"), std::string::npos);
+}
+
+TEST_F(FormatImageTest, AMissingDeviceFailsWithNonZeroExit) {
+    EXPECT_NE(platform::MakeFat32((Tmp() / "missing/card.img").string(), "NAVI"), 0);
+}
+
+// Stands in for the system around the device /dev/sdz1: unmounting and mounting succeed without
+// touching anything, and every file-system write goes into the test's image.
+std::vector<std::vector<std::string>> g_tools;
+std::string g_image;
+int ImageRunner(const std::vector<std::string>& argv) {
+    g_tools.push_back(argv);
+    const std::string& tool = argv[0];
+    const bool mkfs = tool.find("mkfs") != std::string::npos;
+    const bool udisksFormat = tool == "gdbus";
+    if (mkfs || udisksFormat) {
+        if (mkfs && argv.back() != "/dev/sdz1") return 99;  // never anything but the fixture device
+        std::vector<std::string> real = {MkfsPath(), "-F", "32", "-n", "NAVI", g_image};
+        return platform::RunAndWait(real);
+    }
+    const bool known = tool == "umount" || tool == "mount" || tool == "udisksctl";
+    return known ? 0 : 98;
+}
+
+TEST_F(FormatImageTest, DeviceFormatUnmountsFormatsAndMountsAgain) {
+    fs::create_directories(Tmp() / "usb");
+    SetMounts(MountLine(40, "65:145", "/dev/sdz1", (Tmp() / "usb").string()));
+    g_tools.clear();
+    g_image = m_image.string();
+    platform::SetFormatToolRunner(ImageRunner);
+    std::string message;
+    ASSERT_EQ(platform::RunFormatCommand("format.com /FS:FAT32 /Y /V:NAVI /Q D:", &message), 0) << message;
+    ASSERT_EQ(g_tools.size(), 3u);
+    const std::string first = g_tools[0][0] + " " + g_tools[0][1];
+    EXPECT_TRUE(first == "umount " + (Tmp() / "usb").string() || first == "udisksctl unmount") << first;
+    EXPECT_TRUE(g_tools[2][0] == "mount" || g_tools[2][1] == "mount") << g_tools[2][0];
+    int status = -1;
+    Capture("fsck.fat -n " + m_image.string(), &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(Capture("mlabel -s -i " + m_image.string() + " ::").find("NAVI"), std::string::npos);
+}
+
+TEST_F(FormatImageTest, RefusedDevicesRunNoToolAndExitNonZero) {
+    fs::create_directories(Tmp() / "usb");
+    SetMounts(MountLine(40, "65:145", "/dev/sdz1", (Tmp() / "usb").string()), "/dev/sdz2");
+    g_tools.clear();
+    platform::SetFormatToolRunner(ImageRunner);
+    const char* lines[] = {
+        "format.com /FS:FAT32 /Y /V: /Q D:",   // its disk holds "/"
+        "format.com /FS:FAT32 /Y /V: /Q C:",   // the system drive
+        "format.com /FS:FAT32 /Y /V: /Q Q:",   // no such drive
+        "format.com /FS:NTFS /Y /V: /Q D:",    // not a FAT file system
+        "format.com /FS:FAT32 /V: /Q D:",      // would need a question
+        "format.com /FS:FAT32 /Y /V:x'y /Q D:",
+        "format.com /FS:FAT32 /Y /V: /Q",
+    };
+    for (const char* line : lines) EXPECT_NE(platform::RunFormatCommand(line), 0) << line;
+    EXPECT_TRUE(g_tools.empty());
+}
+
+TEST_F(FormatImageTest, DeclaredVolumeIsEmptiedWithoutFollowingLinksAndRelabelled) {
+    const fs::path card = DeclareCard('E', "card", "OLD");
+    WriteBytes(card / "NAVI/ZQ/map.dat", "map");
+    WriteBytes(card / "NAVI/locked/file.dat", "x");
+    fs::permissions(card / "NAVI/locked/file.dat", fs::perms::owner_read);
+    fs::permissions(card / "NAVI/locked", fs::perms::owner_read | fs::perms::owner_exec);
+    WriteBytes(Tmp() / "outside/precious.txt", "keep me");
+    fs::create_directory_symlink(Tmp() / "outside", card / "link");
+    std::string message;
+    ASSERT_EQ(platform::RunFormatCommand("format.com /FS:FAT32 /Y /V: /Q E:", &message), 0) << message;
+    EXPECT_TRUE(fs::is_directory(card));
+    EXPECT_TRUE(fs::is_empty(card));
+    EXPECT_EQ(ReadBytes(Tmp() / "outside/precious.txt"), "keep me");
+    std::string label = "?";
+    ASSERT_EQ(platform::GetVolumeLabel("E:\\", label), platform::kOk);
+    EXPECT_EQ(label, "");
+}
+
+TEST_F(FormatImageTest, DeclaredFixedVolumeKeepsItsFiles) {
+    fs::create_directories(Tmp() / "fixed");
+    WriteBytes(Tmp() / "fixed/data.txt", "mine");
+    Declare("G: " + (Tmp() / "fixed").string() + " fixed DATA\n");
+    EXPECT_NE(platform::RunFormatCommand("format.com /FS:FAT32 /Y /V: /Q G:"), 0);
+    EXPECT_EQ(ReadBytes(Tmp() / "fixed/data.txt"), "mine");
+}
+
+// The worker with the real backend on a declared card: result, state 6, popup closed.
+TEST_F(FormatImageTest, FormatWorkerReportsThroughAppStateAndTheController) {
+    const fs::path card = DeclareCard('E', "card");
+    WriteBytes(card / "NAVI/old.dat", "old");
+    app::App().selectedDrive = "E:\\";
+    media::StartFormat("E:");
+    ASSERT_TRUE(media::FormatWorkerSlot().WaitFor(10000));
+    EXPECT_EQ(app::App().formatResult.load(), 1);
+    EXPECT_EQ(Seams().states, std::vector<int>{media::kStateFormatEnd});
+    EXPECT_EQ(Seams().popupsClosed, 1);
+    EXPECT_TRUE(fs::is_empty(card));
+
+    // The install drive wins over the selection; a fixed volume fails.
+    fs::create_directories(Tmp() / "fixed");
+    Declare(ReadBytes(m_declared) + "G: " + (Tmp() / "fixed").string() + " fixed DATA\n");
+    app::App().installDrive = "G:";
+    media::StartFormat("E:");
+    ASSERT_TRUE(media::FormatWorkerSlot().WaitFor(10000));
+    EXPECT_EQ(app::App().formatResult.load(), 0);
+    EXPECT_EQ(Seams().states.size(), 2u);
+}
+
+TEST_F(FormatImageTest, FormatWaitsForTheDownloadAndForQuitting) {
+    const fs::path card = DeclareCard('E', "card");
+    WriteBytes(card / "keep.dat", "x");
+    app::App().selectedDrive = "E:\\";
+    for (int running : {1, 2}) {
+        Seams().downloadState = running;
+        media::StartFormat("E:");
+        EXPECT_FALSE(media::FormatWorkerSlot().IsRegistered()) << running;
+    }
+    Seams().downloadState = 0;
+    media::StartFormat("");  // an empty request ends at once
+    ASSERT_TRUE(media::FormatWorkerSlot().WaitFor(10000));
+    EXPECT_TRUE(Seams().states.empty());
+    EXPECT_TRUE(fs::exists(card / "keep.dat"));
+}
+
+}  // namespace

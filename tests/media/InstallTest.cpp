@@ -1,0 +1,264 @@
+// Copying an update onto a declared card: every event, nested folders, empty files, overwriting,
+// time stamps, bad entries, a card pulled out, a full card, quitting, and StopAllWorkers. The
+// records appear only after a copy in which every file was copied and checked.
+#include "MediaTestSupport.h"
+#include "app/AppState.h"
+#include "media/InstallWorker.h"
+#include "media/MediaSeams.h"
+#include "platform/Files.h"
+#include "uikit/util/UiClock.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <thread>
+
+using namespace mediatest;
+
+namespace {
+
+const char* const kFirmware = "ALDER.01.02.03.04.STD";
+constexpr uint32_t kEmptyGood = 0xFFFFFFFFu;
+
+std::mutex g_bytesMutex;
+std::vector<uint64_t> g_bytes;
+void RecordBytes(int event, uint32_t low, uint32_t high, const char*) {
+    if (event != media::CP_EVT_BYTES) return;
+    std::lock_guard lock(g_bytesMutex);
+    g_bytes.push_back(static_cast<uint64_t>(high) << 32 | low);
+}
+
+// State shared with the event hooks, which run on the worker thread.
+std::atomic<int> g_doneCount{0};
+std::atomic<bool> g_recordSeenEarly{false};
+std::atomic<bool> g_hookStarted{false};
+std::atomic<bool> g_hookRelease{false};
+std::string g_card;
+std::string g_cardAway;
+
+void WaitUntil(const std::atomic<bool>& flag) {
+    for (int i = 0; i < 1000 && !flag.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+class InstallTest : public MediaFixture {
+protected:
+    void SetUp() override {
+        MediaFixture::SetUp();
+        m_card = DeclareCard('E', "card");
+        g_card = m_card.string();
+        g_cardAway = (Tmp() / "card-pulled-out").string();
+        m_source = Tmp() / "Download/ALDER";
+        fs::create_directories(m_source);
+        app::App().firmwareVersion = kFirmware;
+        g_doneCount = 0;
+        g_recordSeenEarly = false;
+        g_hookStarted = false;
+        g_hookRelease = false;
+        std::lock_guard lock(g_bytesMutex);
+        g_bytes.clear();
+    }
+
+    // Writes the files below the download folder and lists them in the given order.
+    std::vector<media::InstallEntry> Source(const std::vector<std::pair<std::string, std::string>>& files) {
+        std::vector<media::InstallEntry> list;
+        for (const auto& [relative, content] : files) {
+            std::string host = relative;
+            for (char& c : host) c = c == '\\' ? '/' : c;
+            WriteBytes(m_source / host.substr(1), content);
+            list.push_back({relative, content.size()});
+        }
+        return list;
+    }
+    media::InstallOutcome Run(const std::vector<media::InstallEntry>& list, const std::string& target = "E:\\") {
+        EXPECT_TRUE(media::StartInstall(list, m_source.string(), target));
+        EXPECT_TRUE(media::InstallWorkerSlot().WaitFor(20000));
+        return {};
+    }
+    bool HasRecords() const { return fs::exists(m_card / "swversion/swversion.info"); }
+    void PutOldRecords() {
+        WriteBytes(m_card / "swversion/swversion.info", "OLD.1.2.3.4.X");
+        WriteBytes(m_card / "swversion/sdversion.info", "OLD.1.2.3.4.X");
+    }
+    std::vector<uint32_t> DoneValues() {
+        std::vector<uint32_t> values;
+        std::lock_guard lock(Seams().mutex);
+        for (const CopyEventRecord& e : Seams().events) {
+            if (e.event == media::CP_EVT_FILE_DONE) values.push_back(e.value);
+        }
+        return values;
+    }
+    fs::path m_card, m_source;
+};
+
+void CheckNoRecordYet(const CopyEventRecord& e) {
+    if (e.event == media::CP_EVT_FILE_DONE && fs::exists(fs::path(g_card) / "swversion/swversion.info"))
+        g_recordSeenEarly = true;
+}
+
+TEST_F(InstallTest, CopiesEveryFileAndWritesTheRecordsLast) {
+    PutOldRecords();
+    WriteBytes(m_card / "NAVI/ZQ/DATA/KOR/map_version.set", std::string(5000, 'o'));  // an older, longer file
+    const std::string big(2621440, 'b');
+    const auto list = Source({{"\\NAVI\\ZQ\\DATA\\KOR\\map_version.set", R"({"map_data_version":"M2"})"},
+                              {"\\NAVI\\ZQ\\DATA\\KOR\\big.dat", big},
+                              {"\\VRANO_Navi.apk", ""},
+                              {"\\vr2_6\\a\\b\\c\\d.bin", "deep"}});
+    fs::last_write_time(m_source / "vr2_6/a/b/c/d.bin", fs::file_time_type::clock::now() - std::chrono::hours(24 * 400));
+    SetEventHook(CheckNoRecordYet);
+    media::SetCopyBytesReporter(RecordBytes);
+    Run(list);
+
+    EXPECT_EQ(Seams().EventCodes(), (std::vector<int>{1, 3, 7, 4, 3, 7, 4, 3, 7, 4, 3, 7, 4, 2}));
+    EXPECT_EQ(DoneValues(), (std::vector<uint32_t>{25, 2621440, kEmptyGood, 4}));
+    EXPECT_EQ(ReadBytes(m_card / "NAVI/ZQ/DATA/KOR/map_version.set"), R"({"map_data_version":"M2"})");
+    EXPECT_EQ(ReadBytes(m_card / "NAVI/ZQ/DATA/KOR/big.dat"), big);
+    EXPECT_TRUE(fs::exists(m_card / "VRANO_Navi.apk"));
+    EXPECT_EQ(ReadBytes(m_card / "vr2_6/a/b/c/d.bin"), "deep");
+    // File times travel in 100-ns units.
+    const auto skew = fs::last_write_time(m_card / "vr2_6/a/b/c/d.bin") - fs::last_write_time(m_source / "vr2_6/a/b/c/d.bin");
+    EXPECT_LT(std::chrono::abs(skew), std::chrono::microseconds(1));
+
+    EXPECT_FALSE(g_recordSeenEarly.load()) << "the old records must go before the first file";
+    EXPECT_EQ(ReadBytes(m_card / "swversion/swversion.info"), kFirmware);
+    EXPECT_EQ(ReadBytes(m_card / "swversion/sdversion.info"), kFirmware);
+    EXPECT_EQ(Seams().states, (std::vector<int>{media::kStateCopyEnd, media::kStateCopyFinish}));
+
+    std::lock_guard lock(g_bytesMutex);
+    // The big file reports each block and its full size once, then goes quiet.
+    EXPECT_EQ(std::count(g_bytes.begin(), g_bytes.end(), 2621440u), 1);
+    EXPECT_NE(std::find(g_bytes.begin(), g_bytes.end(), 1048576u), g_bytes.end());
+    EXPECT_EQ(media::CopyState(), media::kCopyRunning);
+}
+
+TEST_F(InstallTest, AnEmptyListDeletesTheRecordsAndRequestsNothing) {
+    PutOldRecords();
+    Run({});
+    EXPECT_FALSE(HasRecords());
+    EXPECT_EQ(Seams().EventCodes(), std::vector<int>{2});
+    EXPECT_TRUE(Seams().states.empty());
+}
+
+TEST_F(InstallTest, ABareDriveRootIsTheDrivesRoot) {
+    PutOldRecords();
+    Run(Source({{"\\NAVI\\a.dat", "a"}}), "E:");
+    EXPECT_EQ(ReadBytes(m_card / "NAVI/a.dat"), "a");
+    EXPECT_EQ(ReadBytes(m_card / "swversion/swversion.info"), kFirmware);
+}
+
+TEST_F(InstallTest, FailedOrUnsafeFilesLeaveTheMediumWithoutRecords) {
+    PutOldRecords();
+    auto list = Source({{"\\NAVI\\a.dat", "aaaa"}, {"\\NAVI\\b.dat", "bbbbb"}, {"\\NAVI\\c.dat", "c"}});
+    list[1].size = 10;                            // the listed size differs from the file
+    list.insert(list.begin() + 1, {"\\NAVI\\missing.dat", 3});  // the source is missing
+    list.push_back({"\\..\\escape.dat", 1});       // would leave the medium
+    WriteBytes(Tmp() / "escape.dat", "x");
+    Run(list);
+    EXPECT_EQ(DoneValues(), (std::vector<uint32_t>{4, 0, 0, 1, 0}));
+    EXPECT_EQ(ReadBytes(m_card / "NAVI/c.dat"), "c");  // the worker goes on after a failure
+    EXPECT_EQ(ReadBytes(Tmp() / "escape.dat"), "x");
+    EXPECT_FALSE(HasRecords());
+    EXPECT_EQ(Seams().states, (std::vector<int>{media::kStateCopyEnd, media::kStateCopyFinish}));
+}
+
+void PullCardAfterFirstFile(const CopyEventRecord& e) {
+    if (e.event == media::CP_EVT_FILE_DONE && g_doneCount.fetch_add(1) == 0) fs::rename(g_card, g_cardAway);
+}
+
+TEST_F(InstallTest, ACardPulledOutEndsTheCopyWithTheMessage) {
+    PutOldRecords();
+    SetEventHook(PullCardAfterFirstFile);
+    Run(Source({{"\\NAVI\\a.dat", "a"}, {"\\NAVI\\b.dat", "b"}, {"\\NAVI\\c.dat", "c"}}));
+    EXPECT_EQ(Seams().EventCodes(), (std::vector<int>{1, 3, 7, 4, 3, 4, 2}));
+    EXPECT_EQ(DoneValues(), (std::vector<uint32_t>{1, 0}));
+    EXPECT_EQ(Seams().notices, std::vector<std::string>{
+                                   "미레보|설치파일을 찾을수 없습니다.\n이동식 저장매체 및 설치 장치를 확인해 주시기 바랍니다."});
+    EXPECT_FALSE(fs::exists(fs::path(g_cardAway) / "swversion/swversion.info"));
+    EXPECT_FALSE(fs::exists(fs::path(g_cardAway) / "NAVI/b.dat"));
+    EXPECT_EQ(Seams().states, (std::vector<int>{media::kStateCopyEnd, media::kStateCopyFinish}));
+}
+
+TEST_F(InstallTest, AFullCardFailsTheFilesAndWritesNoRecords) {
+    PutOldRecords();
+    const auto list = Source({{"\\NAVI\\a.dat", std::string(4096, 'a')}, {"\\NAVI\\b.dat", std::string(4096, 'b')}});
+    platform::InjectWriteFault(platform::kDiskFull, 1000);
+    Run(list);
+    platform::InjectWriteFault(platform::kOk, 0);
+    EXPECT_EQ(DoneValues(), (std::vector<uint32_t>{0, 0}));
+    EXPECT_FALSE(fs::exists(m_card / "NAVI/a.dat"));  // no partial file that looks complete
+    EXPECT_FALSE(HasRecords());
+}
+
+void QuitDuringSecondFile(const CopyEventRecord& e) {
+    if (e.event == media::CP_EVT_FILE_SIZE && e.text == "\\NAVI\\big.dat") UI_SetQuit(1);
+}
+
+TEST_F(InstallTest, QuittingStopsTheCurrentFileAndWritesNoRecords) {
+    PutOldRecords();
+    SetEventHook(QuitDuringSecondFile);
+    Run(Source({{"\\NAVI\\a.dat", "a"}, {"\\NAVI\\big.dat", std::string(3u << 20, 'b')}, {"\\NAVI\\c.dat", "c"}}));
+    EXPECT_EQ(Seams().EventCodes(), (std::vector<int>{1, 3, 7, 4, 3, 7, 5}));
+    EXPECT_EQ(media::CopyState(), media::kCopyStoppedByQuit);
+    EXPECT_TRUE(media::StoppedByQuit());
+    EXPECT_FALSE(fs::exists(m_card / "NAVI/big.dat"));
+    EXPECT_FALSE(fs::exists(m_card / "NAVI/c.dat"));
+    EXPECT_FALSE(HasRecords());
+    EXPECT_TRUE(Seams().states.empty());
+}
+
+void QuitAfterFirstFile(const CopyEventRecord& e) {
+    if (e.event == media::CP_EVT_FILE_DONE) UI_SetQuit(1);
+}
+
+TEST_F(InstallTest, QuittingBetweenFilesStopsBeforeTheNext) {
+    SetEventHook(QuitAfterFirstFile);
+    Run(Source({{"\\NAVI\\a.dat", "a"}, {"\\NAVI\\b.dat", "b"}}));
+    EXPECT_EQ(Seams().EventCodes(), (std::vector<int>{1, 3, 7, 4, 5}));
+    EXPECT_FALSE(HasRecords());
+}
+
+// Holds the worker at its first file until the test lets it go.
+void HoldFirstFile(const CopyEventRecord& e) {
+    if (e.event != media::CP_EVT_FILE_BEGIN || g_hookStarted.exchange(true)) return;
+    WaitUntil(g_hookRelease);
+}
+
+// Holds the worker until StopAllWorkers has asked it to stop.
+void HoldUntilStopRequested(const CopyEventRecord& e) {
+    if (e.event != media::CP_EVT_FILE_BEGIN || g_hookStarted.exchange(true)) return;
+    for (int i = 0; i < 1000 && !media::CopyStopRequested(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+TEST_F(InstallTest, StopAllWorkersStopsARunningCopyCooperatively) {
+    SetEventHook(HoldUntilStopRequested);
+    ASSERT_TRUE(media::StartInstall(Source({{"\\NAVI\\a.dat", "aaaa"}, {"\\NAVI\\b.dat", "b"}}), m_source.string(), "E:\\"));
+    WaitUntil(g_hookStarted);
+    int stopped = 0;
+    std::thread ui([&] { stopped = media::StopAllWorkers(); });  // plays the user-interface thread
+    ui.join();
+    EXPECT_EQ(stopped, 1);
+    EXPECT_FALSE(media::InstallWorkerSlot().IsRegistered());
+    EXPECT_EQ(media::RegisteredCopyReporter(), nullptr);
+    EXPECT_EQ(Seams().EventCodes(), (std::vector<int>{1, 3, 7, 5}));
+    EXPECT_FALSE(fs::exists(m_card / "NAVI/a.dat"));
+    EXPECT_FALSE(HasRecords());
+    EXPECT_TRUE(Seams().states.empty());
+}
+
+TEST_F(InstallTest, AStuckCopyIsAbandonedAfterABoundedWaitAndStaysSilent) {
+    SetEventHook(HoldFirstFile);
+    ASSERT_TRUE(media::StartInstall(Source({{"\\NAVI\\a.dat", "a"}}), m_source.string(), "E:\\"));
+    WaitUntil(g_hookStarted);
+    EXPECT_FALSE(media::StartInstall({}, m_source.string(), "E:\\"));  // never two copies at once
+    EXPECT_EQ(media::StopAllWorkers(), 1);
+    EXPECT_FALSE(media::InstallWorkerSlot().IsRegistered());
+    media::RegisterCopyReporter(nullptr);
+    g_hookRelease = true;
+    for (int i = 0; i < 1000 && media::CopyState() != media::kCopyStoppedByQuit; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(media::CopyState(), media::kCopyStoppedByQuit);
+    EXPECT_TRUE(Seams().states.empty());
+    EXPECT_FALSE(HasRecords());
+}
+
+}  // namespace

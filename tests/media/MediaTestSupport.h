@@ -1,0 +1,70 @@
+#pragma once
+// The media tests' world: a fixture machine (mount table, sysfs, /dev, declared volumes) in a
+// temporary folder, and recorders plugged into every media seam.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace mediatest {
+
+namespace fs = std::filesystem;
+
+void WriteBytes(const fs::path& path, const std::string& bytes);
+std::string ReadBytes(const fs::path& path);
+
+struct CopyEventRecord {
+    int event = 0;
+    uint32_t value = 0;
+    uint32_t value2 = 0;
+    std::string text;
+};
+
+// What the seams saw. Worker threads write, the test reads after the worker ended.
+struct SeamLog {
+    std::mutex mutex;
+    std::vector<std::string> messages;  // "caption|text"
+    std::vector<std::string> notices;
+    std::vector<int> states;
+    std::vector<CopyEventRecord> events;
+    int popupsClosed = 0;
+    int messageAnswer = 1;  // what the message box answers
+    std::vector<std::string> dialogChoices;  // what the drive selection dialog returns, in order
+    bool matcherResult = false;
+    std::vector<std::string> matcherCalls;  // "model|submodel"
+    int downloadState = 0;
+
+    std::vector<int> EventCodes();
+};
+SeamLog& Seams();
+
+// Hook called by the recording copy reporter after it recorded an event (worker thread).
+using EventHook = void (*)(const CopyEventRecord& event);
+void SetEventHook(EventHook hook);
+
+// A machine with "/" on the fixed disk sda (partition sda2), a removable USB disk sdz and an SD
+// card mmcblk0 known to sysfs, nothing mounted but "/", and an empty declaration file.
+class MediaFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Replaces the declarations ("E: <folder> removable NAVI 16M" lines).
+    void Declare(const std::string& lines);
+    // A declared removable volume at folder `name` below the fixture; returns its host path.
+    std::string DeclareCard(char letter, const std::string& name, const std::string& label = "NAVI",
+                            const std::string& capacity = "");
+    // Mount table lines after the "/" line, for instance MountLine("8:241", "/dev/sdz1", mountPoint).
+    void SetMounts(const std::string& lines, const std::string& rootSource = "/dev/sda2");
+    static std::string MountLine(int id, const std::string& numbers, const std::string& source,
+                                 const std::string& mountPoint, const std::string& type = "vfat");
+    fs::path Tmp() const { return m_tmp; }
+
+    fs::path m_tmp;
+    std::string m_mountInfo, m_declared;
+};
+
+}  // namespace mediatest

@@ -1,0 +1,187 @@
+// The medium's version records: writing and deleting them, reading them back with every rule, and
+// bad inputs (short, long, junk, not JSON).
+#include "MediaTestSupport.h"
+#include "app/AppState.h"
+#include "media/MediaRecordReader.h"
+#include "media/MediaRecords.h"
+
+using namespace mediatest;
+
+namespace {
+
+const char* const kUnknown = "알 수 없음.";
+
+class RecordsTest : public MediaFixture {
+protected:
+    void SetUp() override {
+        MediaFixture::SetUp();
+        m_card = DeclareCard('E', "card");
+    }
+    fs::path Card() const { return m_card; }
+    bool ReadRecord(const std::string& swLine, bool* selected = nullptr) {
+        WriteBytes(Card() / "swversion/swversion.info", swLine);
+        return media::ReadFirmwareRecord("E:\\swversion\\swversion.info", "E:\\swversion\\sdversion.info", selected);
+    }
+    fs::path m_card;
+};
+
+TEST_F(RecordsTest, RootsShorterThanThreeCharactersAreRefusedAndTouchNothing) {
+    WriteBytes(Card() / "swversion/swversion.info", "OLD");
+    app::App().firmwareVersion = "NEW";
+    for (const char* root : {"", "E", "E:"}) {
+        EXPECT_FALSE(media::WriteMediaVersionRecords(root)) << root;
+        EXPECT_FALSE(media::DeleteMediaVersionRecords(root)) << root;
+    }
+    EXPECT_EQ(ReadBytes(Card() / "swversion/swversion.info"), "OLD");
+}
+
+TEST_F(RecordsTest, WriteStoresTheLatestFirmwareInBothRecordsWithoutLineEnd) {
+    app::App().firmwareVersion = "ALDER.01.02.03.04.STD";
+    ASSERT_TRUE(media::WriteMediaVersionRecords("E:\\"));
+    EXPECT_EQ(ReadBytes(Card() / "swversion/swversion.info"), "ALDER.01.02.03.04.STD");
+    EXPECT_EQ(ReadBytes(Card() / "swversion/sdversion.info"), "ALDER.01.02.03.04.STD");
+    // Written again, the records are replaced, not appended to.
+    app::App().firmwareVersion = "한글.1.2.3.4.표준";
+    ASSERT_TRUE(media::WriteMediaVersionRecords("E:\\"));
+    EXPECT_EQ(ReadBytes(Card() / "swversion/swversion.info"), "한글.1.2.3.4.표준");
+}
+
+TEST_F(RecordsTest, ARootWithoutTrailingSeparatorGetsOne) {
+    fs::create_directories(Card() / "sub");
+    ASSERT_TRUE(media::WriteMediaVersionRecords("E:\\sub", "BIRCH.1"));
+    EXPECT_EQ(ReadBytes(Card() / "sub/swversion/sdversion.info"), "BIRCH.1");
+    ASSERT_TRUE(media::DeleteMediaVersionRecords("E:\\sub"));
+    EXPECT_FALSE(fs::exists(Card() / "sub/swversion"));
+}
+
+TEST_F(RecordsTest, WriteFailsWhenARecordCannotBeCreated) {
+    fs::create_directories(Card() / "swversion/swversion.info");  // a folder where the file goes
+    EXPECT_FALSE(media::WriteMediaVersionRecords("E:\\", "ALDER.1"));
+    EXPECT_FALSE(fs::exists(Card() / "swversion/sdversion.info"));  // the second is not attempted
+}
+
+TEST_F(RecordsTest, DeleteRemovesBothRecordsAndKeepsAFolderThatHoldsMore) {
+    WriteBytes(Card() / "swversion/swversion.info", "A");
+    WriteBytes(Card() / "swversion/sdversion.info", "A");
+    WriteBytes(Card() / "swversion/keep.txt", "mine");
+    EXPECT_TRUE(media::DeleteMediaVersionRecords("E:\\"));
+    EXPECT_FALSE(fs::exists(Card() / "swversion/swversion.info"));
+    EXPECT_FALSE(fs::exists(Card() / "swversion/sdversion.info"));
+    EXPECT_TRUE(fs::exists(Card() / "swversion/keep.txt"));
+    fs::remove(Card() / "swversion/keep.txt");
+    EXPECT_TRUE(media::DeleteMediaVersionRecords("E:\\"));  // missing files are no error
+    EXPECT_FALSE(fs::exists(Card() / "swversion"));
+}
+
+struct RecordCase {
+    const char* name;
+    std::string line;
+    std::string model;
+    std::string submodel;
+    std::string version;
+};
+
+TEST_F(RecordsTest, FirmwareRecordFieldsAndRules) {
+    const std::string longLine = "ALDER.1.2.3.4.STD." + std::string(400, 'x');
+    std::string korean;
+    for (int i = 0; i < 20; ++i) korean += "가";  // 60 bytes
+    const RecordCase cases[] = {
+        {"plain", "ALDER.01.02.03.04.STD", "ALDER", "STD", "ALDER.01.02.03.04.STD"},
+        {"model rule", "JQNT.1.2.3.4.STD_H", "JQ", "STD_M", "JQNT.1.2.3.4.STD_H"},
+        {"rule needs both", "JQNT.1.2.3.4.STD_X", "JQNT", "STD_X", "JQNT.1.2.3.4.STD_X"},
+        {"few fields", "ALDER.1.2", "ALDER", "", "ALDER.1.2"},
+        {"first line only", "BIRCH.1.2.3.4.LUX\r\nJUNK.9.9.9.9.X", "BIRCH", "LUX", "BIRCH.1.2.3.4.LUX"},
+        {"lf only", "BIRCH.1.2.3.4.LUX\nJUNK", "BIRCH", "LUX", "BIRCH.1.2.3.4.LUX"},
+        {"empty", "", "", "", ""},
+        {"binary junk", std::string("\x01\xff\xfe.\x80.2.3.4.\xc3", 13) + std::string(1, '\0') + "tail",
+         "\x01\xff\xfe", "\xc3", std::string("\x01\xff\xfe.\x80.2.3.4.\xc3", 13)},
+        {"long line", longLine, "ALDER", "STD", longLine.substr(0, 49)},
+        {"korean cut", korean + ".1.2.3.4.S", korean.substr(0, 30), "S", korean.substr(0, 48)},
+    };
+    for (const RecordCase& c : cases) {
+        ASSERT_TRUE(ReadRecord(c.line)) << c.name;
+        EXPECT_EQ(app::App().mediaModelCode, c.model) << c.name;
+        EXPECT_EQ(app::App().mediaSubmodelCode, c.submodel) << c.name;
+        EXPECT_EQ(app::App().mediaFirmwareVersion, c.version) << c.name;
+        EXPECT_LE(app::App().mediaFirmwareRaw.size(), 199u) << c.name;
+    }
+}
+
+TEST_F(RecordsTest, CardVersionIsOptionalAndFirmwareRecordIsNot) {
+    WriteBytes(Card() / "swversion/sdversion.info", "SD.7\r\n");
+    ASSERT_TRUE(ReadRecord("ALDER.1.2.3.4.STD"));
+    EXPECT_EQ(app::App().mediaSdVersion, "SD.7");
+    fs::remove(Card() / "swversion/sdversion.info");
+    ASSERT_TRUE(ReadRecord("ALDER.1.2.3.4.STD"));
+    EXPECT_EQ(app::App().mediaSdVersion, "");
+
+    // Without swversion.info the codes stay as they were.
+    fs::remove(Card() / "swversion/swversion.info");
+    EXPECT_FALSE(media::ReadFirmwareRecord("E:\\swversion\\swversion.info", "E:\\swversion\\sdversion.info"));
+    EXPECT_EQ(app::App().mediaModelCode, "ALDER");
+}
+
+TEST_F(RecordsTest, VehicleIsSelectedThroughTheCatalogueMatcher) {
+    bool selected = true;
+    Seams().matcherResult = false;
+    ASSERT_TRUE(ReadRecord("JQNT.1.2.3.4.STD_H", &selected));
+    EXPECT_FALSE(selected);
+    Seams().matcherResult = true;
+    ASSERT_TRUE(ReadRecord("ALDER.1.2.3.4.STD", &selected));
+    EXPECT_TRUE(selected);
+    EXPECT_EQ(Seams().matcherCalls, (std::vector<std::string>{"JQ|STD_M", "ALDER|STD"}));
+}
+
+struct MapCase {
+    const char* name;
+    std::string content;
+    bool read;
+    std::string version;
+};
+
+TEST_F(RecordsTest, MapVersionFileCases) {
+    const MapCase cases[] = {
+        {"plain", R"({"map_data_version":"2024.05"})", true, "2024.05"},
+        {"byte-order mark", "\xEF\xBB\xBF{\"map_data_version\":\"2024.06\"}", true, "2024.06"},
+        {"member missing", R"({"other":1})", true, ""},
+        {"number", R"({"map_data_version":7})", true, "7"},
+        {"object member", R"({"map_data_version":{"a":1}})", true, ""},
+        {"not json", "map_data_version=1", false, kUnknown},
+        {"array", "[1,2]", false, kUnknown},
+        {"binary", std::string("\0\xff\xfe{", 4), false, kUnknown},
+        {"cut at 1023 bytes", "{\"pad\":\"" + std::string(1100, 'p') + "\",\"map_data_version\":\"1\"}", false, kUnknown},
+        {"long version", "{\"map_data_version\":\"" + std::string(80, '9') + "\"}", true, std::string(49, '9')},
+    };
+    const fs::path file = Card() / "NAVI/ZQ/DATA/KOR/map_version.set";
+    for (const MapCase& c : cases) {
+        WriteBytes(file, c.content);
+        EXPECT_EQ(media::ReadMapVersionFile("E:\\NAVI\\ZQ\\DATA\\KOR\\map_version.set"), c.read) << c.name;
+        EXPECT_EQ(app::App().mediaMapVersion, c.version) << c.name;
+        EXPECT_LE(app::App().mediaMapJson.size(), 259u) << c.name;
+    }
+    EXPECT_FALSE(media::ReadMapVersionFile("E:\\NAVI\\missing.set"));
+    EXPECT_EQ(app::App().mediaMapVersion, kUnknown);
+}
+
+TEST_F(RecordsTest, ReadMediaVersionsReadsTheSelectedRemovableDrive) {
+    WriteBytes(Card() / "swversion/swversion.info", "BIRCH.1.2.3.4.LUX");
+    app::App().mediaMapVersion = "previous";
+
+    app::App().selectedDrive = "C:\\";  // not removable: nothing is read
+    media::MediaRecordReader reader;
+    EXPECT_FALSE(reader.ReadMediaVersions());
+    EXPECT_EQ(app::App().mediaModelCode, "");
+
+    app::App().selectedDrive = "E:\\";
+    EXPECT_TRUE(reader.ReadMediaVersions());
+    EXPECT_EQ(app::App().mediaSubmodelCode, "LUX");
+    EXPECT_EQ(app::App().mediaMapVersion, "previous");  // no map file: the map fields keep their values
+
+    WriteBytes(Card() / "NAVI/ZQ/DATA/KOR/map_version.set", R"({"map_data_version":"M3"})");
+    WriteBytes(Card() / "swversion/swversion.info", "OTHER.1.2.3.4.X");
+    EXPECT_TRUE(reader.ReadMediaVersions());
+    EXPECT_EQ(app::App().mediaMapVersion, "M3");
+    EXPECT_EQ(app::App().mediaModelCode, "BIRCH");  // already read: not read again by this reader
+}
+
+}  // namespace
