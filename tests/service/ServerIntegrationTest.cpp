@@ -2,6 +2,7 @@
 // a test CA made by openssl; the token checks; downloads with ranges; the journal.
 #include "app/AppState.h"
 #include "platform/HttpRequest.h"
+#include "service/HttpServiceRequest.h"
 #include "service/LatestVersionAnswer.h"
 #include "service/ServiceApi.h"
 #include "service/SessionReporting.h"
@@ -153,6 +154,12 @@ TEST_P(ServerCalls, DownloadsAnswerRangesAndRefuseEscapingPaths) {
             EXPECT_NE(response.rawHeaders.find("Content-Range: " + c.contentRange), std::string::npos);
         }
     }
+}
+
+TEST_P(ServerCalls, UpperCaseSchemeKeepsItsMeaning) {
+    std::string address = std::string(GetParam() ? "HTTPS" : "HTTP") + "://" + m_server.Host() +
+                          "/update/v1/downloader/latest";
+    EXPECT_NE(service::HttpServiceRequest(address, "", service::kServiceHeaders, "{}", service::kVerbGet), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(HttpAndHttps, ServerCalls, ::testing::Values(false, true),

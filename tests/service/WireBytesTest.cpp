@@ -162,4 +162,11 @@ TEST_F(WireBytes, EnvironmentProxyIsNotUsed) {
     EXPECT_EQ(answer, "{\"ok\":1}");
 }
 
+
+TEST_F(WireBytes, SchemeIsMatchedWithoutRegardToCase) {
+    RawHttpListener listener(Reply("200 OK", "application/json", "{\"ok\":2}"));
+    EXPECT_EQ(service::HttpServiceRequest("HTTP://" + listener.Host() + "/x", "", "", "", service::kVerbGet),
+              "{\"ok\":2}");
+}
+
 }  // namespace

@@ -4,7 +4,9 @@
 #include "cli/CliCommand.h"
 #include "platform/SettingsStore.h"
 #include "service/JsonAnswer.h"
+#include "tests/service/RawHttpListener.h"
 #include "tests/service/TestServer.h"
+#include "workflow/SubmodelPicture.h"
 #include "workflow/CatalogueLoader.h"
 
 #include <gtest/gtest.h>
@@ -151,6 +153,21 @@ TEST_F(CliAgainstServer, SettingsStoreAppliesWithoutOptions) {
     key.Close();
     app::App().settings = app::Settings();
     EXPECT_EQ(Run({"latest", "ALDER", "AL-24"}), 1);
+}
+
+
+TEST(PictureFetch, KeepsAtMostTwoMebibytes) {
+    fs::path temp = testsupport::MakeTempDir("picture-fetch");
+    testsupport::IsolateEnvironment(temp);
+    testsupport::RawHttpListener endless("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n\r\n",
+                                         testsupport::RawHttpListener::Behaviour::kEndless);
+    std::optional<std::vector<uint8_t>> data = workflow::FetchImage("http://" + endless.Host() + "/big.png");
+    ASSERT_TRUE(data.has_value());
+    EXPECT_EQ(data->size(), workflow::kMaxPictureBytes);
+    XIMG image;
+    EXPECT_FALSE(workflow::DecodePicture(*data, image));
+    EXPECT_FALSE(workflow::FetchImage("http://127.0.0.1:1/none.png").has_value());
+    fs::remove_all(temp);
 }
 
 }  // namespace
