@@ -1,6 +1,8 @@
 // The seven service calls as they leave the program: address, verb, header block and body, taken
 // at the transport seam; the result body and its rules; reporting and closing at exit.
 #include "app/AppState.h"
+#include "app/Shell.h"
+#include "service/ReportingHooks.h"
 #include "service/HttpServiceRequest.h"
 #include "service/ResultBody.h"
 #include "service/ServiceApi.h"
@@ -217,6 +219,54 @@ TEST_F(ServiceCalls, OpenSessionKeepsTheTokenOfTheAnswer) {
         EXPECT_EQ(service::OpenSession("u"), c.token) << c.answer;
         EXPECT_EQ(app::App().accessToken, c.token);
     }
+}
+
+
+TEST_F(ServiceCalls, ShellReportingExitSendsTheReportAndClosesTheSession) {
+    struct Case {
+        int code;
+        std::string token;
+        std::vector<std::string> addresses;
+    };
+    const std::string status = "http://updates.example:8080/update/v1/server/session/status";
+    const std::string session = "http://updates.example:8080/update/v1/server/session";
+    std::vector<Case> cases = {
+        {1, "tok", {status, session}}, {0, "tok", {status, session}}, {-1, "tok", {session}},
+        {1, "", {status}},             {0, "", {status}},             {-1, "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.code) + " '" + c.token + "'");
+        app::ResetShellForTest();
+        service::InstallSessionReportingHooks();
+        bool asked = false;
+        app::Hooks().messageBox = [&](const std::string& text, const std::string& title, int) {
+            asked = text == "미레보를 종료하시겠습니까?" && title == "미레보";
+            return 1;
+        };
+        m_sent.clear();
+        app::App().accessToken = c.token;
+        app::ExitRequest request;
+        request.resultCode = c.code;
+        request.message = c.code == 1 ? "I'm ok" : "The user canceled the download.";
+        request.accessToken = c.token;
+        app::ConfirmExitAndReport(request);
+        EXPECT_TRUE(asked);
+        std::vector<std::string> addresses;
+        for (const SentCall& sent : m_sent) addresses.push_back(sent.address);
+        EXPECT_EQ(addresses, c.addresses);
+        if (c.code != -1) {
+            ASSERT_FALSE(m_sent.empty());
+            EXPECT_NE(m_sent[0].body.find("\"message\" : \"" + request.message + "\""), std::string::npos);
+        }
+    }
+    // A declined question sends nothing.
+    app::ResetShellForTest();
+    service::InstallSessionReportingHooks();
+    app::Hooks().messageBox = [](const std::string&, const std::string&, int) { return 0; };
+    m_sent.clear();
+    app::ConfirmExitAndReport({1, "I'm ok", "tok", true});
+    EXPECT_TRUE(m_sent.empty());
+    app::ResetShellForTest();
 }
 
 }  // namespace
