@@ -1,0 +1,68 @@
+// mirevo-cli media ROOT [--json]: the records a medium (or any folder with the medium's layout)
+// carries: card version, firmware version, model and submodel codes, map version.
+#include "app/AppState.h"
+#include "cli/CliCommand.h"
+#include "cli/CliJson.h"
+#include "media/MediaRecordReader.h"
+#include "media/MediaSeams.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
+
+#include <filesystem>
+
+namespace cli {
+namespace {
+
+// "E:", "E:\\" or a host folder (a declared volume's folder gives its drive root).
+std::string ProgramRoot(const std::string& root) {
+    if (root.size() >= 2 && root[1] == ':') return root.size() == 2 ? root + "\\" : root;
+    std::error_code ignored;
+    return platform::ToProgramPath(std::filesystem::absolute(root, ignored).string());
+}
+
+std::string Under(const std::string& root, const char* relative) {
+    return root + (root.back() == '\\' ? "" : "\\") + relative;
+}
+
+int RunMedia(const std::vector<std::string>& args, CliContext& context) {
+    std::vector<std::string> words;
+    for (const std::string& a : args) {
+        if (a == "--json") context.json = true;
+        else words.push_back(a);
+    }
+    if (words.size() != 1 || words[0].empty()) return UsageError(context, "media ROOT [--json]");
+    const std::string root = ProgramRoot(words[0]);
+    if (!platform::IsDirectory(root)) return Fail(context, words[0] + " is not a folder or a drive");
+    media::SetDebugOutput(false);
+
+    const bool firmware = media::ReadFirmwareRecord(Under(root, "swversion\\swversion.info"),
+                                                    Under(root, "swversion\\sdversion.info"));
+    const std::string mapFile = Under(root, "NAVI\\ZQ\\DATA\\KOR\\map_version.set");
+    if (platform::PathExists(mapFile)) media::ReadMapVersionFile(mapFile);
+    const app::AppState& s = app::App();
+    if (context.json) {
+        Json::Value out(Json::objectValue);
+        out["sd_version"] = s.mediaSdVersion;
+        out["firmware_version"] = s.mediaFirmwareVersion;
+        out["model"] = s.mediaModelCode;
+        out["submodel"] = s.mediaSubmodelCode;
+        out["map_version"] = s.mediaMapVersion;
+        context.out << JsonLine(out);
+    } else {
+        context.out << "card version:     " << s.mediaSdVersion << "\n"
+                    << "firmware version: " << s.mediaFirmwareVersion << "\n"
+                    << "model:            " << s.mediaModelCode << "\n"
+                    << "submodel:         " << s.mediaSubmodelCode << "\n"
+                    << "map version:      " << s.mediaMapVersion << "\n";
+    }
+    if (!firmware) {
+        context.err << "mirevo-cli: " << root << " carries no firmware record (no finished update)\n";
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+const CliRegistration kRegistration{"media", "media ROOT [--json]", "print the version records of a medium", RunMedia};
+
+}  // namespace
+}  // namespace cli
