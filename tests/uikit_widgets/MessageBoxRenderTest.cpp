@@ -1,2 +1,124 @@
-// Placeholder replaced below.
+// Renders a message box over a screen into the screen buffer and keeps the picture as
+// /tmp/mirevo-messagebox.png for a look. Uses the built skin pack and font when the build has
+// laid them out, the plain box and the system's Nanum font otherwise.
 #include <gtest/gtest.h>
+
+#include <string>
+
+#include "TestHost.h"
+#include "uikit/draw/ScreenBuffer.h"
+#include "uikit/draw/XBMP.h"
+#include "uikit/draw/XDC.h"
+#include "uikit/res/PngWriter.h"
+#include "uikit/res/UIRES.h"
+#include "uikit/res/UiResourceHooks.h"
+#include "uikit/util/UiPaths.h"
+#include "uikit/views/CMessageBoxDlg.h"
+#include "uikit/views/UiViewInput.h"
+#include "uikit/views/UiViews.h"
+
+namespace {
+
+const std::string kProgramDir = MIREVO_PROGRAM_DIR;
+
+// The start screen's frame when the pack is there, a dark panel otherwise.
+class FrameScreen : public UI_VW {
+public:
+    FrameScreen() : UI_VW(112) {
+        const int numbers[] = {57, 54, 1, 11};
+        for (int i = 0; i < 4; ++i) {
+            m_images[i].SetPackImage(numbers[i]);
+        }
+    }
+    void OnHide() override {}
+    void OnPaint(XDC& dc) override {
+        dc.FillRect(XRECT{0, 0, 900, 600}, 0xFF1B2633);
+        const int ys[] = {0, 28, 162, 543};
+        for (int i = 0; i < 4; ++i) {
+            m_images[i].Draw(dc, 0, ys[i]);
+        }
+    }
+
+private:
+    XBMP m_images[4];
+};
+
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(Screen_Create(900, 600, 900, 600, false), 1);
+        if (m_pack.Open(kProgramDir + "/HALVIK/IMAGE/zq-pell2021.uib") == 1) {
+            UIRES_SetAppPack(&m_pack);
+            XBMP_SetLoader(&UIRES_AppLoadImage, &UIRES_AppReleaseImage);
+            m_skinned = true;
+        }
+        m_font = UI_LoadFont(kProgramDir + "/HALVIK/IMAGE/iconc.uib") == 1 ||
+                 UI_LoadFont("/usr/share/fonts/truetype/nanum/NanumGothic.ttf") == 1;
+    }
+    void TearDown() override {
+        UI_CloseAll();
+        XBMP_SetLoader(nullptr, nullptr);
+        UIRES_SetAppPack(nullptr);
+        m_pack.Close();
+        Screen_Destroy();
+    }
+
+    TestHost host;
+    UIRES m_pack;
+    bool m_skinned = false;
+    bool m_font = false;
+};
+
+uint32_t PixelAt(int x, int y) {
+    const uint8_t* p = Screen_Rows()[y] + x * 3;
+    return (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+}
+
+int BrightPixels(const XRECT& r) {
+    int count = 0;
+    for (int y = r.top; y < r.bottom; ++y) {
+        for (int x = r.left; x < r.right; ++x) {
+            uint32_t c = PixelAt(x, y);
+            count += ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) > 200 && (c & 0xFF) > 200;
+        }
+    }
+    return count;
+}
+
+TEST_F(RenderTest, MessageBoxOverTheScreen) {
+    auto* screen = UI_Create<FrameScreen>();
+    UI_SetRoot(screen);
+    UI_Show(screen, nullptr);
+    UI_Activate(screen, nullptr);
+    UI_Paint();
+    uint32_t outside = PixelAt(20, 300);
+
+    CMessageBoxDlg box;
+    box.SetStyle(CMessageBoxDlg::kStyleYesNo);
+    box.SetText("미레보를 종료하시겠습니까?\n\n업데이트가 진행 중이면 중단됩니다.");
+    box.InitDialog();
+    UI_Show(&box, screen);
+    UI_Activate(&box, screen);
+    UI_Paint();
+    ASSERT_TRUE(WritePngFile("/tmp/mirevo-messagebox.png", Screen_Pixels(), Screen_Width(), Screen_Height(),
+                             Screen_Stride(), PngPixels::kBgr));
+
+    EXPECT_EQ(PixelAt(20, 300), outside);  // the screen stays drawn around the box
+    XBMP background;
+    background.SetPackImage(CMessageBoxDlg::kBackgroundImage);
+    if (m_skinned && background.Load() == 1) {
+        EXPECT_EQ(box.Width(), background.Width());
+        EXPECT_EQ(box.Height(), background.Height());
+    } else {
+        EXPECT_EQ(box.Width(), CMessageBoxDlg::kPlainW);
+    }
+    if (m_font) {
+        XRECT title{box.Left() + 30, box.Top() + 6, box.Left() + box.Width() - 10, box.Top() + 48};
+        XRECT firstLine{box.Left() + 10, box.Top() + 88, box.Left() + box.Width() - 10, box.Top() + 116};
+        EXPECT_GT(BrightPixels(title), 20);
+        EXPECT_GT(BrightPixels(firstLine), 20);
+    }
+    UI_Hide(&box);
+}
+
+}  // namespace

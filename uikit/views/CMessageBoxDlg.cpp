@@ -112,8 +112,9 @@ void CMessageBoxDlg::InitDialog() {
 
 void CMessageBoxDlg::Render(XDC& dc) {
     if (m_plain) {
-        dc.FillRect(XRECT{0, 0, m_width, m_height}, kPlainPanel);
-        dc.FillRect(XRECT{0, 0, m_width, 54}, kPlainTitle);
+        dc.FillRoundRect(XRECT{0, 0, m_width, m_height}, 12, kPlainPanel);
+        dc.FillRoundRect(XRECT{0, 0, m_width, 54}, 12, kPlainTitle);
+        dc.FillRect(XRECT{0, 30, m_width, 54}, kPlainTitle);
     } else {
         m_background.Draw(dc, 0, 0);
     }
@@ -136,6 +137,7 @@ void CMessageBoxDlg::OnPaint(XDC& dc) {
     if (m_dib.Width() <= 0) {
         return;
     }
+    UI_CaptureDib(m_dib, dc, m_left, m_top);
     m_dib.Bind(m_dc);
     Render(m_dc);
     m_dc.Release();

@@ -21,6 +21,7 @@ CMessageWindow::CMessageWindow(UI_VW& view) : m_view(view), m_x(view.Rect().left
 bool CMessageWindow::Create() { return m_dib.Create(m_view.Rect().Width(), m_view.Rect().Height()); }
 
 void CMessageWindow::Compose(XDC& target) {
+    UI_CaptureDib(m_dib, target, m_x, m_y);
     m_dib.Bind(m_dc);
     m_view.OnPaint(m_dc);
     m_dc.Release();
