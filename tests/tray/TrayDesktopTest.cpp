@@ -84,6 +84,7 @@ protected:
                                 {{"DISPLAY", m_display},
                                  {"WAYLAND_DISPLAY", ""},
                                  {"DBUS_SESSION_BUS_ADDRESS", m_busAddress},
+                                 {"MIREVO_VOLUMES", ""},
                                  {"XDG_RUNTIME_DIR", (m_dir.Path() / "run").string()},
                                  {"XDG_CONFIG_HOME", (m_dir.Path() / "run").string()},
                                  {"NO_AT_BRIDGE", "1"},

@@ -23,6 +23,7 @@ protected:
                                             {"DISPLAY", ""},
                                             {"WAYLAND_DISPLAY", ""},
                                             {"DBUS_SESSION_BUS_ADDRESS", ""},
+                                            {"MIREVO_VOLUMES", ""},
                                             {"ASAN_OPTIONS", "detect_leaks=0"}});
         EXPECT_GT(pid, 0);
         return pid;
