@@ -1,8 +1,14 @@
 // Text placement: alignment flags, measure-only, wrapping, shadow, the 256-character cut.
 #include "DrawTestUtil.h"
 
+#include "platform/Files.h"
+#include "uikit/util/UiPaths.h"
+
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
 
 namespace {
@@ -163,4 +169,31 @@ TEST_F(TextTest, OutlinedBoldAndHaloWidenTheInk) {
     canvas.dc.DrawTextHalo("다운로드 폴더", rect, 0xFF0000FF, 0);
     EXPECT_EQ(canvas.dc.TextColor(), 0xFFFFFFFFu);  // restored for the caller's own draw
     EXPECT_EQ(canvas.Ink().top, plain.top - 1);
+}
+
+TEST(FontFiles, DefaultFontIsSearchedInOrderAndABadFileKeepsThePreviousFont) {
+    const std::string root = ::testing::TempDir() + "draw-fonts-" + std::to_string(std::random_device{}());
+    const std::string image = root + "/HALVIK/IMAGE";
+    ASSERT_EQ(platform::CreateFolderTree(image), platform::kOk);
+    UI_SetAppFolder(root);
+    UI_SetDataFolder(root + "/HALVIK");
+    UI_SetImageSubfolder("\\IMAGE");
+    EXPECT_EQ(UI_LoadDefaultFont(), 0);  // none of the three files
+
+    // Only the last fallback present: it is used.
+    std::ifstream in(kFont, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(image + "/iconb.uib", std::ios::binary) << bytes;
+    EXPECT_EQ(UI_LoadDefaultFont(), 1);
+
+    // A damaged "iconc.uib" is refused and the font loaded before stays in use.
+    std::ofstream(image + "/iconc.uib", std::ios::binary) << "not a font";
+    EXPECT_EQ(UI_LoadDefaultFont(), 0);
+    EXPECT_EQ(UI_FontLoaded(), 1);
+    XDC dc;
+    dc.SetFontHeight(20);
+    EXPECT_GT(dc.MeasureText("가").cx, 10);
+    for (const char* name : {"/iconb.uib", "/iconc.uib"}) {
+        platform::DeleteFile(image + name);
+    }
 }

@@ -125,7 +125,8 @@ int XDC::DrawText16(const char16_t* text, int count, const XRECT& rect, unsigned
             if (penY > rect.bottom && lines > 1) --lines;
             break;
         }
-        if (!measure) {
+        // Blank glyphs (spaces) carry an empty bounding box and no coverage: nothing to render.
+        if (!measure && gl->data_size > 0 && gl->bounds.x1 <= gl->bounds.x2) {
             f.greyCache.init_embedded_adaptors(gl, penX, penY);
             agg::render_scanlines(f.greyCache.gray8_adaptor(), f.greyCache.gray8_scanline(), r.solid);
         }

@@ -4,7 +4,6 @@
 #include "uikit/draw/XDC.h"
 #include "uikit/util/UiPaths.h"
 
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -33,17 +32,31 @@ bool ReadWholeFile(std::string_view path, std::vector<char>& out) {
     return true;
 }
 
-int g_loadSerial = 0;
-char g_fontName[32] = "iconc";
-
-bool LoadEngine(XFontState::Engine& engine, const std::vector<char>& data, agg::glyph_rendering kind) {
-    // The name is part of the glyph caches' signature: a new one per file keeps old glyphs out.
-    if (!engine.load_font(g_fontName, 0, kind, data.data(), static_cast<long>(data.size()))) {
+bool LoadEngine(XFontState::Engine& engine, const XFontState::File& file, agg::glyph_rendering kind) {
+    if (!engine.load_font(file.name.c_str(), 0, kind, file.data.data(), static_cast<long>(file.data.size()))) {
         return false;
     }
     engine.hinting(true);
     engine.flip_y(true);
     return true;
+}
+
+// The loaded copy of the file at path, reading it on first use; null when it cannot be read.
+const XFontState::File* FontFile(std::string_view path) {
+    XFontState& f = Font();
+    for (const auto& file : f.files) {
+        if (file->path == path) {
+            return file.get();
+        }
+    }
+    auto file = std::make_unique<XFontState::File>();
+    if (!ReadWholeFile(path, file->data)) {
+        return nullptr;
+    }
+    file->path.assign(path);
+    file->name = "iconc-" + std::to_string(f.files.size() + 1);
+    f.files.push_back(std::move(file));
+    return f.files.back().get();
 }
 
 }  // namespace
@@ -82,29 +95,21 @@ int GetPresetFontHeight(int index) {
 }
 
 int UI_LoadFont(std::string_view path) {
-    std::vector<char> data;
-    if (!ReadWholeFile(path, data)) {
+    const XFontState::File* file = FontFile(path);
+    if (file == nullptr) {
         return 0;
     }
     XFontState& f = Font();
-    std::snprintf(g_fontName, sizeof g_fontName, "iconc-%d", ++g_loadSerial);
-    // Load into the engines before giving up the old bytes: the engines read from the buffer.
-    std::vector<char> old;
-    old.swap(f.data);
-    f.data.swap(data);
-    if (!LoadEngine(f.grey, f.data, agg::glyph_ren_agg_gray8) ||
-        !LoadEngine(f.outline, f.data, agg::glyph_ren_outline)) {
-        f.data.swap(old);
-        if (!f.data.empty()) {
-            LoadEngine(f.grey, f.data, agg::glyph_ren_agg_gray8);
-            LoadEngine(f.outline, f.data, agg::glyph_ren_outline);
-        }
-        f.height = f.width = 0;
-        return 0;
-    }
-    f.loaded = true;
     f.height = f.width = 0;
-    return 1;
+    if (LoadEngine(f.grey, *file, agg::glyph_ren_agg_gray8) && LoadEngine(f.outline, *file, agg::glyph_ren_outline)) {
+        f.current = file;
+        f.loaded = true;
+        return 1;
+    }
+    // Not a font FreeType can use: go back to the previous one, if any.
+    f.loaded = f.current != nullptr && LoadEngine(f.grey, *f.current, agg::glyph_ren_agg_gray8) &&
+               LoadEngine(f.outline, *f.current, agg::glyph_ren_outline);
+    return 0;
 }
 
 int UI_LoadDefaultFont() {
