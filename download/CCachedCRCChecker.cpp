@@ -140,15 +140,20 @@ bool CCachedCRCChecker::Load() {
     std::string text;
     if (m_cacheFilePath.empty() || platform::ReadFileToString(m_cacheFilePath, text) != platform::kOk)
         return false;
+    return LoadText(text);
+}
+
+bool CCachedCRCChecker::LoadText(std::string_view text) {
+    std::lock_guard lock(m_mutex);
     ClearLocked();
     int section = -1;
     long counts[2] = {0, 0};
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
-        if (end == std::string::npos)
+        if (end == std::string_view::npos)
             end = text.size();
-        std::string_view line(text.data() + start, end - start);
+        std::string_view line = text.substr(start, end - start);
         start = end + 1;
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);

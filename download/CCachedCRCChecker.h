@@ -38,6 +38,8 @@ public:
     void Add(std::string_view path, uint32_t crc, int kind);
     void AddEntry(std::string_view path, const Entry& entry, int kind);
     bool Load();
+    // Load's reading of the file's text (also for the fuzzer).
+    bool LoadText(std::string_view text);
     bool Save();
     // Right after Load: drops a table whose version is not the latest one.
     void Reconcile(std::string_view latestFirmware, std::string_view latestMap);
