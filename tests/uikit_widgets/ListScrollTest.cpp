@@ -13,7 +13,7 @@ namespace {
 constexpr int kLeft = 371, kTop = 219, kWidth = 234, kRowH = 33, kRows = 5, kBar = 20;
 
 class ListTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         list.Attach(&sink, 1003);
         list.SetScrollBarWidth(kBar);
@@ -72,9 +72,10 @@ TEST_F(ListTest, HoldingTheDownArrowRepeatsAfter300ThenEvery100) {
     host.calls.clear();
     ASSERT_TRUE(host.Fire(kListRepeatTimerId));
     EXPECT_EQ(list.TopIndex(), 2);
-    EXPECT_EQ(host.calls, (std::vector<TimerCall>{{false, kListRepeatTimerId, 0}, {true, kListRepeatTimerId, 100}}));
+    EXPECT_EQ(host.calls,
+              (std::vector<TimerCall>{{false, kListRepeatTimerId, 0}, {true, kListRepeatTimerId, 100}}));
     ReleaseDownArrow();
-    EXPECT_EQ(list.TopIndex(), 3);  // the release is one more step
+    EXPECT_EQ(list.TopIndex(), 3); // the release is one more step
     EXPECT_EQ(host.timers.count(kListRepeatTimerId), 0u);
     EXPECT_FALSE(UI_DispatchTimer(kListRepeatTimerId));
 }
@@ -84,11 +85,11 @@ TEST_F(ListTest, RepeatPausesWhileThePointerIsOffThePart) {
     list.MouseMove(BarX(), list.UpRect().top + 1);
     host.Fire(kListRepeatTimerId);
     EXPECT_EQ(list.TopIndex(), 0);
-    EXPECT_EQ(host.timers.at(kListRepeatTimerId), 100);  // still armed while held
+    EXPECT_EQ(host.timers.at(kListRepeatTimerId), 100); // still armed while held
     list.MouseMove(BarX(), list.DownRect().top + 1);
     host.Fire(kListRepeatTimerId);
     EXPECT_EQ(list.TopIndex(), 1);
-    list.MouseUp(kLeft, kTop);  // released elsewhere: no extra step
+    list.MouseUp(kLeft, kTop); // released elsewhere: no extra step
     EXPECT_EQ(list.TopIndex(), 1);
 }
 
@@ -96,7 +97,7 @@ TEST_F(ListTest, StepsNotifyWithASelectionAndAtTheEnd) {
     list.SetEndNotify(true);
     PressDownArrow();
     ReleaseDownArrow();
-    EXPECT_TRUE(sink.events.empty());  // nothing selected, not at the end
+    EXPECT_TRUE(sink.events.empty()); // nothing selected, not at the end
     list.SetCurrent(2);
     for (int i = 0; i < 20; ++i) {
         PressDownArrow();
@@ -120,7 +121,7 @@ TEST_F(ListTest, PageAreasScrollByAPage) {
     list.MouseDown(BarX(), thumb.top - 2);
     host.Fire(kListRepeatTimerId);
     EXPECT_EQ(list.TopIndex(), 0);
-    list.MouseUp(BarX(), thumb.top - 2);  // that spot is now below the thumb: no step back
+    list.MouseUp(BarX(), thumb.top - 2); // that spot is now below the thumb: no step back
     EXPECT_EQ(list.TopIndex(), 0);
 }
 
@@ -128,10 +129,10 @@ TEST_F(ListTest, DraggingTheThumbBringsTheRowIntoView) {
     list.SetEndNotify(true);
     XRECT thumb = list.ThumbRect();
     ASSERT_EQ(list.MouseDown(BarX(), thumb.top + 2), 1);
-    EXPECT_EQ(host.timers.count(kListRepeatTimerId), 0u);  // no repeat for the thumb
+    EXPECT_EQ(host.timers.count(kListRepeatTimerId), 0u); // no repeat for the thumb
     XRECT track = list.TrackRect();
     int middle = track.top + track.Height() / 2;
-    int row = (middle - track.top) * 20 / track.Height();  // the row that point stands for
+    int row = (middle - track.top) * 20 / track.Height(); // the row that point stands for
     list.MouseMove(BarX(), middle);
     EXPECT_LE(list.TopIndex(), row);
     EXPECT_GT(list.TopIndex() + kRows, row);
@@ -146,7 +147,7 @@ TEST_F(ListTest, ThumbPastTheLoadedRowsStopsAtTheLastEntry) {
     list.SetTotalRows(100);
     XRECT track = list.TrackRect();
     list.MouseDown(BarX(), list.ThumbRect().top + 1);
-    list.MouseUp(BarX(), track.bottom - 1);  // row 99 is not loaded: "Loading...", then the end
+    list.MouseUp(BarX(), track.bottom - 1); // row 99 is not loaded: "Loading...", then the end
     EXPECT_EQ(list.TopIndex(), 15);
 }
 
@@ -171,7 +172,7 @@ TEST_F(ListTest, ShortListsHaveNothingToScroll) {
     EXPECT_EQ(list.HitPart(BarX(), list.DownRect().top + 2), UI_SCROLL::kNone);
     EXPECT_EQ(list.ScrollBy(3), 0);
     EXPECT_FALSE(list.Item(1)->IsVisible());
-    EXPECT_EQ(list.MouseDown(kLeft + 5, kTop + kRowH + 5), 0);  // an empty row
+    EXPECT_EQ(list.MouseDown(kLeft + 5, kTop + kRowH + 5), 0); // an empty row
 }
 
 TEST(ListLifetime, AListGoingAwayStopsItsRepeatTimer) {
@@ -191,4 +192,4 @@ TEST(ListLifetime, AListGoingAwayStopsItsRepeatTimer) {
     EXPECT_EQ(UI_PointerHolder(), nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -23,7 +23,7 @@ const std::string kProgramDir = MIREVO_PROGRAM_DIR;
 
 // The start screen's frame when the pack is there, a dark panel otherwise.
 class FrameScreen : public UI_VW {
-public:
+  public:
     FrameScreen() : UI_VW(112) {
         const int numbers[] = {57, 54, 1, 11};
         for (int i = 0; i < 4; ++i) {
@@ -39,12 +39,12 @@ public:
         }
     }
 
-private:
+  private:
     XBMP m_images[4];
 };
 
 class RenderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_EQ(Screen_Create(900, 600, 900, 600, false), 1);
         if (m_pack.Open(kProgramDir + "/HALVIK/IMAGE/zq-pell2021.uib") == 1) {
@@ -103,7 +103,7 @@ TEST_F(RenderTest, MessageBoxOverTheScreen) {
     ASSERT_TRUE(WritePngFile("/tmp/mirevo-messagebox.png", Screen_Pixels(), Screen_Width(), Screen_Height(),
                              Screen_Stride(), PngPixels::kBgr));
 
-    EXPECT_EQ(PixelAt(20, 300), outside);  // the screen stays drawn around the box
+    EXPECT_EQ(PixelAt(20, 300), outside); // the screen stays drawn around the box
     XBMP background;
     background.SetPackImage(CMessageBoxDlg::kBackgroundImage);
     if (m_skinned && background.Load() == 1) {
@@ -121,4 +121,4 @@ TEST_F(RenderTest, MessageBoxOverTheScreen) {
     UI_Hide(&box);
 }
 
-}  // namespace
+} // namespace

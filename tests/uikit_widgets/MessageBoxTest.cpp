@@ -112,16 +112,16 @@ TEST(MessageBoxText, LinesSplitAtLineFeedsAndCutAtCharacterBoundaries) {
     EXPECT_EQ(box.Line(4), "5");
     std::string longKorean;
     for (int i = 0; i < 100; ++i) {
-        longKorean += "가";  // three bytes each
+        longKorean += "가"; // three bytes each
     }
     box.SetLine(0, longKorean);
     EXPECT_EQ(box.Line(0).size(), 255u);
     box.SetLine(0, "a" + longKorean);
-    EXPECT_EQ(box.Line(0).size(), 253u);  // 'a' + 84 whole characters
+    EXPECT_EQ(box.Line(0).size(), 253u); // 'a' + 84 whole characters
 }
 
 class ModalBoxTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         screen = UI_Create<Screen>(112);
         UI_SetRoot(screen);
@@ -144,7 +144,7 @@ protected:
     }
 
     class Screen : public UI_VW {
-    public:
+      public:
         using UI_VW::UI_VW;
         void OnHide() override {}
     };
@@ -185,4 +185,4 @@ TEST_F(ModalBoxTest, EnterAnswersOk) {
     EXPECT_EQ(UI_GetCurrent(), screen);
 }
 
-}  // namespace
+} // namespace

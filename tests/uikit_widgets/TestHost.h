@@ -18,7 +18,7 @@ struct TimerCall {
 };
 
 class TestHost final : public UiHost {
-public:
+  public:
     TestHost() { m_previous = UI_SetHost(this); }
     ~TestHost() override { UI_SetHost(m_previous); }
 
@@ -53,7 +53,7 @@ public:
     int minimised = 0;
     bool capture = false;
 
-private:
+  private:
     UiHost* m_previous = nullptr;
 };
 
@@ -65,7 +65,7 @@ struct EventRecord {
 };
 
 class RecordingSink final : public UiEventSink {
-public:
+  public:
     int OnEvent(int widgetId, int event, void* param) override {
         events.push_back({widgetId, event, param});
         return 1;

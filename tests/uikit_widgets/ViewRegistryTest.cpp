@@ -8,6 +8,7 @@
 
 #include "TestHost.h"
 #include "uikit/util/UiClock.h"
+#include "uikit/views/CMessageWindow.h"
 #include "uikit/views/UiViewInput.h"
 #include "uikit/views/UiViews.h"
 
@@ -22,10 +23,13 @@ struct Journal {
 };
 
 class ProbeView : public UI_VW {
-public:
+  public:
     ProbeView(int id, Journal* journal) : UI_VW(id), m_journal(journal) {}
     ~ProbeView() override { Log("destroyed"); }
-    int OnShow() override { Log("show"); return 1; }
+    int OnShow() override {
+        Log("show");
+        return 1;
+    }
     void OnHide() override { Log("hide"); }
     void Redraw() override { Log("redraw"); }
     void OnActivate() override { Log("activate"); }
@@ -34,13 +38,28 @@ public:
     void OnChildResult(int childId, UI_VW*, int result) override {
         Log("child " + std::to_string(childId) + " " + std::to_string(result));
     }
-    int OnMouseDown(int x, int y, int) override { Log("down " + Pos(x, y)); return 1; }
-    int OnMouseMove(int x, int y, int) override { Log("move " + Pos(x, y)); return 1; }
-    int OnMouseUp(int x, int y, int) override { Log("up " + Pos(x, y)); return 1; }
-    int OnKeyDown(int key) override { Log("keydown " + std::to_string(key)); return 1; }
-    int OnKeyUp(int key) override { Log("keyup " + std::to_string(key)); return 1; }
+    int OnMouseDown(int x, int y, int) override {
+        Log("down " + Pos(x, y));
+        return 1;
+    }
+    int OnMouseMove(int x, int y, int) override {
+        Log("move " + Pos(x, y));
+        return 1;
+    }
+    int OnMouseUp(int x, int y, int) override {
+        Log("up " + Pos(x, y));
+        return 1;
+    }
+    int OnKeyDown(int key) override {
+        Log("keydown " + std::to_string(key));
+        return 1;
+    }
+    int OnKeyUp(int key) override {
+        Log("keyup " + std::to_string(key));
+        return 1;
+    }
 
-private:
+  private:
     static std::string Pos(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
     void Log(const std::string& what) {
         if (m_journal != nullptr) {
@@ -51,7 +70,7 @@ private:
 };
 
 class RegistryTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { UI_CloseAll(); }
     ProbeView* Make(int id) { return UI_Create<ProbeView>(id, &journal); }
 
@@ -71,7 +90,7 @@ TEST_F(RegistryTest, ShowRegistersOnceAndHideUnregisters) {
     EXPECT_EQ(view->Parent(), root);
     UI_Activate(view, nullptr);
     EXPECT_EQ(UI_GetCurrent(), view);
-    EXPECT_EQ(view->Parent(), root);  // no parent given: kept
+    EXPECT_EQ(view->Parent(), root); // no parent given: kept
     UI_Hide(view);
     EXPECT_FALSE(view->IsShown());
     EXPECT_EQ(view->Slot(), -1);
@@ -131,7 +150,7 @@ TEST_F(RegistryTest, CloseAboveClosesOnlyScreensAboveTheTarget) {
     EXPECT_EQ(UI_RegisteredCount(), 2);
 
     root->SetParent(target);
-    UI_CloseAbove(0);  // not found: the root, without a parent
+    UI_CloseAbove(0); // not found: the root, without a parent
     EXPECT_EQ(UI_GetCurrent(), root);
     EXPECT_EQ(root->Parent(), nullptr);
     UI_CollectDestroyed();
@@ -154,9 +173,9 @@ TEST_F(RegistryTest, FiftySlotsThenViewsWorkUnregistered) {
     journal.lines.clear();
     UI_RedrawAll();
     EXPECT_EQ(journal.lines.size(), static_cast<size_t>(kViewSlots));
-    EXPECT_EQ(journal.lines.front(), "249 redraw");  // last slot first
+    EXPECT_EQ(journal.lines.front(), "249 redraw"); // last slot first
     EXPECT_FALSE(journal.Has("250 redraw"));
-    UI_Hide(views[3]);  // a slot frees up for the next view
+    UI_Hide(views[3]); // a slot frees up for the next view
     ProbeView* late = Make(300);
     UI_Show(late, nullptr);
     EXPECT_EQ(late->Slot(), 3);
@@ -182,7 +201,7 @@ TEST_F(RegistryTest, ModalLoopEndsThroughEndModal) {
 
 TEST_F(RegistryTest, ModalLoopEndedByQuittingReturnsTheStoredResult) {
     ProbeView* dialog = Make(140);
-    EXPECT_EQ(UI_DoModal(dialog, nullptr), 0);  // the empty script stands for a quit message
+    EXPECT_EQ(UI_DoModal(dialog, nullptr), 0); // the empty script stands for a quit message
     EXPECT_FALSE(dialog->IsModalRunning());
 }
 
@@ -199,7 +218,7 @@ TEST_F(RegistryTest, AViewDestroyedInsideItsModalLoopEndsIt) {
 }
 
 class RoutingTest : public RegistryTest {
-protected:
+  protected:
     void SetUp() override {
         screen = Make(112);
         UI_SetRoot(screen);
@@ -283,11 +302,11 @@ TEST_F(RoutingTest, TimerTicksTheCurrentViewAfterAPendingDelay) {
 
 TEST_F(RoutingTest, AViewClosingItselfInItsHandlerIsDeletedAfterwards) {
     class SelfClosing : public ProbeView {
-    public:
+      public:
         using ProbeView::ProbeView;
         int OnMouseDown(int, int, int) override {
             UI_Close(this);
-            return Id();  // still safe: deletion waits until the input has been handled
+            return Id(); // still safe: deletion waits until the input has been handled
         }
     };
     auto* view = UI_Create<SelfClosing>(150, &journal);
@@ -296,8 +315,44 @@ TEST_F(RoutingTest, AViewClosingItselfInItsHandlerIsDeletedAfterwards) {
     EXPECT_EQ(UI_MouseDown(1, 1, 1), 150);
     EXPECT_TRUE(journal.Has("150 destroyed"));
     EXPECT_EQ(UI_GetCurrent(), screen);
-    UI_MouseUp(1, 1, 0);  // the pressed view is gone: nobody gets the release
+    UI_MouseUp(1, 1, 0); // the pressed view is gone: nobody gets the release
     EXPECT_FALSE(journal.Has("112 up 1,1"));
 }
 
-}  // namespace
+} // namespace
+
+namespace {
+
+TEST_F(RoutingTest, AMessageWindowTakesThePointerInItsOwnCoordinates) {
+    ProbeView* popup = Make(108);
+    popup->SetRect(XRECT{200, 150, 700, 450});
+    ASSERT_EQ(MessageWindow_Open(popup), 1);
+    EXPECT_EQ(MessageWindow_Open(nullptr), 0);
+    EXPECT_TRUE(MessageWindow_IsOpen());
+    UI_MouseDown(300, 250, 0);
+    UI_MouseUp(301, 250, 0);
+    EXPECT_TRUE(journal.Has("108 down 100,100"));
+    EXPECT_TRUE(journal.Has("108 up 101,100"));
+    EXPECT_FALSE(journal.Has("112 down 300,250"));
+    // A press in its top strip drags it.
+    UI_MouseDown(210, 160, 1);
+    UI_MouseMove(260, 190, 1);
+    UI_MouseUp(260, 190, 0);
+    EXPECT_EQ(MessageWindow_Current()->Left(), 250);
+    EXPECT_EQ(MessageWindow_Current()->Top(), 180);
+    MessageWindow_Close(popup);
+    EXPECT_FALSE(MessageWindow_IsOpen());
+    UI_MouseDown(300, 250, 1);
+    EXPECT_TRUE(journal.Has("112 down 300,250"));
+}
+
+TEST_F(RoutingTest, AViewGoingAwayClosesItsMessageWindow) {
+    ProbeView* popup = Make(108);
+    popup->SetRect(XRECT{0, 0, 100, 100});
+    ASSERT_EQ(MessageWindow_Open(popup), 1);
+    UI_Close(popup);
+    UI_CollectDestroyed();
+    EXPECT_FALSE(MessageWindow_IsOpen());
+}
+
+} // namespace

@@ -9,7 +9,7 @@
 namespace {
 
 class ButtonsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         cc.Attach(&sink);
         a = cc.AddAt(1000, 0, UI_VISIBLE | UI_ENABLED, 10, 10, 100, 40);
@@ -27,7 +27,7 @@ protected:
 TEST_F(ButtonsTest, PressAndReleaseOnTheButtonClicks) {
     ASSERT_EQ(cc.MouseDown(20, 20), 1);
     EXPECT_TRUE(A().Has(UI_PRESSED));
-    EXPECT_EQ(A().StateIndex(), 2);  // pressed while the container holds the pointer
+    EXPECT_EQ(A().StateIndex(), 2); // pressed while the container holds the pointer
     ASSERT_EQ(cc.MouseUp(25, 30), 1);
     EXPECT_EQ(sink.events, (std::vector<EventRecord>{{1000, UI_EVT_PRESS, &cc}, {1000, UI_EVT_CLICK, &cc}}));
     EXPECT_FALSE(A().Has(UI_PRESSED));
@@ -56,7 +56,7 @@ TEST_F(ButtonsTest, DisabledOrHiddenButtonsShowTheirStateAndSendNothing) {
     EXPECT_EQ(cc.ClickById(1001), 0);
     cc.SetEnabled(false);
     cc.SetFlags(a, UI_ENABLED, true);
-    EXPECT_EQ(cc.MouseDown(20, 20), 0);  // a disabled container ignores input
+    EXPECT_EQ(cc.MouseDown(20, 20), 0); // a disabled container ignores input
     EXPECT_TRUE(sink.events.empty());
 }
 
@@ -81,7 +81,7 @@ TEST(ButtonStateIndex, FollowsTheFlags) {
     const Case cases[] = {
         {UI_VISIBLE | UI_ENABLED, 0},
         {UI_VISIBLE | UI_ENABLED | UI_CHECKED, 1},
-        {UI_VISIBLE | UI_ENABLED | UI_PRESSED, 1},  // pressed, pointer not held by its container
+        {UI_VISIBLE | UI_ENABLED | UI_PRESSED, 1}, // pressed, pointer not held by its container
         {UI_VISIBLE, 3},
         {UI_VISIBLE | UI_CHECKED, 3},
         {UI_VISIBLE | UI_ENABLED | UI_TOGGLE, 0},
@@ -166,7 +166,7 @@ TEST(ContainerPointer, OnlyTheHolderTakesTheRelease) {
 }
 
 class KeyScreen : public DLG_BASE {
-public:
+  public:
     KeyScreen() : DLG_BASE(112) {}
     int OnEvent(int id, int event, void* param) override {
         clicks.push_back({id, event, param});
@@ -203,4 +203,4 @@ TEST(ScreenBase, MinimiseAndCloseControls) {
     DLG_BASE::SetCloseHook(nullptr);
 }
 
-}  // namespace
+} // namespace

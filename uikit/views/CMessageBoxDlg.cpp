@@ -16,7 +16,7 @@ constexpr uint32_t kLineColour = 0xFFFFFFFF;
 constexpr uint32_t kLabelColour = 0xFFFFFFFF;
 constexpr uint32_t kLabelPressedColour = 0xFF35FFC4;
 constexpr uint32_t kLabelDisabledColour = 0xFF9A9A9A;
-constexpr unsigned kLabelAlign = 0x25;  // centred both ways
+constexpr unsigned kLabelAlign = 0x25; // centred both ways
 // The plain panel drawn when the skin's background is missing.
 constexpr uint32_t kPlainPanel = 0xFF23303F, kPlainTitle = 0xFF2F4A66, kPlainButton = 0xFF3C5F80;
 constexpr int kKeyEnter = 13, kKeyEscape = 27;
@@ -33,11 +33,15 @@ std::string CutUtf8(std::string_view text, size_t max) {
     return std::string(text.substr(0, end));
 }
 
-}  // namespace
+} // namespace
 
-CMessageBoxDlg::CMessageBoxDlg() : UI_VW(kMessageViewId) { SetOverlay(true); }
+CMessageBoxDlg::CMessageBoxDlg() : UI_VW(kMessageViewId) {
+    SetOverlay(true);
+}
 
-void CMessageBoxDlg::SetTitle(std::string_view title) { m_title = CutUtf8(title, kLineBytes - 1); }
+void CMessageBoxDlg::SetTitle(std::string_view title) {
+    m_title = CutUtf8(title, kLineBytes - 1);
+}
 
 void CMessageBoxDlg::SetLine(int index, std::string_view text) {
     if (index >= 0 && index < kMaxLines) {
@@ -53,7 +57,8 @@ void CMessageBoxDlg::SetText(std::string_view text) {
     size_t start = 0;
     while (index < kMaxLines && start <= text.size()) {
         size_t end = text.find('\n', start);
-        std::string_view line = text.substr(start, end == std::string_view::npos ? text.size() - start : end - start);
+        std::string_view line =
+            text.substr(start, end == std::string_view::npos ? text.size() - start : end - start);
         if (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
         }
@@ -96,8 +101,8 @@ void CMessageBoxDlg::InitDialog() {
     m_buttons.RemoveAll();
     m_buttons.Attach(this, 0, false);
     const int w = m_width;
-    const int c = w - (w - kButtonW) / 2;      // right edge of one centred button
-    const int d = w - (w - 2 * kButtonW - 30) / 2;  // right edge of a centred pair
+    const int c = w - (w - kButtonW) / 2;          // right edge of one centred button
+    const int d = w - (w - 2 * kButtonW - 30) / 2; // right edge of a centred pair
     if ((m_style & kStyleOkCancel) != 0) {
         // Laid out as the Yes/No pair: the single-button centre would push OK out of the box.
         AddButton(IDCANCEL, "취  소", d - kButtonW);
@@ -128,7 +133,8 @@ void CMessageBoxDlg::Render(XDC& dc) {
         const std::string& line = m_lines[static_cast<size_t>(i)];
         if (!line.empty()) {
             int top = kFirstLineY + i * kLineBand;
-            dc.DrawText(line, -1, XRECT{10, top, m_width - 10, top + kLineBand}, XDT_HCENTER | XDT_VCENTER, 0);
+            dc.DrawText(line, -1, XRECT{10, top, m_width - 10, top + kLineBand}, XDT_HCENTER | XDT_VCENTER,
+                        0);
         }
     }
 }

@@ -14,7 +14,7 @@
 #include "uikit/widgets/UICC.h"
 
 class CMessageBoxDlg : public UI_VW {
-public:
+  public:
     static constexpr int kStyleOkCancel = 0x1;
     static constexpr int kStyleYesNo = 0x4;
     static constexpr int IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7;
@@ -60,7 +60,7 @@ public:
     int OnKeyDown(int key) override;
     int OnKeyUp(int key) override;
 
-private:
+  private:
     void AddButton(int id, std::string_view label, int x);
     void Invalidate();
 
@@ -83,4 +83,5 @@ private:
 // Without a window or screen buffer the platform's own box stands in.
 int UI_SystemMessageBox(std::string_view title, std::string_view text, int buttons);
 // The screens' popup: style as CMessageBoxDlg, result IDOK … IDNO.
-int UI_MessagePopup(std::string_view text, std::string_view title = CMessageBoxDlg::kDefaultTitle, int style = 0);
+int UI_MessagePopup(std::string_view text, std::string_view title = CMessageBoxDlg::kDefaultTitle,
+                    int style = 0);

@@ -14,11 +14,13 @@ std::unique_ptr<CMessageWindow>& Closed() {
     static std::unique_ptr<CMessageWindow> closed;
     return closed;
 }
-}  // namespace
+} // namespace
 
 CMessageWindow::CMessageWindow(UI_VW& view) : m_view(view), m_x(view.Rect().left), m_y(view.Rect().top) {}
 
-bool CMessageWindow::Create() { return m_dib.Create(m_view.Rect().Width(), m_view.Rect().Height()); }
+bool CMessageWindow::Create() {
+    return m_dib.Create(m_view.Rect().Width(), m_view.Rect().Height());
+}
 
 void CMessageWindow::Compose(XDC& target) {
     UI_CaptureDib(m_dib, target, m_x, m_y);
@@ -87,8 +89,12 @@ void MessageWindow_Close(UI_VW* view) {
     }
 }
 
-bool MessageWindow_IsOpen() { return Window() != nullptr; }
-CMessageWindow* MessageWindow_Current() { return Window().get(); }
+bool MessageWindow_IsOpen() {
+    return Window() != nullptr;
+}
+CMessageWindow* MessageWindow_Current() {
+    return Window().get();
+}
 
 void MessageWindow_Compose(XDC& target) {
     Closed().reset();

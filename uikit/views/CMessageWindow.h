@@ -9,12 +9,12 @@
 #include "uikit/views/UI_VW.h"
 
 class CMessageWindow {
-public:
+  public:
     static constexpr int kDragStripW = 500;
     static constexpr int kDragStripH = 30;
 
     explicit CMessageWindow(UI_VW& view);
-    bool Create();  // the picture of the view's size; false when it cannot be made
+    bool Create(); // the picture of the view's size; false when it cannot be made
 
     UI_VW& View() const { return m_view; }
     int Left() const { return m_x; }
@@ -24,7 +24,7 @@ public:
     int MouseMove(int x, int y, int buttons);
     int MouseUp(int x, int y, int buttons);
 
-private:
+  private:
     UI_VW& m_view;
     XDIB m_dib;
     XDC m_dc;

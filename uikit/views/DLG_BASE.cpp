@@ -9,16 +9,20 @@ DLG_BASE::CloseHook& Hook() {
     static DLG_BASE::CloseHook hook;
     return hook;
 }
-}  // namespace
+} // namespace
 
-void DLG_BASE::SetCloseHook(CloseHook hook) { Hook() = std::move(hook); }
+void DLG_BASE::SetCloseHook(CloseHook hook) {
+    Hook() = std::move(hook);
+}
 
 int DLG_BASE::OnShow() {
     m_buttons.Attach(this, 0, false);
     return 1;
 }
 
-void DLG_BASE::OnPaint(XDC& dc) { m_buttons.DrawAll(dc); }
+void DLG_BASE::OnPaint(XDC& dc) {
+    m_buttons.DrawAll(dc);
+}
 
 int DLG_BASE::OnEvent(int widgetId, int event, void* /*param*/) {
     if (event != UI_EVT_CLICK) {

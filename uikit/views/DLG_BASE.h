@@ -9,7 +9,7 @@
 #include "uikit/widgets/UICC.h"
 
 class DLG_BASE : public UI_VW {
-public:
+  public:
     static constexpr int kCloseId = 0;
     static constexpr int kMinimiseId = 522;
     static constexpr int kDefaultCellW = 68;
@@ -38,7 +38,7 @@ public:
     using CloseHook = std::function<void()>;
     static void SetCloseHook(CloseHook hook);
 
-protected:
+  protected:
     UICC m_buttons;
     XBMP m_background;
 };

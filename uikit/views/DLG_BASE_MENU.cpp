@@ -5,10 +5,14 @@
 namespace {
 XRECT g_defaultMenuRect{0, 36, 900, 543};
 constexpr int kColumns = 3;
-}  // namespace
+} // namespace
 
-void UI_SetDefaultMenuRect(const XRECT& rect) { g_defaultMenuRect = rect; }
-XRECT UI_DefaultMenuRect() { return g_defaultMenuRect; }
+void UI_SetDefaultMenuRect(const XRECT& rect) {
+    g_defaultMenuRect = rect;
+}
+XRECT UI_DefaultMenuRect() {
+    return g_defaultMenuRect;
+}
 
 int DLG_BASE_MENU::OnShow() {
     DLG_BASE::OnShow();

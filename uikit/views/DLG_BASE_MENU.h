@@ -12,7 +12,7 @@ void UI_SetDefaultMenuRect(const XRECT& rect);
 XRECT UI_DefaultMenuRect();
 
 class DLG_BASE_MENU : public DLG_BASE {
-public:
+  public:
     static constexpr int kMenuViewId = 103;
     static constexpr int kFirstItemId = 3000;
     static constexpr int kRowHeight = 60;
@@ -20,7 +20,7 @@ public:
     explicit DLG_BASE_MENU(int id = kMenuViewId) : DLG_BASE(id) {}
 
     int OnShow() override;
-    void Redraw() override;  // the rebuild
+    void Redraw() override; // the rebuild
     void OnPaint(XDC& dc) override;
     int OnEvent(int widgetId, int event, void* param) override;
     int OnMouseDown(int x, int y, int buttons) override;
@@ -44,7 +44,7 @@ public:
     UICC& ExtraButtons() { return m_extra; }
     const XRECT& Layout() const { return m_layout; }
 
-protected:
+  protected:
     UICC m_menu;
     UICC m_extra;
     std::vector<std::string> m_captions;

@@ -10,11 +10,11 @@
 class XDC;
 
 class UI_VW : public UiEventSink {
-public:
+  public:
     static constexpr uint32_t kShown = 0x4;
-    static constexpr int kMessageViewId = 108;  // a view that paints in a window of its own
+    static constexpr int kMessageViewId = 108; // a view that paints in a window of its own
 
-    struct ModalRun;  // a modal loop's record (UiViewAccess.h)
+    struct ModalRun; // a modal loop's record (UiViewAccess.h)
 
     explicit UI_VW(int id = 0);
     virtual ~UI_VW();
@@ -56,17 +56,17 @@ public:
     bool IsOverlay() const { return m_overlay; }
     void SetOverlay(bool on) { m_overlay = on; }
 
-private:
+  private:
     friend struct UiViewAccess;
 
     int m_id = 0;
     int m_slot = -1;
     UI_VW* m_parent = nullptr;
-    int m_window = 3;  // kept for the record layout's sake; the toolkit does not use it
+    int m_window = 3; // kept for the record layout's sake; the toolkit does not use it
     uint32_t m_viewFlags = 0;
     int m_modalResult = 0;
     bool m_modalRunning = false;
-    ModalRun* m_modalRun = nullptr;  // the loop waiting for this view, on UI_DoModal's stack
+    ModalRun* m_modalRun = nullptr; // the loop waiting for this view, on UI_DoModal's stack
     XRECT m_rect;
     bool m_overlay = false;
 };

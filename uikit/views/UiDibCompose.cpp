@@ -17,7 +17,7 @@ Span Overlap(const XDIB& dib, const XDC& dc, int x, int y) {
                 std::min(dc.Height(), y + dib.Height())};
 }
 
-}  // namespace
+} // namespace
 
 void UI_CaptureDib(XDIB& dib, const XDC& source, int x, int y) {
     if (!source.IsBound() || dib.Width() <= 0) {

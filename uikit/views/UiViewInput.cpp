@@ -36,7 +36,8 @@ void PaintView(UI_VW* view, XDC& dc, int depth) {
         return;
     }
     if (view->IsOverlay()) {
-        PaintView(view->Parent() != nullptr ? view->Parent() : (view != UI_GetRoot() ? UI_GetRoot() : nullptr),
+        PaintView(view->Parent() != nullptr ? view->Parent()
+                                            : (view != UI_GetRoot() ? UI_GetRoot() : nullptr),
                   dc, depth + 1);
     } else if (view->Id() == UI_VW::kMessageViewId) {
         return;
@@ -52,7 +53,7 @@ int Done(int handled) {
     return handled;
 }
 
-}  // namespace
+} // namespace
 
 void UI_ForgetInputView(UI_VW* view) {
     InputState& s = S();
@@ -77,7 +78,9 @@ void UI_Paint() {
     Done(0);
 }
 
-void UI_Activated() { UI_Paint(); }
+void UI_Activated() {
+    UI_Paint();
+}
 
 int UI_MouseDown(int x, int y, int buttons) {
     if (MessageWindow_IsOpen()) {
@@ -152,7 +155,9 @@ int UI_Char(int code) {
     return Done(view != nullptr ? view->OnChar(code) : 0);
 }
 
-void UI_SetTickDelay(int ticks) { S().tickDelay = std::max(0, ticks); }
+void UI_SetTickDelay(int ticks) {
+    S().tickDelay = std::max(0, ticks);
+}
 
 void UI_TimerTick() {
     if (UI_IsQuitting() != 0) {

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kScreenIdFloor = 99;    // views above this are screens UI_CloseAbove may close
+constexpr int kScreenIdFloor = 99; // views above this are screens UI_CloseAbove may close
 constexpr int kRootBackNotify = 5;
 
 struct Registry {
@@ -34,7 +34,7 @@ void Unregister(UI_VW* view) {
     slot = -1;
 }
 
-}  // namespace
+} // namespace
 
 void UI_ForgetView(UI_VW* view) {
     Registry& r = R();
@@ -56,7 +56,8 @@ void UI_ForgetView(UI_VW* view) {
 
 void UI_VW::Destroy() {
     Registry& r = R();
-    auto it = std::find_if(r.adopted.begin(), r.adopted.end(), [this](const auto& p) { return p.get() == this; });
+    auto it =
+        std::find_if(r.adopted.begin(), r.adopted.end(), [this](const auto& p) { return p.get() == this; });
     if (it != r.adopted.end()) {
         UI_ForgetView(this);
         r.destroyed.push_back(std::move(*it));
@@ -80,15 +81,26 @@ void UI_CollectDestroyed() {
     }
 }
 
-UI_VW* UI_GetCurrent() { return R().current; }
-void UI_SetCurrent(UI_VW* view) { R().current = view; }
-UI_VW* UI_GetRoot() { return R().root; }
-void UI_SetRoot(UI_VW* view) { R().root = view; }
+UI_VW* UI_GetCurrent() {
+    return R().current;
+}
+void UI_SetCurrent(UI_VW* view) {
+    R().current = view;
+}
+UI_VW* UI_GetRoot() {
+    return R().root;
+}
+void UI_SetRoot(UI_VW* view) {
+    R().root = view;
+}
 
-UI_VW* UI_ViewInSlot(int slot) { return slot >= 0 && slot < kViewSlots ? R().slots[slot] : nullptr; }
+UI_VW* UI_ViewInSlot(int slot) {
+    return slot >= 0 && slot < kViewSlots ? R().slots[slot] : nullptr;
+}
 
 int UI_RegisteredCount() {
-    return static_cast<int>(std::count_if(std::begin(R().slots), std::end(R().slots), [](UI_VW* v) { return v != nullptr; }));
+    return static_cast<int>(
+        std::count_if(std::begin(R().slots), std::end(R().slots), [](UI_VW* v) { return v != nullptr; }));
 }
 
 void UI_Show(UI_VW* view, UI_VW* parent) {

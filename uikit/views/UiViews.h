@@ -10,7 +10,7 @@ constexpr int kViewSlots = 50;
 // Show: mark shown, register in the first free slot (none free: works unregistered), set the
 // parent and call OnShow. Nothing when already shown.
 void UI_Show(UI_VW* view, UI_VW* parent);
-void UI_Activate(UI_VW* view, UI_VW* parent);  // parent only when given; makes the view current
+void UI_Activate(UI_VW* view, UI_VW* parent); // parent only when given; makes the view current
 void UI_Hide(UI_VW* view);
 // Hides it; when it was current its parent (or the root) becomes current; then Destroy.
 void UI_Close(UI_VW* view);
@@ -32,13 +32,12 @@ UI_VW* UI_GetCurrent();
 void UI_SetCurrent(UI_VW* view);
 UI_VW* UI_GetRoot();
 void UI_SetRoot(UI_VW* view);
-UI_VW* UI_ViewInSlot(int slot);  // null when empty or out of range
+UI_VW* UI_ViewInSlot(int slot); // null when empty or out of range
 int UI_RegisteredCount();
 
 // Hands a view to the toolkit: Destroy will delete it. Returns the view.
 UI_VW* UI_Adopt(std::unique_ptr<UI_VW> view);
-template <typename View, typename... Args>
-View* UI_Create(Args&&... args) {
+template <typename View, typename... Args> View* UI_Create(Args&&... args) {
     auto view = std::make_unique<View>(std::forward<Args>(args)...);
     View* raw = view.get();
     UI_Adopt(std::move(view));

@@ -1,7 +1,7 @@
 #include "uikit/widgets/UIBASE.h"
 
-void UIBASE::Init(UiEventSink* owner, int id, uint32_t flags, const XRECT& rect, int smallA,
-                  int style, int extra) {
+void UIBASE::Init(UiEventSink* owner, int id, uint32_t flags, const XRECT& rect, int smallA, int style,
+                  int extra) {
     m_owner = owner;
     m_id = id;
     m_flags = flags;
@@ -32,9 +32,13 @@ int UIBASE::NotifyAs(int id, int event, void* param) {
     return m_owner != nullptr ? m_owner->OnEvent(id, event, param) : 0;
 }
 
-int UIBASE::Notify(int event, void* param) { return NotifyAs(m_id, event, param); }
+int UIBASE::Notify(int event, void* param) {
+    return NotifyAs(m_id, event, param);
+}
 
-int UIBASE::HitTest(int x, int y) const { return UI_RectContains(m_rect, x, y) ? 1 : 0; }
+int UIBASE::HitTest(int x, int y) const {
+    return UI_RectContains(m_rect, x, y) ? 1 : 0;
+}
 
 void UIBASE::SetRect(const XRECT& rect) {
     if (rect.left == m_rect.left && rect.top == m_rect.top && rect.right == m_rect.right &&

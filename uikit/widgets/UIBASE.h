@@ -8,15 +8,15 @@
 #include "uikit/widgets/UiWidgetDefs.h"
 
 class UIBASE {
-public:
+  public:
     UIBASE() = default;
     virtual ~UIBASE() = default;
     UIBASE(const UIBASE&) = delete;
     UIBASE& operator=(const UIBASE&) = delete;
 
     // A negative smallA becomes 2.
-    virtual void Init(UiEventSink* owner, int id, uint32_t flags, const XRECT& rect, int smallA,
-                      int style, int extra);
+    virtual void Init(UiEventSink* owner, int id, uint32_t flags, const XRECT& rect, int smallA, int style,
+                      int extra);
     virtual void Move(int dx, int dy);
     // Sets or clears bits; a real change also sets UI_DIRTY (unless the bits are exactly
     // UI_DIRTY). Returns the new flags.
@@ -44,7 +44,7 @@ public:
     int Small(int which) const { return m_small[which & 1]; }
     void SetSmall(int which, int value) { m_small[which & 1] = value; }
 
-protected:
+  protected:
     int m_id = 0;
     uint32_t m_flags = 0;
     XRECT m_rect;

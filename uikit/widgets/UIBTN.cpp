@@ -108,7 +108,7 @@ bool ReplaceImage(std::unique_ptr<XBMP>& image, int& number, int packNumber, int
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool UIBTN::SetImage(int packNumber, int cellW, int cellH) {
     if (cellW <= 0) {
@@ -189,8 +189,8 @@ bool UIBTN::SetSecondImageLook(int state, int cell, int x, int y, int mode) {
         return false;
     }
     StateLook& look = m_states[state];
-    bool changed = look.image2Cell != cell || look.image2X != x || look.image2Y != y ||
-                   look.image2Mode != mode;
+    bool changed =
+        look.image2Cell != cell || look.image2X != x || look.image2Y != y || look.image2Mode != mode;
     look.image2Cell = cell;
     look.image2X = x;
     look.image2Y = y;
@@ -199,8 +199,8 @@ bool UIBTN::SetSecondImageLook(int state, int cell, int x, int y, int mode) {
 }
 
 bool UIBTN::SetGradient(uint32_t from, uint32_t to, int rampStart, int rampEnd) {
-    bool changed = !m_gradientOn || m_gradFrom != from || m_gradTo != to ||
-                   m_rampStart != rampStart || m_rampEnd != rampEnd;
+    bool changed = !m_gradientOn || m_gradFrom != from || m_gradTo != to || m_rampStart != rampStart ||
+                   m_rampEnd != rampEnd;
     m_gradientOn = true;
     m_gradFrom = from;
     m_gradTo = to;

@@ -16,19 +16,19 @@ class XBMP;
 class UICC;
 
 class UIBTN : public UIBASE {
-public:
-    static constexpr int kStates = 6;  // 0 normal, 1 selected/checked, 2 pressed, 3 disabled,
-                                       // toggles 4 and 5 (unchecked/checked while pressed/off)
+  public:
+    static constexpr int kStates = 6; // 0 normal, 1 selected/checked, 2 pressed, 3 disabled,
+                                      // toggles 4 and 5 (unchecked/checked while pressed/off)
     static constexpr int kMaxChildren = 4;
     static constexpr uint32_t kShadowColour = 0x26000000;
 
     struct StateLook {
-        int cell = 0;                     // image cell column, −1: no image
+        int cell = 0; // image cell column, −1: no image
         uint32_t textColour = 0xFF000000;
         uint32_t outlineColour = 0xFF000000;
         bool outline = false;
-        uint32_t backColour = 0;          // alpha 0: no background
-        int image2Cell = 0;               // second image cell, negative: cropped to the button
+        uint32_t backColour = 0; // alpha 0: no background
+        int image2Cell = 0;      // second image cell, negative: cropped to the button
         int image2X = 0, image2Y = 0;
         int image2Mode = 0;
     };
@@ -57,7 +57,7 @@ public:
     bool SetMargin(int margin);
     int Margin() const { return m_margin; }
     bool SetTextOffset(int dx, int dy);
-    bool SetFontHeight(int height);  // 0: the context's current height
+    bool SetFontHeight(int height); // 0: the context's current height
     int FontHeight() const { return m_fontHeight; }
 
     // Image: a pack image (0: none) cut into cells of cellW × cellH (0: the button's size).
@@ -86,7 +86,7 @@ public:
     void SetContainer(const UICC* container) { m_container = container; }
     const UICC* Container() const { return m_container; }
 
-protected:
+  protected:
     static int ClampState(int state) { return state < 0 ? 0 : (state >= kStates ? kStates - 1 : state); }
     bool Mark(bool changed);
     void DrawImageCell(XDC& dc, int state);

@@ -10,15 +10,15 @@ namespace {
 
 // Alignment bit that, together with XDT_BOTTOM, puts the margin under the text.
 constexpr int kAlignBottomMargin = 0x20;
-constexpr unsigned kTextFlagsMask = XDT_HCENTER | XDT_RIGHT | XDT_VCENTER | XDT_BOTTOM | XDT_WRAP |
-                                    XDT_MEASURE | XDT_SHADOW;
+constexpr unsigned kTextFlagsMask =
+    XDT_HCENTER | XDT_RIGHT | XDT_VCENTER | XDT_BOTTOM | XDT_WRAP | XDT_MEASURE | XDT_SHADOW;
 constexpr uint32_t kTextBoxColour = 0xFF808080;
 
 XRECT Offset(const XRECT& r, int dx, int dy) {
     return XRECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
 }
 
-}  // namespace
+} // namespace
 
 void UIBTN::Draw(XDC& dc) {
     m_flags &= ~UI_DIRTY;
@@ -152,7 +152,7 @@ void UIBTN::DrawFitText(XDC& dc, const XRECT& rect, unsigned flags) {
     if (narrowed) {
         dc.SetFontWidthScale(std::max(0.1, room / textW));
         if (m_fontHeight > 0) {
-            dc.SetFontHeight(m_fontHeight);  // applies the new width scale
+            dc.SetFontHeight(m_fontHeight); // applies the new width scale
         }
     }
     dc.DrawText(m_label, -1, rect, flags, 0);

@@ -8,7 +8,9 @@ namespace {
 constexpr size_t kGrowth = 10;
 }
 
-UICC::~UICC() { UI_ReleasePointerHolder(this); }
+UICC::~UICC() {
+    UI_ReleasePointerHolder(this);
+}
 
 void UICC::Attach(UiEventSink* owner, int containerId, bool toggleGroup) {
     m_owner = owner;
@@ -19,7 +21,9 @@ void UICC::Attach(UiEventSink* owner, int containerId, bool toggleGroup) {
     }
 }
 
-std::unique_ptr<UIBTN> UICC::CreateItem() { return std::make_unique<UIBTN>(); }
+std::unique_ptr<UIBTN> UICC::CreateItem() {
+    return std::make_unique<UIBTN>();
+}
 
 int UICC::Add(int id, int image, uint32_t flags, const XRECT& rect, UIBTN* parent, int extra) {
     std::unique_ptr<UIBTN> item = CreateItem();
@@ -67,7 +71,9 @@ int UICC::FindById(int id) const {
     return -1;
 }
 
-UIBTN* UICC::ItemById(int id) const { return Item(FindById(id)); }
+UIBTN* UICC::ItemById(int id) const {
+    return Item(FindById(id));
+}
 
 int UICC::PressedIndex() const {
     for (int i = 0; i < Count(); ++i) {
@@ -88,7 +94,9 @@ int UICC::ItemAt(int x, int y) const {
     return -1;
 }
 
-bool UICC::HoldsPointer() const { return UI_PointerHolder() == this; }
+bool UICC::HoldsPointer() const {
+    return UI_PointerHolder() == this;
+}
 
 bool UICC::AnyDirty() const {
     for (const auto& item : m_items) {
@@ -110,7 +118,9 @@ int UICC::ClickPressed() {
     return item != nullptr ? item->Notify(UI_EVT_CLICK, this) : 0;
 }
 
-void UICC::SetEnabled(bool on) { m_enabled = on; }
+void UICC::SetEnabled(bool on) {
+    m_enabled = on;
+}
 
 void UICC::DrawAll(XDC& dc) {
     for (auto& item : m_items) {

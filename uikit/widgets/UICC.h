@@ -11,7 +11,7 @@
 class XDC;
 
 class UICC {
-public:
+  public:
     enum Kind { kButtons = 0, kList = 1 };
     enum LinkMode { kLinkByIndex = 0, kLinkById = 1 };
 
@@ -27,8 +27,8 @@ public:
     // when given, is an item of this container that the new button is attached to.
     virtual int Add(int id, int image, uint32_t flags, const XRECT& rect, UIBTN* parent = nullptr,
                     int extra = 0);
-    virtual int AddAt(int id, int image, uint32_t flags, int x, int y, int w, int h,
-                      UIBTN* parent = nullptr, int extra = 0);
+    virtual int AddAt(int id, int image, uint32_t flags, int x, int y, int w, int h, UIBTN* parent = nullptr,
+                      int extra = 0);
     virtual void RemoveAll();
     virtual int ClickPressed();
     virtual void SetEnabled(bool on);
@@ -36,7 +36,7 @@ public:
     virtual void RedrawDirty();
     virtual int MouseDown(int x, int y);
     virtual int MouseUp(int x, int y);
-    virtual int SelectById(int id);  // −1 clears the selection
+    virtual int SelectById(int id); // −1 clears the selection
     virtual int ClickById(int id);
     virtual std::unique_ptr<UIBTN> CreateItem();
     virtual int ContainerKind() const { return kButtons; }
@@ -44,15 +44,15 @@ public:
     // Items.
     int Count() const { return static_cast<int>(m_items.size()); }
     UIBTN* Item(int index) const;
-    int FindById(int id) const;         // index or −1
+    int FindById(int id) const; // index or −1
     UIBTN* ItemById(int id) const;
-    int PressedIndex() const;           // the first item with UI_PRESSED, or −1
-    int ItemAt(int x, int y) const;     // first visible and enabled item under the point, or −1
+    int PressedIndex() const;       // the first item with UI_PRESSED, or −1
+    int ItemAt(int x, int y) const; // first visible and enabled item under the point, or −1
 
     // Setters by index: each returns the index, or −1 when it is out of range.
     int SetLabel(int index, std::string_view text);
     int SetAlign(int index, int flags, int margin);
-    int SetTextColour(int index, int state, uint32_t colour);  // state −1: every state
+    int SetTextColour(int index, int state, uint32_t colour); // state −1: every state
     int SetOutline(int index, int state, bool on, uint32_t colour);
     int SetImage(int index, int packNumber, int cellW = 0, int cellH = 0);
     int SetCell(int index, int state, int cell);
@@ -74,13 +74,16 @@ public:
     bool IsRadio() const { return m_radio; }
     bool IsEnabled() const { return m_enabled; }
     bool IsToggleGroup() const { return m_toggleGroup; }
-    void SetLink(UICC* other, int mode) { m_link = other; m_linkMode = mode; }
+    void SetLink(UICC* other, int mode) {
+        m_link = other;
+        m_linkMode = mode;
+    }
     UiEventSink* Owner() const { return m_owner; }
     int ContainerId() const { return m_containerId; }
     bool HoldsPointer() const;
     bool AnyDirty() const;
 
-protected:
+  protected:
     UIBTN* LinkedCounterpart(int index) const;
     void ClearPressedAll();
 

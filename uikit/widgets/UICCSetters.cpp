@@ -4,8 +4,7 @@
 
 namespace {
 
-template <typename Fn>
-int WithItem(const UICC& cc, int index, Fn fn) {
+template <typename Fn> int WithItem(const UICC& cc, int index, Fn fn) {
     UIBTN* item = cc.Item(index);
     if (item == nullptr) {
         return -1;
@@ -14,8 +13,7 @@ int WithItem(const UICC& cc, int index, Fn fn) {
     return index;
 }
 
-template <typename Fn>
-void ForStates(int state, Fn fn) {
+template <typename Fn> void ForStates(int state, Fn fn) {
     if (state >= 0) {
         fn(state);
         return;
@@ -25,7 +23,7 @@ void ForStates(int state, Fn fn) {
     }
 }
 
-}  // namespace
+} // namespace
 
 int UICC::SetLabel(int index, std::string_view text) {
     return WithItem(*this, index, [&](UIBTN& b) { b.SetLabel(text); });
@@ -39,11 +37,13 @@ int UICC::SetAlign(int index, int flags, int margin) {
 }
 
 int UICC::SetTextColour(int index, int state, uint32_t colour) {
-    return WithItem(*this, index, [&](UIBTN& b) { ForStates(state, [&](int s) { b.SetTextColour(s, colour); }); });
+    return WithItem(*this, index,
+                    [&](UIBTN& b) { ForStates(state, [&](int s) { b.SetTextColour(s, colour); }); });
 }
 
 int UICC::SetOutline(int index, int state, bool on, uint32_t colour) {
-    return WithItem(*this, index, [&](UIBTN& b) { ForStates(state, [&](int s) { b.SetOutline(s, on, colour); }); });
+    return WithItem(*this, index,
+                    [&](UIBTN& b) { ForStates(state, [&](int s) { b.SetOutline(s, on, colour); }); });
 }
 
 int UICC::SetImage(int index, int packNumber, int cellW, int cellH) {
@@ -67,7 +67,8 @@ int UICC::SetTextOffset(int index, int dx, int dy) {
 }
 
 int UICC::SetBackColour(int index, int state, uint32_t colour) {
-    return WithItem(*this, index, [&](UIBTN& b) { ForStates(state, [&](int s) { b.SetBackColour(s, colour); }); });
+    return WithItem(*this, index,
+                    [&](UIBTN& b) { ForStates(state, [&](int s) { b.SetBackColour(s, colour); }); });
 }
 
 int UICC::SetGradient(int index, uint32_t from, uint32_t to, int rampStart, int rampEnd) {

@@ -6,7 +6,7 @@
 #include "uikit/widgets/UIBTN.h"
 
 class UIEXBTN : public UIBTN {
-public:
+  public:
     int HitTest(int x, int y) const override;
     // Adds an area in coordinates relative to the button's top-left corner.
     void AddHitArea(const XRECT& area) { m_areas.push_back(area); }
@@ -15,6 +15,6 @@ public:
     virtual void DrawExtra(XDC& /*dc*/) {}
     void Draw(XDC& dc) override;
 
-private:
+  private:
     std::vector<XRECT> m_areas;
 };

@@ -8,13 +8,17 @@
 namespace {
 constexpr int kRowMargin = 4;
 const std::string kEmpty;
-}  // namespace
+} // namespace
 
 UILIST::UILIST() = default;
 
-UILIST::~UILIST() { StopRepeat(); }
+UILIST::~UILIST() {
+    StopRepeat();
+}
 
-std::unique_ptr<UIBTN> UILIST::CreateItem() { return std::make_unique<UILISTITEM>(); }
+std::unique_ptr<UIBTN> UILIST::CreateItem() {
+    return std::make_unique<UILISTITEM>();
+}
 
 void UILIST::SetRowColours(uint32_t text, uint32_t currentBack, uint32_t pressedBack) {
     m_rowText = text;
@@ -51,8 +55,8 @@ void UILIST::Layout(int rows, int left, int top, int width, int rowHeight, int r
     m_listRect = XRECT{left, top, left + width, top + height};
     int rowWidth = width - std::max(0, m_barWidth);
     for (int r = 0; r < rows; ++r) {
-        int index = AddAt(kListItemIdBase + r, 0, UI_VISIBLE | UI_ENABLED, left, top + r * (rowHeight + rowGap),
-                          rowWidth, rowHeight);
+        int index = AddAt(kListItemIdBase + r, 0, UI_VISIBLE | UI_ENABLED, left,
+                          top + r * (rowHeight + rowGap), rowWidth, rowHeight);
         SetAlign(index, align, kRowMargin);
     }
     SetRowColours(m_rowText, m_currentBack, m_pressedBack);
@@ -104,7 +108,9 @@ intptr_t UILIST::RowData(int row) const {
     return row >= 0 && static_cast<size_t>(row) < m_rowData.size() ? m_rowData[static_cast<size_t>(row)] : 0;
 }
 
-int UILIST::ScrollTotal() const { return std::max(m_totalRows, ItemCount()); }
+int UILIST::ScrollTotal() const {
+    return std::max(m_totalRows, ItemCount());
+}
 
 void UILIST::SetCurrent(int index) {
     int next = index >= 0 && index < ItemCount() ? index : -1;
@@ -135,7 +141,8 @@ void UILIST::RefreshRows() {
         int entry = m_top + r;
         bool present = entry < ItemCount();
         row->SetEntry(present ? entry : -1);
-        row->SetLabel(present ? std::string_view(m_entries[static_cast<size_t>(entry)].text) : std::string_view());
+        row->SetLabel(present ? std::string_view(m_entries[static_cast<size_t>(entry)].text)
+                              : std::string_view());
         row->SetFlags(UI_VISIBLE, present);
         row->SetFlags(UI_CHECKED, present && entry == m_current);
         if (static_cast<size_t>(r) < m_rowData.size()) {
@@ -170,11 +177,20 @@ void UILIST::Step(int delta) {
 
 void UILIST::OnRepeatStep(int part) {
     switch (part) {
-        case kUpArrow: Step(-1); break;
-        case kDownArrow: Step(1); break;
-        case kPageUp: ScrollBy(-m_rows); break;
-        case kPageDown: ScrollBy(m_rows); break;
-        default: break;
+    case kUpArrow:
+        Step(-1);
+        break;
+    case kDownArrow:
+        Step(1);
+        break;
+    case kPageUp:
+        ScrollBy(-m_rows);
+        break;
+    case kPageDown:
+        ScrollBy(m_rows);
+        break;
+    default:
+        break;
     }
     RedrawDirty();
 }

@@ -19,12 +19,12 @@
 class XBMP;
 
 class UILIST : public UICC, public UI_SCROLL {
-public:
+  public:
     static constexpr int kNarrowListWidth = 235;
     struct Images {
-        int background = 52, backgroundWide = 53;  // below / from 235 pixels wide
-        int up = 46, down = 47;                    // arrows
-        int upMore = 48, downMore = 49;            // arrows while there is more that way
+        int background = 52, backgroundWide = 53; // below / from 235 pixels wide
+        int up = 46, down = 47;                   // arrows
+        int upMore = 48, downMore = 49;           // arrows while there is more that way
     };
 
     UILIST();
@@ -47,11 +47,11 @@ public:
     const std::string& ItemText(int index) const;
     intptr_t ItemData(int index) const;
     int Current() const { return m_current; }
-    void SetCurrent(int index);  // −1: none; scrolls the entry into view
+    void SetCurrent(int index); // −1: none; scrolls the entry into view
     int TopIndex() const { return m_top; }
-    int ScrollBy(int rows);      // rows moved (negative: up)
+    int ScrollBy(int rows); // rows moved (negative: up)
     int Rows() const { return m_rows; }
-    intptr_t RowData(int row) const;  // the data of the entry shown in that row
+    intptr_t RowData(int row) const; // the data of the entry shown in that row
     const XRECT& ListRect() const { return m_listRect; }
 
     // UICC.
@@ -75,10 +75,10 @@ public:
     UILIST_SCROLL_POS* PositionIndicator() const { return m_pos.get(); }
     bool IsDirty() const { return m_dirty || AnyDirty(); }
 
-protected:
+  protected:
     void OnRepeatStep(int part) override;
 
-private:
+  private:
     void RefreshRows();
     void CreateScrollParts();
     void Step(int delta);
@@ -93,7 +93,7 @@ private:
         intptr_t data = 0;
     };
     std::vector<Entry> m_entries;
-    std::vector<intptr_t> m_rowData;  // rows + 2 entries
+    std::vector<intptr_t> m_rowData; // rows + 2 entries
     int m_rows = 0;
     int m_top = 0;
     int m_current = -1;

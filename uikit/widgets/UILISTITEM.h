@@ -3,10 +3,10 @@
 #include "uikit/widgets/UIBTN.h"
 
 class UILISTITEM : public UIBTN {
-public:
-    int Entry() const { return m_entry; }  // index of the entry shown, −1 for an empty row
+  public:
+    int Entry() const { return m_entry; } // index of the entry shown, −1 for an empty row
     void SetEntry(int entry) { m_entry = entry; }
 
-private:
+  private:
     int m_entry = -1;
 };

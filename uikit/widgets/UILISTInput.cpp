@@ -62,12 +62,27 @@ int UILIST::MouseUp(int x, int y) {
         m_heldPart = kNone;
         int hit = HitPart(x, y);
         switch (part) {
-            case kUpArrow: if (hit == part) Step(-1); break;
-            case kDownArrow: if (hit == part) Step(1); break;
-            case kPageUp: if (hit == part) ScrollBy(-m_rows); break;
-            case kPageDown: if (hit == part) ScrollBy(m_rows); break;
-            case kThumb: ThumbTo(y, true); break;
-            default: break;
+        case kUpArrow:
+            if (hit == part)
+                Step(-1);
+            break;
+        case kDownArrow:
+            if (hit == part)
+                Step(1);
+            break;
+        case kPageUp:
+            if (hit == part)
+                ScrollBy(-m_rows);
+            break;
+        case kPageDown:
+            if (hit == part)
+                ScrollBy(m_rows);
+            break;
+        case kThumb:
+            ThumbTo(y, true);
+            break;
+        default:
+            break;
         }
         m_dirty = true;
         return 1;

@@ -5,13 +5,13 @@
 class UI_SCROLL;
 
 class UILIST_SCROLL_POS : public UIBTN {
-public:
+  public:
     static constexpr uint32_t kTrackColour = 0x40FFFFFF;
     static constexpr uint32_t kThumbColour = 0xC8FAFAFA;
 
     explicit UILIST_SCROLL_POS(const UI_SCROLL& scroll) : m_scroll(scroll) {}
     void Draw(XDC& dc) override;
 
-private:
+  private:
     const UI_SCROLL& m_scroll;
 };

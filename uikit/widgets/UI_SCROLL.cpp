@@ -7,10 +7,14 @@
 namespace {
 constexpr int kMinThumb = 12;
 
-bool Inside(const XRECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
-}  // namespace
+bool Inside(const XRECT& r, int x, int y) {
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+} // namespace
 
-UI_SCROLL::~UI_SCROLL() { StopRepeat(); }
+UI_SCROLL::~UI_SCROLL() {
+    StopRepeat();
+}
 
 XRECT UI_SCROLL::UpRect() const {
     int side = std::min(m_bar.Width(), m_bar.Height() / 2);
@@ -22,9 +26,13 @@ XRECT UI_SCROLL::DownRect() const {
     return XRECT{m_bar.left, m_bar.bottom - side, m_bar.right, m_bar.bottom};
 }
 
-XRECT UI_SCROLL::TrackRect() const { return XRECT{m_bar.left, UpRect().bottom, m_bar.right, DownRect().top}; }
+XRECT UI_SCROLL::TrackRect() const {
+    return XRECT{m_bar.left, UpRect().bottom, m_bar.right, DownRect().top};
+}
 
-int UI_SCROLL::MaxTop() const { return std::max(0, ScrollTotal() - ScrollVisible()); }
+int UI_SCROLL::MaxTop() const {
+    return std::max(0, ScrollTotal() - ScrollVisible());
+}
 
 XRECT UI_SCROLL::ThumbRect() const {
     XRECT track = TrackRect();

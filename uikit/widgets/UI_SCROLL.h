@@ -7,7 +7,7 @@
 #include "uikit/widgets/UiWidgetDefs.h"
 
 class UI_SCROLL {
-public:
+  public:
     enum Part { kNone = 0, kUpArrow = 1, kDownArrow = 2, kThumb = 3, kPageUp = 4, kPageDown = 5, kTrack = 6 };
 
     UI_SCROLL() = default;
@@ -39,7 +39,7 @@ public:
     bool IsRepeating() const { return m_repeating; }
     int HeldPart() const { return m_heldPart; }
 
-protected:
+  protected:
     void StartRepeat(int part);
     void StopRepeat();
     // Called by each repeat tick while a part is held; the timer is already re-armed at 100 ms.
@@ -47,9 +47,9 @@ protected:
 
     XRECT m_bar;
     int m_heldPart = kNone;
-    int m_lastX = 0, m_lastY = 0;  // last pointer position while a part is held
+    int m_lastX = 0, m_lastY = 0; // last pointer position while a part is held
 
-private:
+  private:
     void OnRepeatTimer();
 
     bool m_repeating = false;

@@ -6,7 +6,7 @@ namespace {
 
 // Without a window there is nothing to wait for: a nested loop returns at once.
 class NullHost final : public UiHost {
-public:
+  public:
     void SetTimer(uint32_t, int) override {}
     void KillTimer(uint32_t) override {}
     void RunNested(const std::function<bool()>&) override {}
@@ -27,9 +27,11 @@ std::map<uint32_t, TimerSlot>& Timers() {
     return timers;
 }
 
-}  // namespace
+} // namespace
 
-UiHost& UI_Host() { return g_host != nullptr ? *g_host : g_nullHost; }
+UiHost& UI_Host() {
+    return g_host != nullptr ? *g_host : g_nullHost;
+}
 
 UiHost* UI_SetHost(UiHost* host) {
     UiHost* previous = g_host;

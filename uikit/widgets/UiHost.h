@@ -8,9 +8,9 @@
 #include <functional>
 
 class UiHost {
-public:
+  public:
     virtual ~UiHost() = default;
-    virtual void SetTimer(uint32_t id, int periodMs) = 0;  // periodic; setting again restarts
+    virtual void SetTimer(uint32_t id, int periodMs) = 0; // periodic; setting again restarts
     virtual void KillTimer(uint32_t id) = 0;
     // Dispatches events until done() is true or the program quits.
     virtual void RunNested(const std::function<bool()>& done) = 0;
@@ -26,5 +26,5 @@ UiHost* UI_SetHost(UiHost* host);
 // when the id belonged to the toolkit.
 using UiTimerHandler = std::function<void()>;
 void UI_RegisterTimer(uint32_t id, void* owner, UiTimerHandler handler);
-void UI_UnregisterTimer(uint32_t id, void* owner);  // only when owner still holds the id
+void UI_UnregisterTimer(uint32_t id, void* owner); // only when owner still holds the id
 bool UI_DispatchTimer(uint32_t id);

@@ -6,7 +6,7 @@
 namespace {
 
 class PlatformHost final : public UiHost {
-public:
+  public:
     void SetTimer(uint32_t id, int periodMs) override { platform::UiSetTimer(id, periodMs, true); }
     void KillTimer(uint32_t id) override { platform::UiKillTimer(id); }
     void RunNested(const std::function<bool()>& done) override { platform::UiRunNested(done); }
@@ -16,6 +16,8 @@ public:
 
 PlatformHost g_platformHost;
 
-}  // namespace
+} // namespace
 
-void UI_UsePlatformHost() { UI_SetHost(&g_platformHost); }
+void UI_UsePlatformHost() {
+    UI_SetHost(&g_platformHost);
+}

@@ -4,9 +4,13 @@ namespace {
 UICC* g_holder = nullptr;
 }
 
-UICC* UI_PointerHolder() { return g_holder; }
+UICC* UI_PointerHolder() {
+    return g_holder;
+}
 
-void UI_SetPointerHolder(UICC* holder) { g_holder = holder; }
+void UI_SetPointerHolder(UICC* holder) {
+    g_holder = holder;
+}
 
 void UI_ReleasePointerHolder(const UICC* holder) {
     if (g_holder == holder) {

@@ -17,14 +17,14 @@ constexpr uint32_t UI_SILENT = 0x800;
 constexpr uint32_t UI_FIT_TEXT = 0x1000;
 
 // Events sent to the owner view: OnEvent (widget id, event, param).
-constexpr int UI_EVT_ITEM_PRESSED = 2;  // param: the UILIST
+constexpr int UI_EVT_ITEM_PRESSED = 2; // param: the UILIST
 constexpr int UI_EVT_CLICK = 6;
 constexpr int UI_EVT_PRESS = 7;
-constexpr int UI_EVT_LIST_END = 21;   // param: the UILIST
-constexpr int UI_EVT_LIST_STEP = 22;  // param: the UILIST
+constexpr int UI_EVT_LIST_END = 21;  // param: the UILIST
+constexpr int UI_EVT_LIST_STEP = 22; // param: the UILIST
 
 // List parts.
-constexpr int kListItemIdBase = 10000;  // row r has the identifier 10000 + r
+constexpr int kListItemIdBase = 10000; // row r has the identifier 10000 + r
 constexpr int kListUpArrowId = 10030;
 constexpr int kListDownArrowId = 10031;
 constexpr int kListScrollPosId = 10032;
@@ -36,4 +36,6 @@ constexpr int kListRepeatNextMs = 100;
 inline bool UI_RectContains(const XRECT& r, int x, int y) {
     return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
 }
-inline XRECT UI_MakeRect(int x, int y, int w, int h) { return XRECT{x, y, x + w, y + h}; }
+inline XRECT UI_MakeRect(int x, int y, int w, int h) {
+    return XRECT{x, y, x + w, y + h};
+}
