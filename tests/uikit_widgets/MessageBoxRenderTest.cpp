@@ -16,6 +16,8 @@
 #include "uikit/views/CMessageBoxDlg.h"
 #include "uikit/views/UiViewInput.h"
 #include "uikit/views/UiViews.h"
+#include "uikit/widgets/UICC.h"
+#include "uikit/widgets/UILIST.h"
 
 namespace {
 
@@ -119,6 +121,54 @@ TEST_F(RenderTest, MessageBoxOverTheScreen) {
         EXPECT_GT(BrightPixels(firstLine), 20);
     }
     UI_Hide(&box);
+}
+
+// The vehicle selection screen's two lists and a few buttons, for a look at rows, the current
+// row and the scroll parts.
+TEST_F(RenderTest, ListsAndButtons) {
+    XDC& dc = *Screen_GetDC();
+    Screen_BeginPaint();
+    dc.FillRect(XRECT{0, 0, 900, 600}, 0xFF1B2633);
+    UILIST models, submodels;
+    for (UILIST* list : {&models, &submodels}) {
+        list->SetScrollBarWidth(18);
+    }
+    models.Layout(5, 371, 219, 234, 33, 0, 5);
+    submodels.Layout(5, 607, 219, 234, 33, 0, 5);
+    for (int i = 0; i < 12; ++i) {
+        models.AddItem("모델 " + std::to_string(i + 1) + " (JQ" + std::to_string(i) + ")");
+    }
+    submodels.AddItem("2023 프리미엄");
+    submodels.AddItem("2024 스탠다드");
+    models.ScrollBy(3);
+    models.SetCurrent(4);
+    submodels.SetCurrent(1);
+    models.DrawAll(dc);
+    submodels.DrawAll(dc);
+    UICC buttons;
+    buttons.AddAt(1005, 0, UI_VISIBLE | UI_ENABLED, 59, 424, 114, 52);
+    buttons.AddAt(1000, 0, UI_VISIBLE | UI_ENABLED | UI_CHECKED, 173, 424, 212, 52);
+    buttons.AddAt(1002, 0, UI_VISIBLE, 400, 500, 100, 40);
+    const char* labels[] = {"이전", "다음", "닫기"};
+    for (int i = 0; i < 3; ++i) {
+        buttons.SetLabel(i, labels[i]);
+        buttons.SetFontHeight(i, 18);
+        buttons.SetTextColour(i, -1, 0xFFFFFFFF);
+        buttons.SetBackColour(i, 0, 0xFF3C5F80);
+        buttons.SetBackColour(i, 1, 0xFF4C7FA8);
+        buttons.SetBackColour(i, 3, 0xFF505A66);
+    }
+    buttons.SetTextColour(2, 3, 0xFF9A9A9A);
+    buttons.DrawAll(dc);
+    Screen_EndPaint();
+    ASSERT_TRUE(WritePngFile("/tmp/mirevo-lists.png", Screen_Pixels(), Screen_Width(), Screen_Height(),
+                             Screen_Stride(), PngPixels::kBgr));
+    EXPECT_EQ(models.TopIndex(), 3);
+    XRECT thumb = models.ThumbRect();
+    EXPECT_NE(PixelAt((thumb.left + thumb.right) / 2, thumb.top + 2), 0x1B2633u); // the thumb is drawn
+    if (m_font) {
+        EXPECT_GT(BrightPixels(models.Item(0)->Rect()), 10);
+    }
 }
 
 } // namespace

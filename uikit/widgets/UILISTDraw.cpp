@@ -1,4 +1,6 @@
 // UILIST's drawing: background image, rows, then the scroll parts.
+#include <algorithm>
+
 #include "uikit/draw/ScreenBuffer.h"
 #include "uikit/draw/XBMP.h"
 #include "uikit/draw/XDC.h"
@@ -6,7 +8,31 @@
 
 namespace {
 constexpr uint32_t kPlainBackground = 0x50000000;
+constexpr uint32_t kPlainArrow = 0xC8FAFAFA;
+
+// An arrow drawn as a triangle where the skin has no picture for it.
+void DrawPlainArrow(XDC& dc, const UIBTN& arrow, bool up) {
+    if (arrow.Image() != nullptr && arrow.Image()->Load() != 0) {
+        return;
+    }
+    const XRECT& r = arrow.Rect();
+    int cx = (r.left + r.right) / 2;
+    int half = std::max(2, r.Width() / 3);
+    int top = r.top + (r.Height() - half) / 2;
+    XPOINT points[3];
+    if (up) {
+        points[0] = {cx - half, top + half};
+        points[1] = {cx + half, top + half};
+        points[2] = {cx, top};
+    } else {
+        points[0] = {cx - half, top};
+        points[1] = {cx + half, top};
+        points[2] = {cx, top + half};
+    }
+    dc.SetPen(1, kPlainArrow);
+    dc.DrawPolygon(points, 3);
 }
+} // namespace
 
 void UILIST::DrawBackground(XDC& dc) {
     int number = m_listRect.Width() < kNarrowListWidth ? m_images.background : m_images.backgroundWide;
@@ -33,6 +59,8 @@ void UILIST::DrawScrollParts(XDC& dc) {
     m_pos->Draw(dc);
     m_up->Draw(dc);
     m_down->Draw(dc);
+    DrawPlainArrow(dc, *m_up, true);
+    DrawPlainArrow(dc, *m_down, false);
 }
 
 void UILIST::DrawAll(XDC& dc) {
