@@ -3,6 +3,7 @@
 // laid them out, the plain box and the system's Nanum font otherwise.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "TestHost.h"
@@ -87,6 +88,22 @@ int BrightPixels(const XRECT& r) {
     return count;
 }
 
+int Luma(uint32_t c) {
+    return (((c >> 16) & 0xFF) * 299 + ((c >> 8) & 0xFF) * 587 + (c & 0xFF) * 114) / 1000;
+}
+
+// Pixels that stand out from the band's own background (its left-most pixel): the text.
+int ContrastPixels(const XRECT& r) {
+    int background = Luma(PixelAt(r.left, r.top));
+    int count = 0;
+    for (int y = r.top; y < r.bottom; ++y) {
+        for (int x = r.left; x < r.right; ++x) {
+            count += std::abs(Luma(PixelAt(x, y)) - background) > 100;
+        }
+    }
+    return count;
+}
+
 TEST_F(RenderTest, MessageBoxOverTheScreen) {
     auto* screen = UI_Create<FrameScreen>();
     UI_SetRoot(screen);
@@ -118,7 +135,7 @@ TEST_F(RenderTest, MessageBoxOverTheScreen) {
         XRECT title{box.Left() + 30, box.Top() + 6, box.Left() + box.Width() - 10, box.Top() + 48};
         XRECT firstLine{box.Left() + 10, box.Top() + 88, box.Left() + box.Width() - 10, box.Top() + 116};
         EXPECT_GT(BrightPixels(title), 20);
-        EXPECT_GT(BrightPixels(firstLine), 20);
+        EXPECT_GT(ContrastPixels(firstLine), 20);
     }
     UI_Hide(&box);
 }

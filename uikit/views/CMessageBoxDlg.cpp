@@ -12,7 +12,8 @@ constexpr int kButtonsFromBottom = 80;
 constexpr int kTitleFont = 22, kLineFont = 20, kLabelFont = 20;
 constexpr int kFirstLineY = 88, kLineBand = 28;
 constexpr uint32_t kTitleColour = 0xFFFFFFFF;
-constexpr uint32_t kLineColour = 0xFFFFFFFF;
+constexpr uint32_t kLineOnDark = 0xFFFFFFFF;
+constexpr uint32_t kLineOnLight = 0xFF26303C;
 constexpr uint32_t kLabelColour = 0xFFFFFFFF;
 constexpr uint32_t kLabelPressedColour = 0xFF35FFC4;
 constexpr uint32_t kLabelDisabledColour = 0xFF9A9A9A;
@@ -31,6 +32,16 @@ std::string CutUtf8(std::string_view text, size_t max) {
         --end;
     }
     return std::string(text.substr(0, end));
+}
+
+// The lines stand on the skin's body, light or dark: pick the colour that reads on it.
+uint32_t LineColourFor(const XDC& dc, int x, int y) {
+    if (!dc.IsBound() || x < 0 || y < 0 || x >= dc.Width() || y >= dc.Height()) {
+        return kLineOnDark;
+    }
+    const uint8_t* p = dc.Row(y) + static_cast<size_t>(x) * 3;
+    int luma = (p[2] * 299 + p[1] * 587 + p[0] * 114) / 1000;
+    return luma > 140 ? kLineOnLight : kLineOnDark;
 }
 
 } // namespace
@@ -128,7 +139,7 @@ void CMessageBoxDlg::Render(XDC& dc) {
     dc.SetTextColor(kTitleColour);
     dc.DrawText(m_title, -1, XRECT{30, 6, m_width - 10, 48}, XDT_HCENTER | XDT_VCENTER, 0);
     dc.SetFontHeight(kLineFont);
-    dc.SetTextColor(kLineColour);
+    dc.SetTextColor(LineColourFor(dc, m_width / 2, kFirstLineY + kLineBand / 2));
     for (int i = 0; i < kMaxLines; ++i) {
         const std::string& line = m_lines[static_cast<size_t>(i)];
         if (!line.empty()) {
