@@ -21,6 +21,11 @@ std::unique_ptr<UIBTN> UILIST::CreateItem() {
 }
 
 void UILIST::SetRowColours(uint32_t text, uint32_t currentBack, uint32_t pressedBack) {
+    m_coloursChosen = true;
+    ApplyRowColours(text, currentBack, pressedBack);
+}
+
+void UILIST::ApplyRowColours(uint32_t text, uint32_t currentBack, uint32_t pressedBack) {
     m_rowText = text;
     m_currentBack = currentBack;
     m_pressedBack = pressedBack;
@@ -59,7 +64,7 @@ void UILIST::Layout(int rows, int left, int top, int width, int rowHeight, int r
                           top + r * (rowHeight + rowGap), rowWidth, rowHeight);
         SetAlign(index, align, kRowMargin);
     }
-    SetRowColours(m_rowText, m_currentBack, m_pressedBack);
+    ApplyRowColours(m_rowText, m_currentBack, m_pressedBack);
     if (m_barWidth > 0) {
         CreateScrollParts();
     }

@@ -36,6 +36,8 @@ class UILIST : public UICC, public UI_SCROLL {
     void SetScrollBarWidth(int width) { m_barWidth = width; }
     void SetImages(const Images& images) { m_images = images; }
     void SetEndNotify(bool on) { m_endNotify = on; }
+    // Row colours chosen by the screen; until then they follow the list's background (light text
+    // on a dark background, dark text on a light one).
     void SetRowColours(uint32_t text, uint32_t currentBack, uint32_t pressedBack);
     // Rows the scroll bar stands for when more will be loaded than are present (0: the entries).
     void SetTotalRows(int rows) { m_totalRows = rows; }
@@ -86,6 +88,8 @@ class UILIST : public UICC, public UI_SCROLL {
     void NotifyList(int event);
     void DrawBackground(XDC& dc);
     void DrawScrollParts(XDC& dc);
+    void ApplyRowColours(uint32_t text, uint32_t currentBack, uint32_t pressedBack);
+    void FollowBackground(const XDC& dc);
     int PressRow(int x, int y);
 
     struct Entry {
@@ -101,7 +105,7 @@ class UILIST : public UICC, public UI_SCROLL {
     int m_barWidth = 0;
     bool m_endNotify = false;
     bool m_dirty = true;
-    bool m_layingOut = false;
+    bool m_coloursChosen = false;
     XRECT m_listRect;
     Images m_images;
     uint32_t m_rowText = 0xFFFFFFFF;

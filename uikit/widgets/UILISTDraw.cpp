@@ -63,8 +63,28 @@ void UILIST::DrawScrollParts(XDC& dc) {
     DrawPlainArrow(dc, *m_down, false);
 }
 
+void UILIST::FollowBackground(const XDC& dc) {
+    int x = m_listRect.left + 2;
+    int y = m_listRect.top + m_listRect.Height() / 2;
+    if (m_coloursChosen || !dc.IsBound() || x < 0 || y < 0 || x >= dc.Width() || y >= dc.Height()) {
+        return;
+    }
+    const uint8_t* p = dc.Row(y) + static_cast<size_t>(x) * 3;
+    bool light = (p[2] * 299 + p[1] * 587 + p[0] * 114) / 1000 > 140;
+    if (light) {
+        ApplyRowColours(0xFF26303C, 0x8035FFC4, 0xB035FFC4);
+    } else {
+        ApplyRowColours(0xFFFFFFFF, 0x6035FFC4, 0x9035FFC4);
+    }
+    if (m_pos != nullptr) {
+        m_pos->SetColours(light ? 0x20000000 : UILIST_SCROLL_POS::kTrackColour,
+                          light ? 0x90303C48 : UILIST_SCROLL_POS::kThumbColour);
+    }
+}
+
 void UILIST::DrawAll(XDC& dc) {
     DrawBackground(dc);
+    FollowBackground(dc);
     for (int i = 0; i < Count(); ++i) {
         UIBTN* row = Item(i);
         if (row->IsVisible()) {

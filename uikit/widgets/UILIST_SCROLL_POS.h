@@ -11,7 +11,13 @@ class UILIST_SCROLL_POS : public UIBTN {
 
     explicit UILIST_SCROLL_POS(const UI_SCROLL& scroll) : m_scroll(scroll) {}
     void Draw(XDC& dc) override;
+    void SetColours(uint32_t track, uint32_t thumb) {
+        m_track = track;
+        m_thumb = thumb;
+    }
 
   private:
     const UI_SCROLL& m_scroll;
+    uint32_t m_track = kTrackColour;
+    uint32_t m_thumb = kThumbColour;
 };
