@@ -51,8 +51,8 @@ struct Frame {
         title.SetImage(Picture(900, 134, false));
         body.SetImage(Picture(900, 381, false));
         bottom.SetImage(Picture(900, 57, false));
-        const int sizes[10][2] = {{26, 36}, {26, 36}, {26, 36}, {114, 52}, {212, 52},
-                                  {460, 52}, {100, 57}, {21, 21}, {26, 26}, {212, 52}};
+        const int sizes[10][2] = {{26, 36},  {26, 36},  {26, 36}, {114, 52}, {212, 52},
+                                  {460, 52}, {100, 57}, {21, 21}, {26, 26},  {212, 52}};
         for (int i = 0; i < 10; ++i) {
             buttons[i].SetPackImage(0, sizes[i][0], sizes[i][1]);
             buttons[i].SetImage(Picture(sizes[i][0] * 4, sizes[i][1], true));
@@ -66,7 +66,7 @@ struct Frame {
         bottom.Draw(dc, 0, 543);
         title.Draw(dc, 0, 28);
         body.Draw(dc, 0, 162);
-        const int at[10][2] = {{808, 0}, {834, 0}, {860, 0}, {59, 424}, {173, 424},
+        const int at[10][2] = {{808, 0},   {834, 0},   {860, 0},   {59, 424},  {173, 424},
                                {385, 424}, {400, 543}, {722, 348}, {675, 397}, {600, 140}};
         for (int i = 0; i < 10; ++i) {
             buttons[i].Draw(dc, at[i][0], at[i][1], i % 4, 0);
@@ -85,13 +85,13 @@ struct Frame {
     }
 };
 
-template <class Fn>
-double MedianNanoseconds(int samples, Fn&& fn) {
+template <class Fn> double MedianNanoseconds(int samples, Fn&& fn) {
     std::vector<double> times;
     for (int i = 0; i < samples; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
         fn();
-        times.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count());
+        times.push_back(
+            std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count());
     }
     std::nth_element(times.begin(), times.begin() + samples / 2, times.end());
     return times[static_cast<size_t>(samples / 2)];
@@ -120,7 +120,7 @@ void BM_PaintUpdateFrame(benchmark::State& state) {
         return;
     }
     Frame frame;
-    frame.Paint();  // warm the glyph cache
+    frame.Paint(); // warm the glyph cache
     for (auto _ : state) {
         frame.Paint();
         benchmark::DoNotOptimize(Screen_Pixels());
@@ -150,6 +150,6 @@ void BM_MemcpyScreenBuffer(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpyScreenBuffer)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -8,11 +8,15 @@
 namespace {
 
 // Every pixel says where it came from: R = x, G = y, B = 0x40.
-Rgba Coord(int x, int y) { return {uint8_t(x), uint8_t(y), 0x40, 255}; }
+Rgba Coord(int x, int y) {
+    return {uint8_t(x), uint8_t(y), 0x40, 255};
+}
 
-uint32_t CoordRgb(int x, int y) { return (uint32_t(x) << 16) | (uint32_t(y) << 8) | 0x40; }
+uint32_t CoordRgb(int x, int y) {
+    return (uint32_t(x) << 16) | (uint32_t(y) << 8) | 0x40;
+}
 
-}  // namespace
+} // namespace
 
 TEST(XbmpBlit, EveryOpaqueLayoutLandsInBgrOrderAtTheRightPlace) {
     for (int format : {XIMG_RGB, XIMG_BGR}) {
@@ -22,7 +26,8 @@ TEST(XbmpBlit, EveryOpaqueLayoutLandsInBgrOrderAtTheRightPlace) {
         EXPECT_EQ(bmp.Draw(canvas.dc, 5, 7), 1);
         for (int y = 0; y < 6; ++y) {
             for (int x = 0; x < 10; ++x) {
-                ASSERT_EQ(canvas.At(5 + x, 7 + y), CoordRgb(x, y)) << "format " << format << " at " << x << "," << y;
+                ASSERT_EQ(canvas.At(5 + x, 7 + y), CoordRgb(x, y))
+                    << "format " << format << " at " << x << "," << y;
             }
         }
         EXPECT_EQ(canvas.Ink(), (XRECT{5, 7, 15, 13}));
@@ -35,18 +40,19 @@ TEST(XbmpBlit, AlphaFollowsTheIntegerRuleExactly) {
     };
     // d + ((a × (s − d)) >> 8), with the arithmetic shift of a negative difference.
     const Case cases[] = {
-        {0, 200, 10, 10},     // alpha 0 leaves the destination
-        {255, 200, 10, 199},  // 10 + (255 × 190 >> 8) = 10 + 189
-        {255, 255, 0, 254},   // alpha 255 does not give exactly s
-        {128, 200, 100, 150},
-        {128, 0, 100, 50},    // 100 + ((128 × −100) >> 8) = 100 − 50
-        {1, 0, 100, 99},      // (−100 >> 8) = −1
-        {77, 10, 250, 177},   // 250 + ((77 × −240) >> 8) = 250 − 73 (floor of −72.19)
+        {0, 200, 10, 10},                        // alpha 0 leaves the destination
+        {255, 200, 10, 199},                     // 10 + (255 × 190 >> 8) = 10 + 189
+        {255, 255, 0, 254},                      // alpha 255 does not give exactly s
+        {128, 200, 100, 150}, {128, 0, 100, 50}, // 100 + ((128 × −100) >> 8) = 100 − 50
+        {1, 0, 100, 99},                         // (−100 >> 8) = −1
+        {77, 10, 250, 177}, // 250 + ((77 × −240) >> 8) = 250 − 73 (floor of −72.19)
     };
     for (const Case& c : cases) {
         GuardedCanvas canvas(4, 4, c.dst);
         XBMP bmp;
-        bmp.SetImage(MakeImage(XIMG_RGBA, 1, 1, [&](int, int) { return Rgba{c.src, c.src, c.src, c.alpha}; }));
+        bmp.SetImage(MakeImage(XIMG_RGBA, 1, 1, [&](int, int) {
+            return Rgba{c.src, c.src, c.src, c.alpha};
+        }));
         bmp.Draw(canvas.dc, 1, 1);
         const uint32_t e = c.expected;
         EXPECT_EQ(canvas.At(1, 1), (e << 16) | (e << 8) | e)
@@ -56,14 +62,16 @@ TEST(XbmpBlit, AlphaFollowsTheIntegerRuleExactly) {
 }
 
 TEST(XbmpBlit, KeyColourIsLeftOutOnlyInKeyModesAndOnlyForBmpLayouts) {
-    const uint32_t key = 0xFF00FF;  // magenta, red in bits 16-23
-    auto picture = [](int x, int) { return x == 1 ? Rgba{0xFF, 0x00, 0xFF, 255} : Rgba{0x11, 0x22, 0x33, 255}; };
+    const uint32_t key = 0xFF00FF; // magenta, red in bits 16-23
+    auto picture = [](int x, int) {
+        return x == 1 ? Rgba{0xFF, 0x00, 0xFF, 255} : Rgba{0x11, 0x22, 0x33, 255};
+    };
     struct Case {
         int format, mode;
         bool keyed;
     };
     const Case cases[] = {
-        {XIMG_BGR, XBMP_KEY, true}, {XIMG_BGR, XBMP_COPY, false}, {XIMG_RGB, XBMP_KEY, false},
+        {XIMG_BGR, XBMP_KEY, true},  {XIMG_BGR, XBMP_COPY, false}, {XIMG_RGB, XBMP_KEY, false},
         {XIMG_BGR, XBMP_HALF, true}, {XIMG_BGR, XBMP_GREY, true},
     };
     for (const Case& c : cases) {
@@ -78,7 +86,7 @@ TEST(XbmpBlit, KeyColourIsLeftOutOnlyInKeyModesAndOnlyForBmpLayouts) {
 
 TEST(XbmpBlit, HalfAndGreyModesMixAsDescribed) {
     GuardedCanvas canvas(2, 1, 0x00);
-    canvas.Set(0, 0, 0x646464);  // destination 100 in every component
+    canvas.Set(0, 0, 0x646464); // destination 100 in every component
     XBMP bmp;
     bmp.SetImage(MakeImage(XIMG_BGR, 1, 1, [](int, int) { return Rgba{200, 50, 10, 255}; }));
     bmp.Draw(canvas.dc, 0, 0, 0, 0, XBMP_HALF);
@@ -97,15 +105,15 @@ TEST(XbmpBlit, CellsPickColumnsAndRowsUnlessTheCellIsTheWholeImage) {
     });
     GuardedCanvas canvas(10, 10);
     XBMP cells;
-    cells.SetPackImage(0, 5, 3);  // the cell size is kept when an image is set later
+    cells.SetPackImage(0, 5, 3); // the cell size is kept when an image is set later
     cells.SetImage(sheet);
     cells.Draw(canvas.dc, 0, 0, 2, 1);
-    EXPECT_EQ(canvas.At(0, 0), 0x161616u);  // 10 × 2 + 1 + 1 = 22
+    EXPECT_EQ(canvas.At(0, 0), 0x161616u); // 10 × 2 + 1 + 1 = 22
     EXPECT_EQ(canvas.Ink(), (XRECT{0, 0, 5, 3}));
 
     GuardedCanvas whole(30, 10);
     XBMP single;
-    single.SetImage(sheet);  // cell = image: column and row are ignored
+    single.SetImage(sheet); // cell = image: column and row are ignored
     single.Draw(whole.dc, 0, 0, 3, 1);
     EXPECT_EQ(whole.At(0, 0), 0x010101u);
     EXPECT_EQ(whole.Ink(), (XRECT{0, 0, 20, 6}));
@@ -117,14 +125,14 @@ TEST(XbmpBlit, DestinationsOutsideTheTargetAreClippedWithTheSourceShifted) {
         int x, y;
         int result;
         XRECT ink;
-        uint32_t firstPixel;  // at ink's top-left
+        uint32_t firstPixel; // at ink's top-left
     };
     const Case cases[] = {
-        {-3, -4, 1, {0, 0, 7, 6}, CoordRgb(3, 4)},    // starts above-left: source shifted by (3, 4)
-        {15, 14, 1, {15, 14, 20, 16}, CoordRgb(0, 0)},  // hangs over the right and bottom edges
-        {20, 0, 0, {}, 0},                              // starts at the right edge: nothing
-        {0, 16, 0, {}, 0},                              // starts at the bottom edge: nothing
-        {-10, 0, 0, {}, 0},                             // entirely left of the target
+        {-3, -4, 1, {0, 0, 7, 6}, CoordRgb(3, 4)},     // starts above-left: source shifted by (3, 4)
+        {15, 14, 1, {15, 14, 20, 16}, CoordRgb(0, 0)}, // hangs over the right and bottom edges
+        {20, 0, 0, {}, 0},                             // starts at the right edge: nothing
+        {0, 16, 0, {}, 0},                             // starts at the bottom edge: nothing
+        {-10, 0, 0, {}, 0},                            // entirely left of the target
     };
     for (const Case& c : cases) {
         GuardedCanvas canvas(20, 16);
@@ -163,12 +171,12 @@ TEST(XbmpBlit, UnloadableImageDrawsNothingAndSetCallsWaitForUnload) {
     GuardedCanvas canvas(8, 8);
     XBMP missing;
     missing.SetFile("/nonexistent/picture.png");
-    EXPECT_EQ(missing.Draw(canvas.dc, 0, 0), 1);  // nothing to draw
+    EXPECT_EQ(missing.Draw(canvas.dc, 0, 0), 1); // nothing to draw
     EXPECT_EQ(canvas.Ink(), XRECT{});
 
     XBMP loaded;
     loaded.SetImage(MakeImage(XIMG_RGB, 2, 2, Coord));
-    loaded.SetPackImage(57, 1, 1);  // ignored while loaded
+    loaded.SetPackImage(57, 1, 1); // ignored while loaded
     EXPECT_EQ(loaded.Number(), 0);
     EXPECT_EQ(loaded.CellWidth(), 2);
     loaded.Unload();
@@ -186,16 +194,19 @@ TEST(XbmpFrame, NineCellsKeepCornersAndStretchTheMiddles) {
     }));
     GuardedCanvas canvas(30, 20, 0x00);
     EXPECT_EQ(frame.DrawFrame(canvas.dc, {2, 1, 22, 15}), 1);
-    auto cell = [](int c, int r) { const uint32_t v = 0x10u * (3 * r + c + 1); return (v << 16) | (v << 8) | v; };
+    auto cell = [](int c, int r) {
+        const uint32_t v = 0x10u * (3 * r + c + 1);
+        return (v << 16) | (v << 8) | v;
+    };
     EXPECT_EQ(canvas.Ink(), (XRECT{2, 1, 22, 15}));
-    EXPECT_EQ(canvas.At(2, 1), cell(0, 0));     // top-left corner
+    EXPECT_EQ(canvas.At(2, 1), cell(0, 0)); // top-left corner
     EXPECT_EQ(canvas.At(4, 3), cell(0, 0));
-    EXPECT_EQ(canvas.At(5, 1), cell(1, 0));     // top edge stretched
+    EXPECT_EQ(canvas.At(5, 1), cell(1, 0)); // top edge stretched
     EXPECT_EQ(canvas.At(18, 3), cell(1, 0));
-    EXPECT_EQ(canvas.At(19, 1), cell(2, 0));    // top-right corner at cell size
-    EXPECT_EQ(canvas.At(12, 8), cell(1, 1));    // centre
-    EXPECT_EQ(canvas.At(2, 12), cell(0, 2));    // bottom-left corner
-    EXPECT_EQ(canvas.At(21, 14), cell(2, 2));   // bottom-right corner
+    EXPECT_EQ(canvas.At(19, 1), cell(2, 0));  // top-right corner at cell size
+    EXPECT_EQ(canvas.At(12, 8), cell(1, 1));  // centre
+    EXPECT_EQ(canvas.At(2, 12), cell(0, 2));  // bottom-left corner
+    EXPECT_EQ(canvas.At(21, 14), cell(2, 2)); // bottom-right corner
     EXPECT_TRUE(canvas.GuardIntact());
 }
 

@@ -5,8 +5,8 @@
 #include "uikit/res/PixelBlock.h"
 #include "uikit/res/XIMG.h"
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <vector>
@@ -48,7 +48,7 @@ inline XIMG MakeImage(int format, int width, int height, const std::function<Rgb
 
 // A width × height target inside a larger buffer with a guard border that must stay untouched.
 class GuardedCanvas {
-public:
+  public:
     static constexpr int kGuard = 8;
     static constexpr uint8_t kGuardByte = 0xA5;
 
@@ -110,7 +110,7 @@ public:
 
     XDC dc;
 
-private:
+  private:
     int m_width, m_height, m_stride;
     std::vector<uint8_t> m_bytes;
     std::vector<uint8_t*> m_rows;

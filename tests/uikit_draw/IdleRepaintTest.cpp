@@ -21,11 +21,21 @@ void* operator new(std::size_t size) {
     }
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -47,7 +57,7 @@ void PaintFrame(XBMP& band, XBMP& button) {
     Screen_EndPaint();
 }
 
-}  // namespace
+} // namespace
 
 TEST(IdleRepaint, SecondPaintOfTheSameFrameAllocatesNothing) {
     ASSERT_EQ(UI_LoadFont("/usr/share/fonts/truetype/nanum/NanumGothic.ttf"), 1);
@@ -55,8 +65,10 @@ TEST(IdleRepaint, SecondPaintOfTheSameFrameAllocatesNothing) {
     XBMP band, button;
     band.SetImage(MakeImage(XIMG_RGB, 900, 28, [](int x, int) { return Rgba{uint8_t(x), 40, 60, 255}; }));
     button.SetPackImage(0, 114, 52);
-    button.SetImage(MakeImage(XIMG_RGBA, 456, 52, [](int x, int y) { return Rgba{90, uint8_t(y), 200, uint8_t(x)}; }));
-    PaintFrame(band, button);  // warms the glyph cache and the renderer's buffers
+    button.SetImage(MakeImage(XIMG_RGBA, 456, 52, [](int x, int y) {
+        return Rgba{90, uint8_t(y), 200, uint8_t(x)};
+    }));
+    PaintFrame(band, button); // warms the glyph cache and the renderer's buffers
     PaintFrame(band, button);
     const long before = g_allocations.load();
     PaintFrame(band, button);

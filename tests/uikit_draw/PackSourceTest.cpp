@@ -11,13 +11,15 @@
 
 #include <cstdio>
 #include <fstream>
-#include <string>
 #include <random>
+#include <string>
 
 namespace {
 
 // Temp file names of their own, so parallel runs of the test never share a file.
-std::string UniqueSuffix() { return std::to_string(std::random_device{}()); }
+std::string UniqueSuffix() {
+    return std::to_string(std::random_device{}());
+}
 
 std::string PngOf(int width, int height, uint8_t value) {
     std::vector<uint8_t> rgb(static_cast<size_t>(width * height * 3), value);
@@ -27,11 +29,11 @@ std::string PngOf(int width, int height, uint8_t value) {
 }
 
 class PackSourceTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pack, why;
-        ASSERT_TRUE(BuildUiPack({{"a-band", 1, PngOf(8, 4, 0x10)}, {"b-button", 1, PngOf(12, 3, 0x20)}}, {}, &pack,
-                                &why))
+        ASSERT_TRUE(BuildUiPack({{"a-band", 1, PngOf(8, 4, 0x10)}, {"b-button", 1, PngOf(12, 3, 0x20)}}, {},
+                                &pack, &why))
             << why;
         m_path = ::testing::TempDir() + "draw-pack-" + UniqueSuffix() + ".uib";
         std::ofstream(m_path, std::ios::binary) << pack;
@@ -50,7 +52,7 @@ protected:
     UIRES m_pack;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(PackSourceTest, NumberedImagesComeThroughTheRegisteredLoaderAndAreShared) {
     GuardedCanvas canvas(20, 10);
@@ -63,10 +65,10 @@ TEST_F(PackSourceTest, NumberedImagesComeThroughTheRegisteredLoaderAndAreShared)
         EXPECT_EQ(first.State(), XBMP::kRegistered);
         EXPECT_EQ(XBMP_RegisteredLoadCount(), 2);
         EXPECT_EQ(m_pack.Entry(1)->useCount, 2);
-        EXPECT_EQ(m_pack.LoadedCount(), 1);  // decoded once
+        EXPECT_EQ(m_pack.LoadedCount(), 1); // decoded once
         EXPECT_EQ(canvas.At(0, 0), 0x202020u);
         EXPECT_EQ(canvas.Ink(), (XRECT{0, 0, 3, 3}));
-        EXPECT_EQ(second.CellWidth(), 12);  // no cell size given: the whole image
+        EXPECT_EQ(second.CellWidth(), 12); // no cell size given: the whole image
     }
     EXPECT_EQ(XBMP_RegisteredLoadCount(), 0);
     EXPECT_EQ(m_pack.LoadedCount(), 0);
@@ -82,13 +84,13 @@ TEST_F(PackSourceTest, PackByNameResolvesTheNumberAndReloadsOnlyWhenItChanges) {
     ASSERT_EQ(bmp.Load(), 1);
     EXPECT_EQ(bmp.State(), XBMP::kPack);
     EXPECT_EQ(bmp.Width(), 8);
-    bmp.SetPackName(&m_pack, "a-band");  // same pack, same number: stays loaded
+    bmp.SetPackName(&m_pack, "a-band"); // same pack, same number: stays loaded
     EXPECT_TRUE(bmp.IsLoaded());
     bmp.SetPackName(&m_pack, "b-button");
     EXPECT_FALSE(bmp.IsLoaded());
     EXPECT_EQ(bmp.Number(), 2);
     EXPECT_EQ(m_pack.LoadedCount(), 0);
-    bmp.SetPackName(&m_pack, "A-BAND");  // names are case-sensitive
+    bmp.SetPackName(&m_pack, "A-BAND"); // names are case-sensitive
     EXPECT_EQ(bmp.Number(), 0);
 }
 
@@ -103,7 +105,7 @@ TEST_F(PackSourceTest, ClosingThePackLeavesHandlesUnloadedAndSafe) {
     EXPECT_EQ(byName.State(), XBMP::kNotLoaded);
     EXPECT_EQ(byNumber.Width(), 0);
     GuardedCanvas canvas(4, 4);
-    EXPECT_EQ(byNumber.Draw(canvas.dc, 0, 0), 1);  // nothing to draw, nothing breaks
+    EXPECT_EQ(byNumber.Draw(canvas.dc, 0, 0), 1); // nothing to draw, nothing breaks
     EXPECT_EQ(canvas.Ink(), XRECT{});
 }
 
@@ -114,7 +116,7 @@ TEST(XbmpFiles, LooseFilesAndMemoryDecodeByKindAndKeepThePathsCase) {
     ASSERT_TRUE(WritePngFile(path, rgb.data(), 5, 2, 15, PngPixels::kRgb));
     XBMP file;
     file.SetFile(path);
-    EXPECT_EQ(file.Load(), 1);  // found although the extension test is made upper-case
+    EXPECT_EQ(file.Load(), 1); // found although the extension test is made upper-case
     EXPECT_EQ(file.State(), XBMP::kFile);
     EXPECT_EQ(file.Width(), 5);
     std::remove(path.c_str());
@@ -122,7 +124,8 @@ TEST(XbmpFiles, LooseFilesAndMemoryDecodeByKindAndKeepThePathsCase) {
     std::string png;
     ASSERT_TRUE(EncodePng(rgb.data(), 5, 2, 15, PngPixels::kRgb, &png));
     XBMP memory;
-    EXPECT_EQ(memory.LoadFromMemory(reinterpret_cast<const uint8_t*>(png.data()), png.size(), 3), 0);  // not JPEG
+    EXPECT_EQ(memory.LoadFromMemory(reinterpret_cast<const uint8_t*>(png.data()), png.size(), 3),
+              0); // not JPEG
     EXPECT_EQ(memory.LoadFromMemory(reinterpret_cast<const uint8_t*>(png.data()), png.size(), 7), 0);
     EXPECT_EQ(memory.LoadFromMemory(reinterpret_cast<const uint8_t*>(png.data()), png.size(), 2), 1);
     EXPECT_EQ(memory.Height(), 2);

@@ -7,14 +7,14 @@
 
 TEST(XdcLines, BresenhamLinesAreClippedToTheTarget) {
     GuardedCanvas canvas(20, 10);
-    canvas.dc.Line(-50, -50, 60, 60, 0xFFFFFFFF);  // the diagonal, far beyond both corners
+    canvas.dc.Line(-50, -50, 60, 60, 0xFFFFFFFF); // the diagonal, far beyond both corners
     EXPECT_EQ(canvas.At(0, 0), 0xFFFFFFu);
     EXPECT_EQ(canvas.At(9, 9), 0xFFFFFFu);
     EXPECT_EQ(canvas.At(10, 9), 0u);
     canvas.dc.HLine(-5, 100, 3, 0xFF102030);
     EXPECT_EQ(canvas.At(0, 3), 0x102030u);
     EXPECT_EQ(canvas.At(19, 3), 0x102030u);
-    canvas.dc.HLine(0, 19, 10, 0xFF102030);  // one row below the target: nothing
+    canvas.dc.HLine(0, 19, 10, 0xFF102030); // one row below the target: nothing
     canvas.dc.HLine(0, 19, -1, 0xFF102030);
     EXPECT_TRUE(canvas.GuardIntact());
 }
@@ -24,8 +24,8 @@ TEST(XdcFill, RectanglesExcludeRightAndBottomAndBlendByAlpha) {
     canvas.dc.FillRect({2, 3, 5, 7}, 0xFF112233);
     EXPECT_EQ(canvas.Ink(), (XRECT{2, 3, 5, 7}));
     EXPECT_EQ(canvas.At(4, 6), 0x112233u);
-    canvas.dc.FillRect({-5, -5, 50, 50}, 0x80FF0000);  // half red over everything, clipped
-    EXPECT_EQ(canvas.At(0, 0), 0x7F0000u);             // 0 + (128 × 255 >> 8) = 127
+    canvas.dc.FillRect({-5, -5, 50, 50}, 0x80FF0000); // half red over everything, clipped
+    EXPECT_EQ(canvas.At(0, 0), 0x7F0000u);            // 0 + (128 × 255 >> 8) = 127
     EXPECT_TRUE(canvas.GuardIntact());
     canvas.dc.FillBlack();
     EXPECT_EQ(canvas.Ink(), XRECT{});
@@ -70,10 +70,10 @@ TEST(XdcPaths, PolygonFillsInsideAndPenIsKept) {
 TEST(XdcBevel, LightOnTopLeftDarkOnBottomRight) {
     GuardedCanvas canvas(20, 20);
     canvas.dc.Bevel({2, 2, 10, 10}, 0xFFFFFFFF, 0xFF808080);
-    EXPECT_EQ(canvas.At(2, 6), 0xFFFFFFu);   // left edge
-    EXPECT_EQ(canvas.At(6, 2), 0xFFFFFFu);   // top edge
-    EXPECT_EQ(canvas.At(10, 6), 0x808080u);  // right edge
-    EXPECT_EQ(canvas.At(6, 10), 0x808080u);  // bottom edge
+    EXPECT_EQ(canvas.At(2, 6), 0xFFFFFFu);  // left edge
+    EXPECT_EQ(canvas.At(6, 2), 0xFFFFFFu);  // top edge
+    EXPECT_EQ(canvas.At(10, 6), 0x808080u); // right edge
+    EXPECT_EQ(canvas.At(6, 10), 0x808080u); // bottom edge
     EXPECT_EQ(canvas.At(6, 6), 0u);
 }
 
@@ -81,7 +81,7 @@ TEST(XdcFont, PresetIndexesAndPixelHeights) {
     XDC dc;
     SetPresetFontHeight(3, 17);
     dc.SetFontHeight(3);
-    EXPECT_EQ(dc.FontHeight(), 20.0);  // the preset stores height + 3
+    EXPECT_EQ(dc.FontHeight(), 20.0); // the preset stores height + 3
     dc.SetFontHeight(20);
     EXPECT_EQ(dc.FontHeight(), 20.0);
     dc.SetFontHeight(5);
@@ -91,7 +91,7 @@ TEST(XdcFont, PresetIndexesAndPixelHeights) {
 TEST(XdibRows, RowTableIsTopDownAndRowsArePaddedToFourBytes) {
     XDIB dib;
     ASSERT_TRUE(dib.Create(901, 3));
-    EXPECT_EQ(dib.Stride(), 2704);  // 901 × 3 = 2703, padded to 2704
+    EXPECT_EQ(dib.Stride(), 2704); // 901 × 3 = 2703, padded to 2704
     for (int y = 0; y < 3; ++y) {
         EXPECT_EQ(dib.Rows()[y], dib.Pixels() + y * dib.Stride());
     }
@@ -105,15 +105,15 @@ TEST(NarrowTextDecode, Utf8BecomesUtf16WithByteOffsetsAndReplacementForBadBytes)
     const int n = DecodeNarrowText("a\xEA\xB0\x80\xF0\x9F\x98\x80\xFF", out, offsets, 8);
     ASSERT_EQ(n, 5);
     EXPECT_EQ(out[0], u'a');
-    EXPECT_EQ(out[1], u'\xAC00');  // 가
-    EXPECT_EQ(out[2], 0xD83D);     // a surrogate pair
+    EXPECT_EQ(out[1], u'\xAC00'); // 가
+    EXPECT_EQ(out[2], 0xD83D);    // a surrogate pair
     EXPECT_EQ(out[3], 0xDE00);
     EXPECT_EQ(out[4], 0xFFFD);
     EXPECT_EQ(offsets[1], 1);
     EXPECT_EQ(offsets[4], 8);
     EXPECT_EQ(offsets[5], 9);
     // A truncated sequence at the end and the capacity limit.
-    EXPECT_EQ(DecodeNarrowText("\xEA\xB0", out, nullptr, 8), 2);  // each stray byte on its own
+    EXPECT_EQ(DecodeNarrowText("\xEA\xB0", out, nullptr, 8), 2); // each stray byte on its own
     EXPECT_EQ(out[0], 0xFFFD);
     EXPECT_EQ(DecodeNarrowText("abcdefghijk", out, nullptr, 8), 8);
 }

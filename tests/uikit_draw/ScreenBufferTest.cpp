@@ -8,7 +8,7 @@
 namespace {
 
 class ScreenBufferTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override {
         UI_SetQuit(0);
         Screen_UpdateWindow();
@@ -16,7 +16,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ScreenBufferTest, RowTableAddressesRowsTopDown) {
     ASSERT_EQ(Screen_Create(900, 600, 900, 600, false), 1);
@@ -31,7 +31,7 @@ TEST_F(ScreenBufferTest, RowTableAddressesRowsTopDown) {
     // Drawing at row y through the context lands in row y of the table.
     ASSERT_EQ(Screen_BeginPaint(), 1);
     Screen_GetDC()->FillRect({10, 5, 11, 6}, 0xFF123456);
-    Screen_PresentAll();  // no window: nothing to present, nothing breaks
+    Screen_PresentAll(); // no window: nothing to present, nothing breaks
     Screen_EndPaint();
     EXPECT_EQ(rows[5][30], 0x56);
     EXPECT_EQ(rows[5][31], 0x34);
@@ -66,12 +66,12 @@ TEST_F(ScreenBufferTest, BeginPaintResetsTheContextForEachPaint) {
     XDC* dc = Screen_GetDC();
     dc->SetFontHeight(40);
     dc->SetClip({0, 0, 10, 10});
-    Screen_BeginPaint();  // nested: the outer paint's state stays
+    Screen_BeginPaint(); // nested: the outer paint's state stays
     EXPECT_EQ(dc->FontHeight(), 40.0);
     Screen_EndPaint();
     Screen_EndPaint();
     Screen_BeginPaint();
-    EXPECT_EQ(dc->FontHeight(), 19.0);  // preset 2
+    EXPECT_EQ(dc->FontHeight(), 19.0); // preset 2
     EXPECT_EQ(dc->Clip().right, 100);
     Screen_EndPaint();
 }
@@ -90,7 +90,7 @@ TEST_F(ScreenBufferTest, InvalidationGathersAreasAndStopsOnQuit) {
     Screen_UpdateWindow();
     EXPECT_EQ(paints, 1);
     EXPECT_FALSE(Screen_PaintPending());
-    Screen_UpdateWindow();  // nothing pending: no second paint
+    Screen_UpdateWindow(); // nothing pending: no second paint
     EXPECT_EQ(paints, 1);
     UI_SetQuit(1);
     Screen_Invalidate(nullptr);

@@ -16,7 +16,7 @@ namespace {
 constexpr const char* kFont = "/usr/share/fonts/truetype/nanum/NanumGothic.ttf";
 
 class TextTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { ASSERT_EQ(UI_LoadFont(kFont), 1) << "fonts-nanum is a build dependency"; }
 
     // Draws text in rect with flags onto a fresh canvas and returns the ink's bounding box.
@@ -31,7 +31,7 @@ protected:
     GuardedCanvas canvas{400, 200};
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(TextTest, HorizontalPlacementFollowsTheFlags) {
     const std::string text = "미레보 QRNB";
@@ -43,7 +43,7 @@ TEST_F(TextTest, HorizontalPlacementFollowsTheFlags) {
     struct Case {
         unsigned flags;
         int margin;
-        int penX;  // where the pen starts
+        int penX; // where the pen starts
     };
     const Case cases[] = {
         {0, 6, rect.left + 6},
@@ -70,14 +70,14 @@ TEST_F(TextTest, CentringANarrowRectangleStartsLeftOfItWithAFlooredHalf) {
 
 TEST_F(TextTest, VerticalPlacementFollowsTheFlags) {
     const std::string text = "가";
-    const XRECT rect{10, 30, 200, 130};  // 100 high
+    const XRECT rect{10, 30, 200, 130}; // 100 high
     const XRECT top = InkOf(text, rect, 0);
     const XRECT centred = InkOf(text, rect, XDT_VCENTER);
     const XRECT bottom = InkOf(text, rect, XDT_BOTTOM, 5);
     EXPECT_EQ(centred.top - top.top, (100 - 20) / 2);
-    EXPECT_EQ(bottom.top - top.top, (130 - 5) - (30 + 20));  // baseline at bottom − margin
-    EXPECT_GT(top.top, rect.top);                            // baseline at top + font height
-    EXPECT_LE(top.bottom, rect.top + 20 + 4);  // at most a little below the baseline
+    EXPECT_EQ(bottom.top - top.top, (130 - 5) - (30 + 20)); // baseline at bottom − margin
+    EXPECT_GT(top.top, rect.top);                           // baseline at top + font height
+    EXPECT_LE(top.bottom, rect.top + 20 + 4);               // at most a little below the baseline
 }
 
 TEST_F(TextTest, MeasureOnlyDrawsNothingButReportsTheHeight) {
@@ -95,7 +95,7 @@ TEST_F(TextTest, WrapMovesGlyphsThatCrossTheRightEdgeToTheNextLine) {
     canvas.Clear();
     canvas.dc.SetTextColor(0xFFFFFFFF);
     const int covered = canvas.dc.DrawText(text, -1, rect, XDT_WRAP);
-    EXPECT_EQ(covered, 40);  // two lines of font height
+    EXPECT_EQ(covered, 40); // two lines of font height
     const XRECT ink = canvas.Ink();
     EXPECT_LE(ink.right, rect.right + 1);
     EXPECT_GT(ink.bottom, 25);
@@ -117,10 +117,10 @@ TEST_F(TextTest, WrappedTextReportsWhereItStoppedSoTheNextCallCanGoOn) {
     EXPECT_GT(covered, 0);
     ASSERT_GT(stop, 0);
     ASSERT_LT(stop, static_cast<int>(text.size()));
-    EXPECT_NE(static_cast<unsigned char>(text[static_cast<size_t>(stop)]) & 0xC0, 0x80u);  // a character start
+    EXPECT_NE(static_cast<unsigned char>(text[static_cast<size_t>(stop)]) & 0xC0, 0x80u); // a character start
     int next = -2;
     canvas.dc.DrawTextWrapped(text, {0, 0, 400, 200}, 0, stop, &next);
-    EXPECT_EQ(next, -1);  // the rest fits
+    EXPECT_EQ(next, -1); // the rest fits
 }
 
 TEST_F(TextTest, ShadowIsDrawnBelowAndRightInTheShadowColour) {
@@ -137,7 +137,7 @@ TEST_F(TextTest, ShadowIsDrawnBelowAndRightInTheShadowColour) {
     EXPECT_EQ(shadowed.right, plain.right + 2);
     EXPECT_EQ(shadowed.bottom, plain.bottom + 2);
     EXPECT_EQ(shadowed.left, plain.left);
-    bool red = false;  // right of the text only the shadow shows: red, no green or blue
+    bool red = false; // right of the text only the shadow shows: red, no green or blue
     for (int y = shadowed.top; y < shadowed.bottom; ++y) {
         const uint32_t p = canvas.At(plain.right, y);
         red = red || ((p >> 16) >= 0xE0 && (p & 0xFFFF) == 0);
@@ -167,7 +167,7 @@ TEST_F(TextTest, OutlinedBoldAndHaloWidenTheInk) {
     EXPECT_EQ(canvas.Ink().right, plain.right + 1);
     canvas.Clear();
     canvas.dc.DrawTextHalo("다운로드 폴더", rect, 0xFF0000FF, 0);
-    EXPECT_EQ(canvas.dc.TextColor(), 0xFFFFFFFFu);  // restored for the caller's own draw
+    EXPECT_EQ(canvas.dc.TextColor(), 0xFFFFFFFFu); // restored for the caller's own draw
     EXPECT_EQ(canvas.Ink().top, plain.top - 1);
 }
 
@@ -178,7 +178,7 @@ TEST(FontFiles, DefaultFontIsSearchedInOrderAndABadFileKeepsThePreviousFont) {
     UI_SetAppFolder(root);
     UI_SetDataFolder(root + "/HALVIK");
     UI_SetImageSubfolder("\\IMAGE");
-    EXPECT_EQ(UI_LoadDefaultFont(), 0);  // none of the three files
+    EXPECT_EQ(UI_LoadDefaultFont(), 0); // none of the three files
 
     // Only the last fallback present: it is used.
     std::ifstream in(kFont, std::ios::binary);

@@ -25,7 +25,9 @@ void RouteMotif(XDC& dc, double x0, double y0, double scale, uint8_t alpha) {
     }
 }
 
-void Surface(XDC& dc, int h) { VGradient(dc, {0, 0, kW, h}, 0xFFF2F5F9, 0xFFE6EBF1); }
+void Surface(XDC& dc, int h) {
+    VGradient(dc, {0, 0, kW, h}, 0xFFF2F5F9, 0xFFE6EBF1);
+}
 
 void DarkPanel(XDC& dc, const XRECT& r) {
     SoftShadow(dc, r, 14, 10, 4, 90);
@@ -34,9 +36,11 @@ void DarkPanel(XDC& dc, const XRECT& r) {
                     theme::kNavy700, theme::kNavy800, 0, 0, 13);
 }
 
-void LightCard(XDC& dc, const XRECT& r) { Card(dc, r, 14, theme::kCard, theme::kCardLine, 8); }
+void LightCard(XDC& dc, const XRECT& r) {
+    Card(dc, r, 14, theme::kCard, theme::kCardLine, 8);
+}
 
-}  // namespace
+} // namespace
 
 void PaintTopBand(XDC& dc) {
     VGradient(dc, {0, 0, kW, 28}, theme::kNavy900, theme::kNavy800);
@@ -68,8 +72,8 @@ void PaintTitleBand(XDC& dc, int which) {
         const XRECT chip{x, 96, x + w, 124};
         const bool on = i == active, done = i < active;
         dc.FillRoundRect(chip, 14, on ? theme::kAccent : done ? 0x5535FFC4 : 0x22FFFFFF);
-        Text(dc, kSteps[i], {chip.left + 14, chip.top + 4, chip.right, chip.bottom}, on ? theme::kNavy900 : 0xFFDDE6F3,
-             14, 0, true);
+        Text(dc, kSteps[i], {chip.left + 14, chip.top + 4, chip.right, chip.bottom},
+             on ? theme::kNavy900 : 0xFFDDE6F3, 14, 0, true);
         x = chip.right + 10;
     }
 }
@@ -99,7 +103,8 @@ void PaintBodyStart(XDC& dc) {
         DrawIcon(dc, kIcons[i], cx, 186, 22, theme::kPrimaryBottom, 2.2);
         Text(dc, kSteps[i], {cx - 100, 210, cx + 100, 230}, theme::kInk, 14, XDT_HCENTER, true);
     }
-    Text(dc, "저장매체 없이 시작하면 PC에 다운로드만 진행됩니다.", {60, 312, 840, 334}, theme::kMuted, 14, XDT_HCENTER);
+    Text(dc, "저장매체 없이 시작하면 PC에 다운로드만 진행됩니다.", {60, 312, 840, 334}, theme::kMuted, 14,
+         XDT_HCENTER);
 }
 
 void PaintBodySelect(XDC& dc) {
@@ -135,13 +140,16 @@ void PaintBodyFinish(XDC& dc, bool copied) {
     dc.FillRoundRect({cx - 38, cy - 38, cx + 38, cy + 38}, 38, 0xFFE6F7F3);
     dc.SetPen(3.0, theme::kPrimaryBottom);
     if (copied) {
-        const XPOINTF sd[] = {{cx - 14.0, cy - 20.0}, {cx + 8.0, cy - 20.0}, {cx + 16.0, cy - 12.0},
+        const XPOINTF sd[] = {{cx - 14.0, cy - 20.0}, {cx + 8.0, cy - 20.0},  {cx + 16.0, cy - 12.0},
                               {cx + 16.0, cy + 20.0}, {cx - 14.0, cy + 20.0}, {cx - 14.0, cy - 20.0}};
         dc.DrawPolylineF(sd, 6);
         DrawIcon(dc, Icon::kCheck, cx + 1, cy + 4, 18, theme::kPrimaryBottom, 3);
     } else {
-        const XPOINTF screen[] = {{cx - 22.0, cy - 16.0}, {cx + 22.0, cy - 16.0}, {cx + 22.0, cy + 12.0},
-                                  {cx - 22.0, cy + 12.0}, {cx - 22.0, cy - 16.0}};
+        const XPOINTF screen[] = {{cx - 22.0, cy - 16.0},
+                                  {cx + 22.0, cy - 16.0},
+                                  {cx + 22.0, cy + 12.0},
+                                  {cx - 22.0, cy + 12.0},
+                                  {cx - 22.0, cy - 16.0}};
         dc.DrawPolylineF(screen, 5);
         const XPOINTF stand[] = {{cx - 10.0, cy + 22.0}, {cx + 10.0, cy + 22.0}};
         dc.DrawPolylineF(stand, 2);
@@ -149,4 +157,4 @@ void PaintBodyFinish(XDC& dc, bool copied) {
     }
 }
 
-}  // namespace skin
+} // namespace skin

@@ -10,7 +10,8 @@ SkinCanvas::SkinCanvas(int width, int height, bool transparent)
     m_black.Create(width, height);
     if (transparent) {
         m_white.Create(width, height);
-        std::memset(m_white.Pixels(), 0xFF, static_cast<size_t>(m_white.Stride()) * static_cast<size_t>(height));
+        std::memset(m_white.Pixels(), 0xFF,
+                    static_cast<size_t>(m_white.Stride()) * static_cast<size_t>(height));
     }
 }
 
@@ -38,7 +39,7 @@ std::vector<uint8_t> SkinCanvas::Rgba() const {
             }
             for (int k = 0; k < 3; ++k) {
                 const int c = a == 0 ? 0 : std::min(255, (b[2 - k] * 255 + a / 2) / a);
-                o[k] = static_cast<uint8_t>(c);  // R, G, B from the buffer's B, G, R
+                o[k] = static_cast<uint8_t>(c); // R, G, B from the buffer's B, G, R
             }
             o[3] = static_cast<uint8_t>(a);
         }

@@ -11,7 +11,7 @@
 #include <vector>
 
 class SkinCanvas {
-public:
+  public:
     SkinCanvas(int width, int height, bool transparent);
 
     int Width() const { return m_width; }
@@ -24,7 +24,7 @@ public:
     // The composed RGBA bytes (top-down, 4 × width per row).
     std::vector<uint8_t> Rgba() const;
 
-private:
+  private:
     int m_width;
     int m_height;
     bool m_transparent;

@@ -46,9 +46,11 @@ void AddFrame(std::map<int, SkinPicture>& all) {
 void AddButtons(std::map<int, SkinPicture>& all) {
     all[12] = Sheet(12, "btn-back", 114, 52, {Style::kSecondary, "뒤로", Icon::kChevronLeft, false, 17, 10});
     all[14] = Sheet(14, "btn-close", 26, 36, {Style::kTitleClose, nullptr, Icon::kClose, false, 0, 5});
-    all[15] = Sheet(15, "btn-update-start", 460, 52, {Style::kPrimary, "업데이트 시작", Icon::kPlay, false, 19, 10});
+    all[15] = Sheet(15, "btn-update-start", 460, 52,
+                    {Style::kPrimary, "업데이트 시작", Icon::kPlay, false, 19, 10});
     all[16] = Sheet(16, "btn-close-bottom", 100, 57, {Style::kOnDark, "닫기", Icon::kNone, false, 16, 10});
-    all[17] = Sheet(17, "btn-download-folder", 212, 52, {Style::kSecondary, "다운로드 폴더", Icon::kFolder, false, 17, 10});
+    all[17] = Sheet(17, "btn-download-folder", 212, 52,
+                    {Style::kSecondary, "다운로드 폴더", Icon::kFolder, false, 17, 10});
     all[19] = Sheet(19, "btn-home", 26, 36, {Style::kTitleBar, nullptr, Icon::kHome, false, 0, 5});
     all[20] = Sheet(20, "btn-minimise", 26, 36, {Style::kTitleBar, nullptr, Icon::kMinus, false, 0, 5});
     all[21] = Sheet(21, "btn-start", 252, 62, {Style::kPrimary, "시작", Icon::kChevronRight, true, 22, 14});
@@ -70,19 +72,22 @@ void AddPictures(std::map<int, SkinPicture>& all) {
     const int vehicles[] = {34, 35, 36, 37, 38, 39, 40, 42, 43};
     for (int i = 0; i < 9; ++i) {
         const int n = vehicles[i];
-        all[n] = {n, "vehicle-" + std::to_string(n), 290, 150, true, [i](XDC& dc) { skin::PaintVehicle(dc, i); }};
+        all[n] = {
+            n, "vehicle-" + std::to_string(n), 290, 150, true, [i](XDC& dc) { skin::PaintVehicle(dc, i); }};
     }
     all[46] = {46, "list-up", 18, 18, true, [](XDC& dc) { skin::PaintScrollArrow(dc, true, false, 18); }};
     all[47] = {47, "list-down", 18, 18, true, [](XDC& dc) { skin::PaintScrollArrow(dc, false, false, 18); }};
     all[48] = {48, "list-up-more", 18, 18, true, [](XDC& dc) { skin::PaintScrollArrow(dc, true, true, 18); }};
-    all[49] = {49, "list-down-more", 18, 18, true, [](XDC& dc) { skin::PaintScrollArrow(dc, false, true, 18); }};
+    all[49] = {
+        49, "list-down-more", 18, 18, true, [](XDC& dc) { skin::PaintScrollArrow(dc, false, true, 18); }};
     all[50] = {50, "list-track", 18, 54, true, [](XDC& dc) { skin::PaintScrollPart(dc, false, 18, 54); }};
     all[51] = {51, "list-thumb", 18, 54, true, [](XDC& dc) { skin::PaintScrollPart(dc, true, 18, 54); }};
-    all[52] = {52, "list-narrow", 234, 167, true, [](XDC& dc) { skin::PaintListBackground(dc, 234, 167, 5); }};
+    all[52] = {52,  "list-narrow", 234,
+               167, true,          [](XDC& dc) { skin::PaintListBackground(dc, 234, 167, 5); }};
     all[53] = {53, "list-wide", 470, 167, true, [](XDC& dc) { skin::PaintListBackground(dc, 470, 167, 5); }};
 }
 
-}  // namespace
+} // namespace
 
 std::vector<SkinPicture> SkinPictures() {
     std::map<int, SkinPicture> all;

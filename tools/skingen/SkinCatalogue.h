@@ -10,7 +10,7 @@ class XDC;
 
 struct SkinPicture {
     int number = 0;
-    std::string name;  // without the number and extension
+    std::string name; // without the number and extension
     int width = 0;
     int height = 0;
     bool transparent = false;
@@ -22,4 +22,4 @@ constexpr int kMainAnimationNumber = 58;
 
 // Every picture, numbers 1 … kMainAnimationNumber, placeholders included, in number order.
 std::vector<SkinPicture> SkinPictures();
-std::string SkinFileName(const SkinPicture& picture);  // "NN-name.png"
+std::string SkinFileName(const SkinPicture& picture); // "NN-name.png"

@@ -8,9 +8,9 @@ namespace {
 
 std::string g_regular;
 std::string g_bold;
-int g_loaded = -1;  // 0 regular, 1 bold
+int g_loaded = -1; // 0 regular, 1 bold
 
-}  // namespace
+} // namespace
 
 void SetFonts(const std::string& regular, const std::string& bold) {
     g_regular = regular;
@@ -27,7 +27,8 @@ bool UseFont(bool bold) {
     return UI_LoadFont(want ? g_bold : g_regular) == 1;
 }
 
-void Text(XDC& dc, const char* text, const XRECT& rect, uint32_t colour, int height, unsigned flags, bool bold) {
+void Text(XDC& dc, const char* text, const XRECT& rect, uint32_t colour, int height, unsigned flags,
+          bool bold) {
     UseFont(bold);
     dc.SetFontHeight(height);
     dc.SetTextColor(colour);
@@ -49,7 +50,9 @@ uint32_t Mix(uint32_t a, uint32_t b, double t) {
     return out;
 }
 
-uint32_t WithAlpha(uint32_t colour, uint8_t alpha) { return (colour & 0x00FFFFFF) | (uint32_t(alpha) << 24); }
+uint32_t WithAlpha(uint32_t colour, uint8_t alpha) {
+    return (colour & 0x00FFFFFF) | (uint32_t(alpha) << 24);
+}
 
 void SoftShadow(XDC& dc, const XRECT& rect, double radius, int spread, int dy, uint8_t alpha) {
     for (int i = spread; i >= 1; --i) {
@@ -65,7 +68,8 @@ void Card(XDC& dc, const XRECT& rect, double radius, uint32_t fill, uint32_t lin
         SoftShadow(dc, rect, radius, shadow, shadow / 3, 70);
     }
     dc.FillRoundRect(rect, radius, line);
-    dc.FillRoundRect({rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1}, std::max(0.0, radius - 1), fill);
+    dc.FillRoundRect({rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1},
+                     std::max(0.0, radius - 1), fill);
 }
 
 void VGradient(XDC& dc, const XRECT& rect, uint32_t top, uint32_t bottom, double radius) {
@@ -83,7 +87,7 @@ void Stroke(XDC& dc, std::initializer_list<XPOINTF> pts, uint32_t colour, double
     dc.DrawPolylineF(pts.begin(), static_cast<int>(pts.size()));
 }
 
-}  // namespace
+} // namespace
 
 void DrawIcon(XDC& dc, Icon icon, double cx, double cy, double s, uint32_t colour, double w) {
     const double h = s / 2;
@@ -91,21 +95,30 @@ void DrawIcon(XDC& dc, Icon icon, double cx, double cy, double s, uint32_t colou
     case Icon::kNone:
         break;
     case Icon::kChevronLeft:
-        Stroke(dc, {{cx + h * 0.35, cy - h * 0.7}, {cx - h * 0.35, cy}, {cx + h * 0.35, cy + h * 0.7}}, colour, w);
+        Stroke(dc, {{cx + h * 0.35, cy - h * 0.7}, {cx - h * 0.35, cy}, {cx + h * 0.35, cy + h * 0.7}},
+               colour, w);
         break;
     case Icon::kChevronRight:
-        Stroke(dc, {{cx - h * 0.35, cy - h * 0.7}, {cx + h * 0.35, cy}, {cx - h * 0.35, cy + h * 0.7}}, colour, w);
+        Stroke(dc, {{cx - h * 0.35, cy - h * 0.7}, {cx + h * 0.35, cy}, {cx - h * 0.35, cy + h * 0.7}},
+               colour, w);
         break;
     case Icon::kUp:
-        Stroke(dc, {{cx - h * 0.7, cy + h * 0.35}, {cx, cy - h * 0.35}, {cx + h * 0.7, cy + h * 0.35}}, colour, w);
+        Stroke(dc, {{cx - h * 0.7, cy + h * 0.35}, {cx, cy - h * 0.35}, {cx + h * 0.7, cy + h * 0.35}},
+               colour, w);
         break;
     case Icon::kDown:
-        Stroke(dc, {{cx - h * 0.7, cy - h * 0.35}, {cx, cy + h * 0.35}, {cx + h * 0.7, cy - h * 0.35}}, colour, w);
+        Stroke(dc, {{cx - h * 0.7, cy - h * 0.35}, {cx, cy + h * 0.35}, {cx + h * 0.7, cy - h * 0.35}},
+               colour, w);
         break;
     case Icon::kHome:
-        Stroke(dc, {{cx - h * 0.85, cy - h * 0.05}, {cx, cy - h * 0.8}, {cx + h * 0.85, cy - h * 0.05}}, colour, w);
-        Stroke(dc, {{cx - h * 0.6, cy - h * 0.25}, {cx - h * 0.6, cy + h * 0.75}, {cx + h * 0.6, cy + h * 0.75},
-                    {cx + h * 0.6, cy - h * 0.25}}, colour, w);
+        Stroke(dc, {{cx - h * 0.85, cy - h * 0.05}, {cx, cy - h * 0.8}, {cx + h * 0.85, cy - h * 0.05}},
+               colour, w);
+        Stroke(dc,
+               {{cx - h * 0.6, cy - h * 0.25},
+                {cx - h * 0.6, cy + h * 0.75},
+                {cx + h * 0.6, cy + h * 0.75},
+                {cx + h * 0.6, cy - h * 0.25}},
+               colour, w);
         break;
     case Icon::kMinus:
         Stroke(dc, {{cx - h * 0.7, cy + h * 0.1}, {cx + h * 0.7, cy + h * 0.1}}, colour, w);
@@ -115,24 +128,34 @@ void DrawIcon(XDC& dc, Icon icon, double cx, double cy, double s, uint32_t colou
         Stroke(dc, {{cx + h * 0.6, cy - h * 0.6}, {cx - h * 0.6, cy + h * 0.6}}, colour, w);
         break;
     case Icon::kFolder:
-        Stroke(dc, {{cx - h * 0.9, cy + h * 0.7}, {cx - h * 0.9, cy - h * 0.7}, {cx - h * 0.25, cy - h * 0.7},
-                    {cx - h * 0.05, cy - h * 0.45}, {cx + h * 0.9, cy - h * 0.45}, {cx + h * 0.9, cy + h * 0.7},
-                    {cx - h * 0.9, cy + h * 0.7}}, colour, w);
+        Stroke(dc,
+               {{cx - h * 0.9, cy + h * 0.7},
+                {cx - h * 0.9, cy - h * 0.7},
+                {cx - h * 0.25, cy - h * 0.7},
+                {cx - h * 0.05, cy - h * 0.45},
+                {cx + h * 0.9, cy - h * 0.45},
+                {cx + h * 0.9, cy + h * 0.7},
+                {cx - h * 0.9, cy + h * 0.7}},
+               colour, w);
         Stroke(dc, {{cx - h * 0.9, cy - h * 0.15}, {cx + h * 0.9, cy - h * 0.15}}, colour, w);
         break;
     case Icon::kPause:
-        dc.FillRoundRect({int(cx - h * 0.6), int(cy - h * 0.7), int(cx - h * 0.15), int(cy + h * 0.7)}, 1.5, colour);
-        dc.FillRoundRect({int(cx + h * 0.15), int(cy - h * 0.7), int(cx + h * 0.6), int(cy + h * 0.7)}, 1.5, colour);
+        dc.FillRoundRect({int(cx - h * 0.6), int(cy - h * 0.7), int(cx - h * 0.15), int(cy + h * 0.7)}, 1.5,
+                         colour);
+        dc.FillRoundRect({int(cx + h * 0.15), int(cy - h * 0.7), int(cx + h * 0.6), int(cy + h * 0.7)}, 1.5,
+                         colour);
         break;
     case Icon::kPlay: {
         dc.SetPen(1.0, colour);
-        const XPOINT tri[] = {{int(cx - h * 0.45), int(cy - h * 0.7)}, {int(cx + h * 0.7), int(cy)},
+        const XPOINT tri[] = {{int(cx - h * 0.45), int(cy - h * 0.7)},
+                              {int(cx + h * 0.7), int(cy)},
                               {int(cx - h * 0.45), int(cy + h * 0.7)}};
         dc.DrawPolygon(tri, 3);
         break;
     }
     case Icon::kCheck:
-        Stroke(dc, {{cx - h * 0.6, cy}, {cx - h * 0.15, cy + h * 0.45}, {cx + h * 0.65, cy - h * 0.5}}, colour, w);
+        Stroke(dc, {{cx - h * 0.6, cy}, {cx - h * 0.15, cy + h * 0.45}, {cx + h * 0.65, cy - h * 0.5}},
+               colour, w);
         break;
     }
 }
@@ -199,7 +222,7 @@ Colours FaceColours(Style style, int state) {
     return {};
 }
 
-}  // namespace
+} // namespace
 
 void DrawButtonCell(XDC& dc, const XRECT& cell, const Face& face, int state) {
     const Colours c = FaceColours(face.style, state);
@@ -220,15 +243,16 @@ void DrawButtonCell(XDC& dc, const XRECT& cell, const Face& face, int state) {
         if (face.style != Style::kSecondary && state != 3) {
             // A faint highlight along the top edge gives the face some depth.
             dc.GradientFill({0, r.top + 1}, {0, r.top + (r.Height() / 2)},
-                            {r.left + 2, r.top + 1, r.right - 2, r.top + r.Height() / 2}, 0x30FFFFFF, 0x00FFFFFF,
-                            0, 0, face.radius - 2);
+                            {r.left + 2, r.top + 1, r.right - 2, r.top + r.Height() / 2}, 0x30FFFFFF,
+                            0x00FFFFFF, 0, 0, face.radius - 2);
         }
     } else if ((c.top >> 24) != 0) {
         r = {cell.left + 1, cell.top + 4, cell.right - 1, cell.bottom - 6};
         VGradient(dc, r, c.top, c.bottom, 5);
     }
     // Label and icon, centred together.
-    const double iconSize = face.label ? face.fontHeight * 0.95 : std::min(cell.Width(), cell.Height()) * 0.42;
+    const double iconSize =
+        face.label ? face.fontHeight * 0.95 : std::min(cell.Width(), cell.Height()) * 0.42;
     const int gap = face.label && face.icon != Icon::kNone ? 8 : 0;
     const int textW = face.label ? Measure(dc, face.label, face.fontHeight, true).cx : 0;
     const int iconW = face.icon != Icon::kNone ? int(iconSize) : 0;
@@ -248,4 +272,4 @@ void DrawButtonCell(XDC& dc, const XRECT& cell, const Face& face, int state) {
     }
 }
 
-}  // namespace skin
+} // namespace skin

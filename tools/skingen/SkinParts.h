@@ -25,7 +25,20 @@ void VGradient(XDC& dc, const XRECT& rect, uint32_t top, uint32_t bottom, double
 void HGradient(XDC& dc, const XRECT& rect, uint32_t left, uint32_t right, double radius = 0);
 
 // Stroked icons centred at (cx, cy) within a box of `size` pixels.
-enum class Icon { kNone, kChevronLeft, kChevronRight, kHome, kMinus, kClose, kFolder, kPause, kPlay, kCheck, kUp, kDown };
+enum class Icon {
+    kNone,
+    kChevronLeft,
+    kChevronRight,
+    kHome,
+    kMinus,
+    kClose,
+    kFolder,
+    kPause,
+    kPlay,
+    kCheck,
+    kUp,
+    kDown
+};
 void DrawIcon(XDC& dc, Icon icon, double cx, double cy, double size, uint32_t colour, double width = 2.0);
 
 // Button faces. A sheet holds one cell per state side by side: 0 normal, 1 selected (hover,
@@ -35,13 +48,13 @@ struct Face {
     Style style = Style::kPrimary;
     const char* label = nullptr;
     Icon icon = Icon::kNone;
-    bool iconAfter = false;  // icon right of the label
+    bool iconAfter = false; // icon right of the label
     int fontHeight = 18;
     double radius = 10;
 };
 void DrawButtonCell(XDC& dc, const XRECT& cell, const Face& face, int state);
 
-uint32_t Mix(uint32_t a, uint32_t b, double t);  // a → b by t in 0..1 (alpha included)
+uint32_t Mix(uint32_t a, uint32_t b, double t); // a → b by t in 0..1 (alpha included)
 uint32_t WithAlpha(uint32_t colour, uint8_t alpha);
 
-}  // namespace skin
+} // namespace skin

@@ -1,6 +1,6 @@
 // Vehicle pictures, animation strips, popup backgrounds and the small parts of lists and boxes.
-#include "tools/skingen/SkinParts.h"
 #include "tools/skingen/SkinPictures.h"
+#include "tools/skingen/SkinParts.h"
 
 #include <cmath>
 
@@ -10,14 +10,16 @@ namespace {
 struct VehicleLook {
     const char* label;
     uint32_t body;
-    bool tractor;   // a tractor unit with a trailer instead of a box
+    bool tractor; // a tractor unit with a trailer instead of a box
     bool bus;
 };
 
 const VehicleLook kLooks[] = {
-    {"BIRCH", 0xFF2F80ED, false, false}, {"TRUCK", 0xFF5B6B82, false, false}, {"VAN", 0xFF13A89E, false, true},
-    {"TRACTOR", 0xFFEB5757, true, false}, {"ALDER", 0xFF27AE60, true, false}, {"JX", 0xFFF2994A, false, false},
-    {"JZ", 0xFF9B51E0, true, false}, {"JQ", 0xFF2D9CDB, false, true}, {"JW", 0xFFE0B400, false, false},
+    {"BIRCH", 0xFF2F80ED, false, false}, {"TRUCK", 0xFF5B6B82, false, false},
+    {"VAN", 0xFF13A89E, false, true},    {"TRACTOR", 0xFFEB5757, true, false},
+    {"ALDER", 0xFF27AE60, true, false},  {"JX", 0xFFF2994A, false, false},
+    {"JZ", 0xFF9B51E0, true, false},     {"JQ", 0xFF2D9CDB, false, true},
+    {"JW", 0xFFE0B400, false, false},
 };
 
 void Wheel(XDC& dc, int cx, int cy) {
@@ -26,13 +28,13 @@ void Wheel(XDC& dc, int cx, int cy) {
     dc.FillRoundRect({cx - 3, cy - 3, cx + 3, cy + 3}, 3, 0xFF5B6678);
 }
 
-}  // namespace
+} // namespace
 
 void PaintVehicle(XDC& dc, int kind) {
     const VehicleLook& look = kLooks[kind % 9];
     dc.FillRoundRect({0, 0, 290, 150}, 14, 0xFFDCE6F2);
     dc.GradientFill({0, 0}, {0, 150}, {1, 1, 289, 149}, 0xFFF7FAFD, 0xFFE3EBF4, 0, 0, 13);
-    dc.FillRoundRect({24, 118, 266, 124}, 3, 0x22000000);  // ground shadow
+    dc.FillRoundRect({24, 118, 266, 124}, 3, 0x22000000); // ground shadow
     const uint32_t dark = Mix(look.body, 0xFF000000, 0.25);
     if (look.bus) {
         dc.FillRoundRect({40, 50, 252, 116}, 12, look.body);
@@ -74,7 +76,7 @@ void PaintSpinnerStrip(XDC& dc, int frame, int frames, int size) {
     const double ring = size * 0.34, dot = std::max(1.6, size * 0.075);
     for (int i = 0; i < dots; ++i) {
         const double angle = 2 * M_PI * i / dots - M_PI / 2;
-        const int age = (frame - i + dots) % dots;  // 0 = head
+        const int age = (frame - i + dots) % dots; // 0 = head
         const double t = 1.0 - double(age) / dots;
         const double r = dot * (0.65 + 0.5 * t);
         const uint32_t colour = WithAlpha(theme::kPrimaryTop, uint8_t(40 + 215 * t * t));
@@ -119,13 +121,15 @@ void PaintCheckBox(XDC& dc, int cell, int size) {
     dc.FillRoundRect(box, 4, line);
     dc.FillRoundRect({box.left + 2, box.top + 2, box.right - 2, box.bottom - 2}, 2.5, fill);
     if (on) {
-        DrawIcon(dc, Icon::kCheck, x + size / 2.0, size / 2.0, size * 0.62, disabled ? 0xFFA0B0C4 : 0xFFFFFFFF, 2.2);
+        DrawIcon(dc, Icon::kCheck, x + size / 2.0, size / 2.0, size * 0.62,
+                 disabled ? 0xFFA0B0C4 : 0xFFFFFFFF, 2.2);
     }
 }
 
 void PaintScrollArrow(XDC& dc, bool up, bool more, int size) {
     dc.FillRoundRect({1, 1, size - 1, size - 1}, 5, more ? theme::kPrimaryTop : 0xFFE3E8EF);
-    DrawIcon(dc, up ? Icon::kUp : Icon::kDown, size / 2.0, size / 2.0, size * 0.6, more ? 0xFFFFFFFF : 0xFF8391A6, 2.0);
+    DrawIcon(dc, up ? Icon::kUp : Icon::kDown, size / 2.0, size / 2.0, size * 0.6,
+             more ? 0xFFFFFFFF : 0xFF8391A6, 2.0);
 }
 
 void PaintScrollPart(XDC& dc, bool thumb, int w, int h) {
@@ -141,4 +145,4 @@ void PaintListBackground(XDC& dc, int w, int h, int rows) {
     }
 }
 
-}  // namespace skin
+} // namespace skin

@@ -5,16 +5,16 @@
 
 namespace skin {
 
-void PaintTopBand(XDC& dc);                         // 900 × 28
-void PaintTitleBand(XDC& dc, int which);            // 900 × 134; 0 start, 1 selection/update, 2 finish
-void PaintBottomBand(XDC& dc);                      // 900 × 57
-void PaintBodyStart(XDC& dc);                       // 900 × 381 each
+void PaintTopBand(XDC& dc);              // 900 × 28
+void PaintTitleBand(XDC& dc, int which); // 900 × 134; 0 start, 1 selection/update, 2 finish
+void PaintBottomBand(XDC& dc);           // 900 × 57
+void PaintBodyStart(XDC& dc);            // 900 × 381 each
 void PaintBodySelect(XDC& dc);
 void PaintBodyUpdate(XDC& dc);
 void PaintBodyFinish(XDC& dc, bool copied);
 
-void PaintVehicle(XDC& dc, int kind);               // 290 × 150
-void PaintSpinnerStrip(XDC& dc, int frame, int frames, int size);  // one frame at (frame × size, 0)
+void PaintVehicle(XDC& dc, int kind);                             // 290 × 150
+void PaintSpinnerStrip(XDC& dc, int frame, int frames, int size); // one frame at (frame × size, 0)
 void PaintWaitPopup(XDC& dc, int w, int h);
 void PaintMessageBox(XDC& dc, int w, int h);
 void PaintCheckBox(XDC& dc, int cell, int size);
@@ -22,4 +22,4 @@ void PaintScrollArrow(XDC& dc, bool up, bool more, int size);
 void PaintScrollPart(XDC& dc, bool thumb, int w, int h);
 void PaintListBackground(XDC& dc, int w, int h, int rows);
 
-}  // namespace skin
+} // namespace skin

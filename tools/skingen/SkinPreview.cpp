@@ -14,7 +14,7 @@
 namespace {
 
 class Previewer {
-public:
+  public:
     explicit Previewer(const std::string& skinDir) {
         for (const SkinPicture& p : SkinPictures()) {
             m_paths[p.number] = skinDir + "/" + SkinFileName(p);
@@ -44,7 +44,7 @@ public:
         Pic(body, 0, 162);
         Pic(11, 0, 543);
         Pic(19, 808, 0, 26);
-        Pic(20, 834, 0, 26, 1);  // the minimise button as if hovered
+        Pic(20, 834, 0, 26, 1); // the minimise button as if hovered
         Pic(14, 860, 0, 26);
         Text("ver. 23052401", {195, 8, 335, 28}, 0xFFFFFFFF, 15);
     }
@@ -54,7 +54,7 @@ public:
 
     XDC dc;
 
-private:
+  private:
     std::map<int, std::string> m_paths;
     std::map<int, std::unique_ptr<XBMP>> m_bitmaps;
     XDIB m_dib;
@@ -71,8 +71,10 @@ void SelectScreen(Previewer& p) {
     p.Frame(54, 5);
     p.Pic(52, 371, 219);
     p.Pic(52, 607, 219);
-    static const char* kModels[] = {"대형 트럭 (ALDER)", "중형 트럭 (BIRCH)", "트랙터 (JZ)", "버스 (JQ)", "밴 (JW)"};
-    static const char* kSubs[] = {"ALDER 25톤 카고", "ALDER 윙바디", "ALDER 덤프", "ALDER 탱크로리", "ALDER 냉동탑차"};
+    static const char* kModels[] = {"대형 트럭 (ALDER)", "중형 트럭 (BIRCH)", "트랙터 (JZ)", "버스 (JQ)",
+                                    "밴 (JW)"};
+    static const char* kSubs[] = {"ALDER 25톤 카고", "ALDER 윙바디", "ALDER 덤프", "ALDER 탱크로리",
+                                  "ALDER 냉동탑차"};
     for (int i = 0; i < 5; ++i) {
         const int y = 219 + i * 33;
         if (i == 0) {
@@ -124,8 +126,10 @@ void UpdateScreen(Previewer& p) {
 void FinishScreen(Previewer& p, bool copied) {
     p.Frame(56, copied ? 9 : 10);
     const int top = copied ? 322 : 312;
-    p.Text(copied ? "업데이트가 완료되었습니다." : "다운로드가 완료되었습니다.", {130, top, 730, top + 20}, 0xFF8B0041, 20);
-    const char* lines[3] = {"이동식 저장매체를 차량의 내비게이션에 삽입하여", "시스템 업데이트를 진행해 주십시오.", nullptr};
+    p.Text(copied ? "업데이트가 완료되었습니다." : "다운로드가 완료되었습니다.", {130, top, 730, top + 20},
+           0xFF8B0041, 20);
+    const char* lines[3] = {"이동식 저장매체를 차량의 내비게이션에 삽입하여",
+                            "시스템 업데이트를 진행해 주십시오.", nullptr};
     if (!copied) {
         lines[0] = "이동식 저장매체가 인식되지 않아 PC에 다운로드만 진행되었습니다.";
         lines[1] = "이동식 저장매체에 복사를 원하시면 PC에 인식 후";
@@ -151,23 +155,28 @@ void MessageBoxOverMain(Previewer& p) {
     const int W = 520, H = 320, x0 = (900 - W) / 2, y0 = (600 - H) / 2;
     p.Pic(44, x0, y0);
     p.Text("미레보", {x0 + 30, y0 + 6, x0 + W - 10, y0 + 48}, 0xFFFFFFFF, 22, XDT_HCENTER | XDT_VCENTER);
-    p.Text("미레보를 종료하시겠습니까?", {x0, y0 + 88, x0 + W, y0 + 116}, theme::kInk, 20, XDT_HCENTER | XDT_VCENTER);
+    p.Text("미레보를 종료하시겠습니까?", {x0, y0 + 88, x0 + W, y0 + 116}, theme::kInk, 20,
+           XDT_HCENTER | XDT_VCENTER);
     const int d = W - (W - 450) / 2;
     p.Pic(45, x0 + d - 450, y0 + H - 80, 210, 1);
-    p.Text("예", {x0 + d - 450, y0 + H - 80, x0 + d - 240, y0 + H - 30}, 0xFFFFFFFF, 18, XDT_HCENTER | XDT_VCENTER);
+    p.Text("예", {x0 + d - 450, y0 + H - 80, x0 + d - 240, y0 + H - 30}, 0xFFFFFFFF, 18,
+           XDT_HCENTER | XDT_VCENTER);
     p.Pic(45, x0 + d - 210, y0 + H - 80, 210, 0);
-    p.Text("아니오", {x0 + d - 210, y0 + H - 80, x0 + d, y0 + H - 30}, 0xFFFFFFFF, 18, XDT_HCENTER | XDT_VCENTER);
+    p.Text("아니오", {x0 + d - 210, y0 + H - 80, x0 + d, y0 + H - 30}, 0xFFFFFFFF, 18,
+           XDT_HCENTER | XDT_VCENTER);
 }
 
 void WaitPopupOverMain(Previewer& p) {
     MainScreen(p);
     const int W = 440, x0 = (900 - W) / 2, y0 = (600 - 150) / 2;
     p.Pic(30, x0, y0);
-    p.Text("서버에서 차량 정보를 받고 있습니다.", {x0, y0 + 38, x0 + W, y0 + 60}, 0xFFFFFFFF, 20, XDT_HCENTER | XDT_VCENTER);
-    p.Text("잠시만 기다려 주십시오.", {x0, y0 + 80, x0 + W, y0 + 110}, 0xFFFFFFFF, 20, XDT_HCENTER | XDT_VCENTER);
+    p.Text("서버에서 차량 정보를 받고 있습니다.", {x0, y0 + 38, x0 + W, y0 + 60}, 0xFFFFFFFF, 20,
+           XDT_HCENTER | XDT_VCENTER);
+    p.Text("잠시만 기다려 주십시오.", {x0, y0 + 80, x0 + W, y0 + 110}, 0xFFFFFFFF, 20,
+           XDT_HCENTER | XDT_VCENTER);
 }
 
-}  // namespace
+} // namespace
 
 int WriteSkinPreviews(const std::string& skinDir, const std::string& outDir) {
     struct Screen {

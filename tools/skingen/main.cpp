@@ -38,7 +38,7 @@ void RemoveOldPictures(const std::string& dir) {
     }
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {

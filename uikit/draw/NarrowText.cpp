@@ -41,7 +41,7 @@ char32_t DecodeOne(std::string_view text, size_t i, int* length) {
     return cp;
 }
 
-}  // namespace
+} // namespace
 
 int DecodeNarrowText(std::string_view text, char16_t* out, int* offsets, int capacity, int* consumed) {
     int count = 0;

@@ -10,4 +10,5 @@ constexpr int kMaxTextChars = 256;
 // Decodes up to `capacity` UTF-16 units of text. offsets[i] (when given) receives the byte offset
 // where unit i starts; offsets[count] the offset after the last decoded character. *consumed
 // (when given) the bytes decoded. Returns the number of units.
-int DecodeNarrowText(std::string_view text, char16_t* out, int* offsets, int capacity, int* consumed = nullptr);
+int DecodeNarrowText(std::string_view text, char16_t* out, int* offsets, int capacity,
+                     int* consumed = nullptr);

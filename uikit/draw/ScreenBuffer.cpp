@@ -53,10 +53,14 @@ void RunPendingPaint() {
     s.invalid = XRECT{};
 }
 
-}  // namespace
+} // namespace
 
-void Screen_SetWindow(bool attached) { S().window = attached; }
-bool Screen_GetWindow() { return S().window; }
+void Screen_SetWindow(bool attached) {
+    S().window = attached;
+}
+bool Screen_GetWindow() {
+    return S().window;
+}
 
 int Screen_Create(int deviceW, int deviceH, int logicalW, int logicalH, bool scale) {
     ScreenState& s = S();
@@ -90,12 +94,24 @@ void Screen_Destroy() {
     s.scaled = false;
 }
 
-int Screen_Width() { return S().dib.Width(); }
-int Screen_Height() { return S().dib.Height(); }
-int Screen_Stride() { return S().dib.Stride(); }
-uint8_t* Screen_Pixels() { return S().dib.Width() > 0 ? S().dib.Pixels() : nullptr; }
-uint8_t* const* Screen_Rows() { return S().dib.Width() > 0 ? S().dib.Rows() : nullptr; }
-bool Screen_IsScaled() { return S().scaled; }
+int Screen_Width() {
+    return S().dib.Width();
+}
+int Screen_Height() {
+    return S().dib.Height();
+}
+int Screen_Stride() {
+    return S().dib.Stride();
+}
+uint8_t* Screen_Pixels() {
+    return S().dib.Width() > 0 ? S().dib.Pixels() : nullptr;
+}
+uint8_t* const* Screen_Rows() {
+    return S().dib.Width() > 0 ? S().dib.Rows() : nullptr;
+}
+bool Screen_IsScaled() {
+    return S().scaled;
+}
 
 int Screen_BeginPaint() {
     ScreenState& s = S();
@@ -109,7 +125,9 @@ int Screen_BeginPaint() {
     return 1;
 }
 
-XDC* Screen_GetDC() { return S().dc.get(); }
+XDC* Screen_GetDC() {
+    return S().dc.get();
+}
 
 void Screen_Present(const XRECT& rect) {
     ScreenState& s = S();
@@ -125,7 +143,7 @@ void Screen_Present(const XRECT& rect) {
     } else {
         r.left = std::max(rect.left, 0);
         r.top = std::max(rect.top, 0);
-        r.right = std::min(rect.right + 1, w);  // inclusive edges
+        r.right = std::min(rect.right + 1, w); // inclusive edges
         r.bottom = std::min(rect.bottom + 1, h);
         if (r.right <= r.left || r.bottom <= r.top) {
             return;
@@ -134,7 +152,9 @@ void Screen_Present(const XRECT& rect) {
     platform::UiPresent(s.dib.Pixels(), w, h, s.dib.Stride(), &r, 1);
 }
 
-void Screen_PresentAll() { Screen_Present({0, 0, S().dib.Width() - 1, S().dib.Height() - 1}); }
+void Screen_PresentAll() {
+    Screen_Present({0, 0, S().dib.Width() - 1, S().dib.Height() - 1});
+}
 
 void Screen_EndPaint() {
     ScreenState& s = S();
@@ -143,7 +163,9 @@ void Screen_EndPaint() {
     }
 }
 
-void Screen_SetPaintHandler(Screen_PaintHandler handler) { S().paintHandler = handler; }
+void Screen_SetPaintHandler(Screen_PaintHandler handler) {
+    S().paintHandler = handler;
+}
 
 void Screen_Invalidate(const XRECT* rect) {
     ScreenState& s = S();
@@ -159,8 +181,14 @@ void Screen_Invalidate(const XRECT* rect) {
     }
 }
 
-void Screen_UpdateWindow() { RunPendingPaint(); }
+void Screen_UpdateWindow() {
+    RunPendingPaint();
+}
 
-bool Screen_PaintPending() { return S().paintPending; }
+bool Screen_PaintPending() {
+    return S().paintPending;
+}
 
-XRECT Screen_InvalidArea() { return S().invalid; }
+XRECT Screen_InvalidArea() {
+    return S().invalid;
+}

@@ -19,7 +19,7 @@ bool Screen_GetWindow();
 int Screen_Create(int deviceW, int deviceH, int logicalW, int logicalH, bool scale);
 void Screen_Destroy();
 
-int Screen_Width();   // the buffer's width (logical when scaling)
+int Screen_Width(); // the buffer's width (logical when scaling)
 int Screen_Height();
 int Screen_Stride();
 uint8_t* Screen_Pixels();
@@ -29,7 +29,7 @@ bool Screen_IsScaled();
 // A paint: begin (rebinds the screen XDC: full clip, font preset 2), draw into Screen_GetDC,
 // present the changed rectangles, end. Paints may nest; only the outermost begin/end act.
 int Screen_BeginPaint();
-XDC* Screen_GetDC();  // null before Screen_Create
+XDC* Screen_GetDC(); // null before Screen_Create
 // Copies the rectangle (inclusive edges; left clamped to 0, right and bottom to the buffer) to
 // the window. With scaling the whole window is refreshed.
 void Screen_Present(const XRECT& rect);

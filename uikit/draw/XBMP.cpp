@@ -15,16 +15,20 @@ XBMP_Loader g_loader = nullptr;
 XBMP_Releaser g_releaser = nullptr;
 int g_registeredLoads = 0;
 
-}  // namespace
+} // namespace
 
 void XBMP_SetLoader(XBMP_Loader loader, XBMP_Releaser releaser) {
     g_loader = loader;
     g_releaser = releaser;
 }
 
-int XBMP_RegisteredLoadCount() { return g_registeredLoads; }
+int XBMP_RegisteredLoadCount() {
+    return g_registeredLoads;
+}
 
-XBMP::~XBMP() { Unload(); }
+XBMP::~XBMP() {
+    Unload();
+}
 
 void XBMP::SetPackImage(int number, int cellW, int cellH, uint32_t key) {
     if (m_state != kNotLoaded) {

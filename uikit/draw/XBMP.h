@@ -19,10 +19,10 @@ class XBMP;
 
 // Draw modes.
 enum : int {
-    XBMP_COPY = 0,  // plain copy (RGBA images blend by their alpha in every mode)
-    XBMP_KEY = 1,   // pixels of the key colour are left out
-    XBMP_HALF = 2,  // half source, half destination; key pixels left out
-    XBMP_GREY = 3,  // grey (mean of the second and third bytes); key pixels left out
+    XBMP_COPY = 0, // plain copy (RGBA images blend by their alpha in every mode)
+    XBMP_KEY = 1,  // pixels of the key colour are left out
+    XBMP_HALF = 2, // half source, half destination; key pixels left out
+    XBMP_GREY = 3, // grey (mean of the second and third bytes); key pixels left out
 };
 
 // The application's image hooks for pack images that name a number but no pack. The loader gets
@@ -36,15 +36,15 @@ void XBMP_SetLoader(XBMP_Loader loader, XBMP_Releaser releaser);
 int XBMP_RegisteredLoadCount();
 
 class XBMP : public UIRES_OWNER {
-public:
+  public:
     // Load states.
     enum State : int {
         kNotLoaded = 0,
-        kRegistered = 1,  // through the registered loader
-        kBitmap = 2,      // not used on this platform
-        kFile = 3,        // decoded PNG or BMP (loose file or memory)
-        kPack = 6,        // loaded from an explicit pack
-        kJpeg = 7,        // decoded JPEG (loose file or memory)
+        kRegistered = 1, // through the registered loader
+        kBitmap = 2,     // not used on this platform
+        kFile = 3,       // decoded PNG or BMP (loose file or memory)
+        kPack = 6,       // loaded from an explicit pack
+        kJpeg = 7,       // decoded JPEG (loose file or memory)
     };
 
     XBMP() = default;
@@ -99,7 +99,7 @@ public:
     // The pack closed while this handle used one of its images: zero the record, state 0.
     void ForgetPackImage() override;
 
-private:
+  private:
     void FinishLoad();
     int LoadFile();
     int BlitRect(XDC& dc, int x, int y, int w, int h, int sx, int sy, int mode);
@@ -112,7 +112,7 @@ private:
     XIMG m_image;
     std::vector<uint8_t> m_bgr;
     UIRES* m_pack = nullptr;
-    int m_sourceKind = -1;  // −1 pack image, 0 loose file
+    int m_sourceKind = -1; // −1 pack image, 0 loose file
     int m_number = 0;
     std::string m_path;
     int m_cellW = 0;

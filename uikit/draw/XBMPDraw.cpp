@@ -13,7 +13,7 @@ constexpr int kOpaque = -1;
 
 struct Pixel {
     int b = 0, g = 0, r = 0, a = kOpaque;
-    bool key = false;  // matches the key colour (left out in the key modes)
+    bool key = false; // matches the key colour (left out in the key modes)
 };
 
 // Writes one source pixel onto the destination (B, G, R) by mode: half-transparent and grey
@@ -21,7 +21,7 @@ struct Pixel {
 // d + ((255 × (s − d)) >> 8), not exactly s.
 inline void Put(uint8_t* d, int b, int g, int r, int a, int mode) {
     if (mode == XBMP_GREY) {
-        b = g = r = (g + r) / 2;  // the mean of the second and third bytes
+        b = g = r = (g + r) / 2; // the mean of the second and third bytes
     }
     if (mode == XBMP_HALF) {
         b = (b >> 1) + (d[0] >> 1);
@@ -81,7 +81,7 @@ Pixel Fetch(const XIMG& img, int x, int y, uint32_t key) {
         if (table != nullptr && index < img.PaletteCount()) {
             p.b = table[index * 4], p.g = table[index * 4 + 1], p.r = table[index * 4 + 2];
         } else {
-            p.b = p.g = p.r = 0;  // an index beyond the colour table draws black
+            p.b = p.g = p.r = 0; // an index beyond the colour table draws black
         }
         p.key = p.r == static_cast<int>((key >> 16) & 0xFF) && p.g == static_cast<int>((key >> 8) & 0xFF) &&
                 p.b == static_cast<int>(key & 0xFF);
@@ -95,9 +95,11 @@ Pixel Fetch(const XIMG& img, int x, int y, uint32_t key) {
 }
 
 // True for the layouts whose key colour is honoured (RGB and RGBA have none).
-bool Keyed(const XIMG& img) { return img.format == XIMG_BGR || img.format == XIMG_555 || img.format == XIMG_PAL; }
+bool Keyed(const XIMG& img) {
+    return img.format == XIMG_BGR || img.format == XIMG_555 || img.format == XIMG_PAL;
+}
 
-}  // namespace
+} // namespace
 
 void XBMP::MakeBgrCopy() {
     const size_t rowBytes = static_cast<size_t>(m_image.width) * 3;

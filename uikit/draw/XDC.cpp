@@ -36,7 +36,7 @@ inline void PutPixel(uint8_t* p, uint32_t colour) {
     }
 }
 
-}  // namespace
+} // namespace
 
 XDC::XDC() : m_renderer(std::make_unique<Renderer>()) {}
 
@@ -48,7 +48,9 @@ void XDC::SetPen(double width, uint32_t colour) {
     m_flags &= ~1u;
 }
 
-void XDC::SetPen(int width, uint32_t colour) { SetPen(static_cast<double>(width), colour); }
+void XDC::SetPen(int width, uint32_t colour) {
+    SetPen(static_cast<double>(width), colour);
+}
 
 void XDC::BindPixels(uint8_t* pixels, uint8_t* const* rows, int width, int height, int stride) {
     if (pixels == nullptr || width <= 0 || height <= 0 || stride < width * 3) {
@@ -90,7 +92,9 @@ void XDC::SetClip(const XRECT& rect) {
     }
 }
 
-void XDC::ResetClip() { SetClip(m_bounds); }
+void XDC::ResetClip() {
+    SetClip(m_bounds);
+}
 
 uint32_t XDC::SetTextColor(uint32_t colour) {
     const uint32_t old = m_textColor;
@@ -108,7 +112,9 @@ void XDC::SetFontHeight(int index) {
     m_fontHeight = index < kPresetFontCount ? GetPresetFontHeight(std::max(index, 0)) : index;
 }
 
-void XDC::SetFontWidthScale(double scale) { m_fontWidthScale = scale > 0 ? scale : 1.0; }
+void XDC::SetFontWidthScale(double scale) {
+    m_fontWidthScale = scale > 0 ? scale : 1.0;
+}
 
 void XDC::RenderPath(void* path, uint32_t colour, bool nonZero) {
     (void)path;
@@ -252,7 +258,8 @@ void XDC::Bevel(const XRECT& rect, uint32_t light, uint32_t dark) {
     const XPOINT lightEdge[3] = {{rect.left, rect.bottom}, {rect.left, rect.top}, {rect.right, rect.top}};
     DrawPolyline(lightEdge, 3);
     SetPen(1, dark);
-    const XPOINT darkEdge[3] = {{rect.right, rect.top + 1}, {rect.right, rect.bottom}, {rect.left + 1, rect.bottom}};
+    const XPOINT darkEdge[3] = {
+        {rect.right, rect.top + 1}, {rect.right, rect.bottom}, {rect.left + 1, rect.bottom}};
     DrawPolyline(darkEdge, 3);
     SetPen(width, colour);
     m_flags = flags;

@@ -15,13 +15,13 @@
 
 // DrawText flags.
 enum : unsigned {
-    XDT_HCENTER = 0x1,    // centre horizontally (the offset is halved by an arithmetic shift)
-    XDT_RIGHT = 0x2,      // right-align: x = right − text width − margin
-    XDT_VCENTER = 0x4,    // centre the baseline vertically
-    XDT_BOTTOM = 0x8,     // baseline at bottom − margin
-    XDT_WRAP = 0x10,      // wrap at the right edge; line feed starts a new line
-    XDT_MEASURE = 0x400,  // lay out only, draw nothing
-    XDT_SHADOW = 0x800,   // shadow in the shadow colour at (+2,0), (+2,+2), (+1,+1) first
+    XDT_HCENTER = 0x1,   // centre horizontally (the offset is halved by an arithmetic shift)
+    XDT_RIGHT = 0x2,     // right-align: x = right − text width − margin
+    XDT_VCENTER = 0x4,   // centre the baseline vertically
+    XDT_BOTTOM = 0x8,    // baseline at bottom − margin
+    XDT_WRAP = 0x10,     // wrap at the right edge; line feed starts a new line
+    XDT_MEASURE = 0x400, // lay out only, draw nothing
+    XDT_SHADOW = 0x800,  // shadow in the shadow colour at (+2,0), (+2,+2), (+1,+1) first
 };
 
 // Preset font heights: SetFontHeight(0..4) picks one of these; 5 and above are pixel heights.
@@ -40,7 +40,7 @@ int UI_FontLoaded();
 void UI_UnloadFont();
 
 class XDC {
-public:
+  public:
     XDC();
     virtual ~XDC();
     XDC(const XDC&) = delete;
@@ -62,7 +62,7 @@ public:
     // whose row y starts at rows[y] (rows may be null: row y is then pixels + y × stride). It
     // resets the clip box, the pen (width 1, black), the colours and the font height (preset 2).
     void BindPixels(uint8_t* pixels, uint8_t* const* rows, int width, int height, int stride);
-    void Release();  // unbinds; drawing then does nothing
+    void Release(); // unbinds; drawing then does nothing
     bool IsBound() const { return m_pixels != nullptr; }
 
     const XRECT& Bounds() const { return m_bounds; }
@@ -80,10 +80,10 @@ public:
     // Pen and colours.
     double PenWidth() const { return m_penWidth; }
     uint32_t PenColor() const { return m_penColor; }
-    uint32_t SetTextColor(uint32_t colour);    // → previous colour
-    uint32_t SetShadowColor(uint32_t colour);  // → previous colour
+    uint32_t SetTextColor(uint32_t colour);   // → previous colour
+    uint32_t SetShadowColor(uint32_t colour); // → previous colour
     uint32_t TextColor() const { return m_textColor; }
-    void SetBkMode(int mode) { m_bkMode = mode; }  // kept for callers; text is always transparent
+    void SetBkMode(int mode) { m_bkMode = mode; } // kept for callers; text is always transparent
 
     // Font: index 0–4 picks a preset height, 5 or more is the height in pixels.
     void SetFontHeight(int index);
@@ -93,7 +93,7 @@ public:
 
     // Fills. Right and bottom are exclusive here.
     void FillRect(const XRECT& rect, uint32_t colour);
-    void FillBlack();  // the whole target
+    void FillBlack(); // the whole target
     // Antialiased rounded rectangles: outline with the pen / filled with a colour.
     void RoundRect(const XRECT& rect, int cornerW, int cornerH);
     void FillRoundRect(const XRECT& rect, double radius, uint32_t colour);
@@ -140,7 +140,7 @@ public:
     struct Renderer;
     Renderer* AggRenderer() { return m_renderer.get(); }
 
-private:
+  private:
     void ApplyFont();
     void RenderPath(void* path, uint32_t colour, bool nonZero = true);
     void DrawTextShadow(const char16_t* text, int count, const XRECT& rect, unsigned flags, int margin,

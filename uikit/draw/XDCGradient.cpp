@@ -15,7 +15,9 @@ namespace {
 
 using ColourRamp = agg::pod_auto_array<agg::rgba8, 256>;
 
-int Lerp(int a, int b, int i) { return a + ((b - a) * i) / 255; }
+int Lerp(int a, int b, int i) {
+    return a + ((b - a) * i) / 255;
+}
 
 void BuildRamp(ColourRamp& ramp, uint32_t start, uint32_t end, int rampStart, int rampEnd) {
     for (int i = 0; i < 256; ++i) {
@@ -33,7 +35,7 @@ void BuildRamp(ColourRamp& ramp, uint32_t start, uint32_t end, int rampStart, in
     }
 }
 
-}  // namespace
+} // namespace
 
 void XDC::GradientFill(XPOINT from, XPOINT to, const XRECT& extent, uint32_t startColour, uint32_t endColour,
                        int rampStart, int rampEnd, double radius) {

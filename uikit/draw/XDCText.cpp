@@ -31,9 +31,11 @@ int LengthOf(std::string_view text, int length) {
     return length;
 }
 
-}  // namespace
+} // namespace
 
-void XDC::ApplyFont() { FontSetSize(m_fontHeight, m_fontHeight * m_fontWidthScale); }
+void XDC::ApplyFont() {
+    FontSetSize(m_fontHeight, m_fontHeight * m_fontWidthScale);
+}
 
 int XDC::MeasureText16(const char16_t* text, int count) {
     XFontState& f = Font();
@@ -106,7 +108,8 @@ int XDC::DrawText16(const char16_t* text, int count, const XRECT& rect, unsigned
             if (wrap) {
                 penX = x, penY += advance, ++lines;
                 if (!measure && penY > rect.bottom) {
-                    if (stopIndex) *stopIndex = first + 1;
+                    if (stopIndex)
+                        *stopIndex = first + 1;
                     --lines;
                     break;
                 }
@@ -121,8 +124,10 @@ int XDC::DrawText16(const char16_t* text, int count, const XRECT& rect, unsigned
             penX = x, penY += advance, ++lines;
         }
         if ((!measure && penY > rect.bottom && lines > 1) || penX > rect.right) {
-            if (stopIndex) *stopIndex = first;
-            if (penY > rect.bottom && lines > 1) --lines;
+            if (stopIndex)
+                *stopIndex = first;
+            if (penY > rect.bottom && lines > 1)
+                --lines;
             break;
         }
         // Blank glyphs (spaces) carry an empty bounding box and no coverage: nothing to render.
@@ -153,8 +158,8 @@ void XDC::DrawTextShadow(const char16_t* text, int count, const XRECT& rect, uns
 
 int XDC::DrawText(std::string_view text, int length, const XRECT& rect, unsigned flags, int margin) {
     char16_t wide[kMaxTextChars];
-    const int count = DecodeNarrowText(text.substr(0, static_cast<size_t>(LengthOf(text, length))), wide, nullptr,
-                                       kMaxTextChars);
+    const int count = DecodeNarrowText(text.substr(0, static_cast<size_t>(LengthOf(text, length))), wide,
+                                       nullptr, kMaxTextChars);
     return DrawText16(wide, count, rect, flags, margin);
 }
 
@@ -174,7 +179,8 @@ int XDC::DrawTextOutlined(std::string_view text, int length, const XRECT& rect, 
     for (int dy = -d; dy <= d; dy += d) {
         for (int dx = -d; dx <= d; dx += d) {
             if (dx != 0 || dy != 0) {
-                DrawText(text, length, {rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy}, plain);
+                DrawText(text, length, {rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy},
+                         plain);
             }
         }
     }
@@ -201,8 +207,8 @@ void XDC::DrawTextHalo(std::string_view text, const XRECT& rect, uint32_t haloCo
 
 XSIZE XDC::MeasureText(std::string_view text, int length) {
     char16_t wide[kMaxTextChars];
-    const int count = DecodeNarrowText(text.substr(0, static_cast<size_t>(LengthOf(text, length))), wide, nullptr,
-                                       kMaxTextChars);
+    const int count = DecodeNarrowText(text.substr(0, static_cast<size_t>(LengthOf(text, length))), wide,
+                                       nullptr, kMaxTextChars);
     return {MeasureText16(wide, count), static_cast<int>(m_fontHeight)};
 }
 
@@ -224,8 +230,9 @@ int XDC::DrawTextWrapped(std::string_view text, const XRECT& rect, unsigned flag
     if (stopAt != nullptr) {
         if (stopIndex >= 0) {
             *stopAt = start + offsets[stopIndex];
-        } else if (static_cast<size_t>(consumed) < rest.size() && rest[static_cast<size_t>(consumed)] != '\0') {
-            *stopAt = start + consumed;  // cut at the 256-character limit: the next call goes on here
+        } else if (static_cast<size_t>(consumed) < rest.size() &&
+                   rest[static_cast<size_t>(consumed)] != '\0') {
+            *stopAt = start + consumed; // cut at the 256-character limit: the next call goes on here
         }
     }
     return covered;

@@ -5,7 +5,7 @@
 namespace {
 // Far above any window the program opens; keeps the byte count well inside size_t and int.
 constexpr int kMaxSide = 16384;
-}  // namespace
+} // namespace
 
 bool XDIB::Create(int width, int height) {
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
@@ -15,7 +15,8 @@ bool XDIB::Create(int width, int height) {
     m_pixels.assign(static_cast<size_t>(stride) * static_cast<size_t>(height), 0);
     m_rows.resize(static_cast<size_t>(height));
     for (int y = 0; y < height; ++y) {
-        m_rows[static_cast<size_t>(y)] = m_pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(stride);
+        m_rows[static_cast<size_t>(y)] =
+            m_pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(stride);
     }
     m_width = width;
     m_height = height;

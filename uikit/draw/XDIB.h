@@ -9,7 +9,7 @@
 class XDC;
 
 class XDIB {
-public:
+  public:
     XDIB() = default;
     XDIB(const XDIB&) = delete;
     XDIB& operator=(const XDIB&) = delete;
@@ -33,7 +33,7 @@ public:
 
     static int StrideFor(int width) { return (width * 3 + 3) & ~3; }
 
-private:
+  private:
     int m_width = 0;
     int m_height = 0;
     int m_stride = 0;

@@ -33,7 +33,8 @@ bool ReadWholeFile(std::string_view path, std::vector<char>& out) {
 }
 
 bool LoadEngine(XFontState::Engine& engine, const XFontState::File& file, agg::glyph_rendering kind) {
-    if (!engine.load_font(file.name.c_str(), 0, kind, file.data.data(), static_cast<long>(file.data.size()))) {
+    if (!engine.load_font(file.name.c_str(), 0, kind, file.data.data(),
+                          static_cast<long>(file.data.size()))) {
         return false;
     }
     engine.hinting(true);
@@ -59,7 +60,7 @@ const XFontState::File* FontFile(std::string_view path) {
     return f.files.back().get();
 }
 
-}  // namespace
+} // namespace
 
 XFontState& Font() {
     static XFontState state;
@@ -101,7 +102,8 @@ int UI_LoadFont(std::string_view path) {
     }
     XFontState& f = Font();
     f.height = f.width = 0;
-    if (LoadEngine(f.grey, *file, agg::glyph_ren_agg_gray8) && LoadEngine(f.outline, *file, agg::glyph_ren_outline)) {
+    if (LoadEngine(f.grey, *file, agg::glyph_ren_agg_gray8) &&
+        LoadEngine(f.outline, *file, agg::glyph_ren_outline)) {
         f.current = file;
         f.loaded = true;
         return 1;
@@ -128,7 +130,9 @@ int UI_LoadDefaultFont() {
     return 0;
 }
 
-int UI_FontLoaded() { return Font().loaded ? 1 : 0; }
+int UI_FontLoaded() {
+    return Font().loaded ? 1 : 0;
+}
 
 void UI_UnloadFont() {
     XFontState& f = Font();

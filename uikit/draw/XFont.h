@@ -28,7 +28,7 @@ struct XFontState {
     std::vector<std::unique_ptr<File>> files;
     const File* current = nullptr;
     bool loaded = false;
-    double height = 0;  // what the engines were last set to
+    double height = 0; // what the engines were last set to
     double width = 0;
 };
 

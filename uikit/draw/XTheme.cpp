@@ -18,6 +18,7 @@ void DrawThemeProgressBar(XDC& dc, const XRECT& rect, int percent) {
     }
     int fill = inner.Width() * percent / 100;
     fill = std::clamp(fill, std::min(theme::kBarMinFill, inner.Width()), inner.Width());
-    dc.GradientFill({inner.left, 0}, {inner.right, 0}, {inner.left, inner.top, inner.left + fill, inner.bottom},
-                    theme::kBarFillStart, theme::kBarFillEnd, 0, 0, radius - 1);
+    dc.GradientFill({inner.left, 0}, {inner.right, 0},
+                    {inner.left, inner.top, inner.left + fill, inner.bottom}, theme::kBarFillStart,
+                    theme::kBarFillEnd, 0, 0, radius - 1);
 }

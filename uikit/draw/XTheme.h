@@ -16,7 +16,7 @@ constexpr uint32_t kNavy800 = 0xFF111D31;
 constexpr uint32_t kNavy700 = 0xFF182842;
 constexpr uint32_t kNavy600 = 0xFF213656;
 constexpr uint32_t kNavyLine = 0xFF2E4A72;
-constexpr uint32_t kAccent = 0xFF35FFC4;  // the mint of values shown on dark panels
+constexpr uint32_t kAccent = 0xFF35FFC4; // the mint of values shown on dark panels
 // Light areas (cards on the bodies): dark reds, oranges and ink text on them.
 constexpr uint32_t kSurface = 0xFFEDF1F6;
 constexpr uint32_t kCard = 0xFFFFFFFF;
@@ -34,9 +34,9 @@ constexpr uint32_t kBarTrack = 0xFFE3E8EF;
 constexpr uint32_t kBarFrame = 0xFFC3CCD8;
 constexpr uint32_t kBarFillStart = 0xFFFF9A3C;
 constexpr uint32_t kBarFillEnd = 0xFFE0522C;
-constexpr int kBarMinFill = 6;  // a bar above 0 % shows at least this much fill
+constexpr int kBarMinFill = 6; // a bar above 0 % shows at least this much fill
 
-}  // namespace theme
+} // namespace theme
 
 // A progress bar in theme colours: a rounded frame over the rectangle (right and bottom
 // exclusive) and a fill of percent (clamped to 0..100) of its width, at least kBarMinFill
