@@ -2,6 +2,7 @@
 #include "DrawTestUtil.h"
 #include "uikit/draw/NarrowText.h"
 #include "uikit/draw/XDIB.h"
+#include "uikit/draw/XTheme.h"
 
 #include <gtest/gtest.h>
 
@@ -116,4 +117,33 @@ TEST(NarrowTextDecode, Utf8BecomesUtf16WithByteOffsetsAndReplacementForBadBytes)
     EXPECT_EQ(DecodeNarrowText("\xEA\xB0", out, nullptr, 8), 2); // each stray byte on its own
     EXPECT_EQ(out[0], 0xFFFD);
     EXPECT_EQ(DecodeNarrowText("abcdefghijk", out, nullptr, 8), 8);
+}
+
+TEST(ThemeProgressBar, FillFollowsThePercentWithAMinimumAndAClamp) {
+    struct Case {
+        int percent;
+        int minFillRight; // the fill reaches at least this column …
+        int maxFillRight; // … and not beyond this one
+    };
+    // Bar 0..200, fill inside 1..199 (198 pixels).
+    const Case cases[] = {
+        {0, 0, 0},                                               // no fill at all
+        {1, 1 + theme::kBarMinFill - 1, 1 + theme::kBarMinFill}, // 1 % of 198 is below the minimum
+        {50, 98, 101},
+        {250, 197, 199}, // clamped to 100
+    };
+    for (const Case& c : cases) {
+        GuardedCanvas canvas(200, 10);
+        DrawThemeProgressBar(canvas.dc, {0, 0, 200, 10}, c.percent);
+        int right = 0; // the last column whose middle pixel is orange (red well above blue)
+        for (int x = 0; x < 200; ++x) {
+            const uint32_t p = canvas.At(x, 5);
+            if ((p >> 16) > 0xC0 && (p & 0xFF) < 0x80) {
+                right = x;
+            }
+        }
+        EXPECT_GE(right, c.minFillRight) << c.percent;
+        EXPECT_LE(right, c.maxFillRight) << c.percent;
+        EXPECT_TRUE(canvas.GuardIntact());
+    }
 }
