@@ -1,0 +1,61 @@
+// mirevo-cli's medium commands run in-process: "media" on a declared card, and the argument rules
+// of "install" (which need no server to be refused).
+#include "MediaTestSupport.h"
+#include "cli/CliCommand.h"
+
+#include <cstdlib>
+#include <sstream>
+
+using namespace mediatest;
+
+namespace {
+
+class CliMediaTest : public MediaFixture {
+protected:
+    void SetUp() override {
+        MediaFixture::SetUp();
+        fs::create_directories(Tmp() / "config");
+        setenv("XDG_CONFIG_HOME", (Tmp() / "config").c_str(), 1);
+        m_card = DeclareCard('E', "card");
+    }
+    int Run(const std::vector<std::string>& argv) {
+        m_out.str("");
+        m_err.str("");
+        return cli::RunCli(argv, m_out, m_err);
+    }
+    fs::path m_card;
+    std::ostringstream m_out, m_err;
+};
+
+TEST_F(CliMediaTest, MediaPrintsTheRecordsOfADriveOrItsFolder) {
+    WriteBytes(m_card / "swversion/swversion.info", "JQNT.1.2.3.4.STD_H");
+    WriteBytes(m_card / "swversion/sdversion.info", "JQNT.1.2.3.4.STD_H");
+    WriteBytes(m_card / "NAVI/ZQ/DATA/KOR/map_version.set", "\xEF\xBB\xBF{\"map_data_version\":\"26.12.01\"}");
+    const std::string expected =
+        R"({"firmware_version":"JQNT.1.2.3.4.STD_H","map_version":"26.12.01","model":"JQ","sd_version":"JQNT.1.2.3.4.STD_H","submodel":"STD_M"})"
+        "\n";
+    ASSERT_EQ(Run({"media", "E:\\", "--json"}), 0) << m_err.str();
+    EXPECT_EQ(m_out.str(), expected);
+    ASSERT_EQ(Run({"--json", "media", m_card.string()}), 0) << m_err.str();
+    EXPECT_EQ(m_out.str(), expected);
+    ASSERT_EQ(Run({"media", "E:"}), 0);
+    EXPECT_NE(m_out.str().find("submodel:         STD_M"), std::string::npos) << m_out.str();
+}
+
+TEST_F(CliMediaTest, AMediumWithoutRecordsIsAnUnfinishedUpdate) {
+    EXPECT_EQ(Run({"media", "E:\\"}), 1);
+    EXPECT_NE(m_err.str().find("no firmware record"), std::string::npos);
+    EXPECT_EQ(Run({"media", (Tmp() / "missing").string()}), 1);
+    EXPECT_EQ(Run({"media"}), 2);
+}
+
+TEST_F(CliMediaTest, InstallArgumentsAreCheckedBeforeAnythingIsTouched) {
+    WriteBytes(m_card / "keep.dat", "x");
+    EXPECT_EQ(Run({"install", "ALDER", "AL-24"}), 2);
+    EXPECT_EQ(Run({"install", "ALDER", "AL-24", "--to", "E:\\", "--format", "--clear"}), 2);
+    EXPECT_EQ(Run({"--server", "127.0.0.1:1", "install", "ALDER", "AL-24", "--to", (Tmp() / "program").string()}), 1);
+    EXPECT_NE(m_err.str().find("not a drive root"), std::string::npos) << m_err.str();
+    EXPECT_EQ(ReadBytes(m_card / "keep.dat"), "x");
+}
+
+}  // namespace
