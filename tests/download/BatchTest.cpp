@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <map>
+#include <thread>
 
 using namespace download;
 using dltest::Event;
@@ -235,4 +236,46 @@ TEST(BatchRequest, PathIsEncodedIntoTheQuery) {
     e.kind = kKindMap;
     std::snprintf(e.path, sizeof e.path, "%s", "\\x.bin");
     EXPECT_EQ(DownloadRequestPath("42", e), "update/v1/updates/42/map/files/downloads?path=%5Cx.bin");
+}
+
+namespace {
+// Blocks until a stop request arrives, as a transfer between two chunks would.
+class StoppableDownloader : public UI_HTTP_Downloader {
+public:
+    int Download(std::string_view, std::string_view, uint64_t, bool) override {
+        SendDownloadEvent(DL_EVT_BYTES, 0);
+        while (DownloadState.load() != kStateStopRequested)
+            std::this_thread::yield();
+        return DL_ERR_STOPPED;
+    }
+};
+std::unique_ptr<UI_HTTP_Downloader> MakeStoppable() { return std::make_unique<StoppableDownloader>(); }
+std::atomic<bool> g_transferStarted{false};
+}  // namespace
+
+TEST_F(BatchTest, StopEndsTheWorkerAndLaterStartsRunAlone) {
+    SetDownloaderFactory(&MakeStoppable);
+    Serve("a.bin", "aaaa");
+    FileListStore store;
+    store.Reset(context);
+    store.ParseFileList(Answer(), kKindMap);
+    g_transferStarted = false;
+    EventRecorder::SetHook([](const Event& e) {
+        if (e.code == DL_EVT_BYTES)
+            g_transferStarted = true;
+    });
+    ASSERT_TRUE(StartDownloadBatch(store, store.VehicleFolder()));
+    while (!g_transferStarted)
+        std::this_thread::yield();
+    EXPECT_FALSE(StartDownloadBatch(store, store.VehicleFolder()));  // one batch at a time
+    UI_StopDownload();
+    EXPECT_TRUE(WaitDownloadBatch(0));
+    EXPECT_EQ(DownloadState.load(), kStateIdle);
+    EXPECT_EQ(LastBatchOutcome(), BatchOutcome::kStopped);
+    EventRecorder::Take();
+
+    SetDownloaderFactory(&MakeFake);
+    EventRecorder::SetHook(nullptr);
+    const auto events = Run(store);
+    EXPECT_EQ(events.back().code, DL_EVT_BATCH_DONE);
 }
