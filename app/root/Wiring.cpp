@@ -1,38 +1,123 @@
 #include "app/root/Wiring.h"
 
+#include "app/AppState.h"
+#include "app/CommonSkin.h"
 #include "app/Shell.h"
+#include "app/root/StartFrameView.h"
+#include "download/CCachedCRCChecker.h"
+#include "media/DriveListSink.h"
+#include "media/DriveScan.h"
+#include "media/InstallWorker.h"
 #include "platform/Ui.h"
-
-#include <vector>
+#include "service/ReportingHooks.h"
+#include "uikit/draw/ScreenBuffer.h"
+#include "uikit/draw/XBMP.h"
+#include "uikit/draw/XDC.h"
+#include "uikit/res/UIRES.h"
+#include "uikit/res/UiResourceHooks.h"
+#include "uikit/util/UiPaths.h"
+#include "uikit/views/CMessageBoxDlg.h"
+#include "uikit/views/UiViewInput.h"
+#include "uikit/views/UiViews.h"
+#include "uikit/widgets/UiPlatformHost.h"
+#include "workflow/versions/SelfUpdate.h"
 
 namespace app {
 namespace {
 
-// Until the skinned screens are wired, the window shows a plain frame.
-std::vector<uint8_t>& Frame() {
-    static std::vector<uint8_t> frame(CMainWindow::kWidth * CMainWindow::kHeight * 3, 0x30);
-    return frame;
+UIRES& Pack() {
+    static UIRES pack;
+    return pack;
 }
 
-void PresentFrame() {
-    platform::UiPresent(Frame().data(), CMainWindow::kWidth, CMainWindow::kHeight, CMainWindow::kWidth * 3, nullptr, 0);
+// Start checks, step 5: the pack, the toolkit's image hooks, the font and the common images.
+bool OpenResources() {
+    UI_UsePlatformHost();
+    if (Pack().Open(UI_ImagePath("\\zq-pell2021.uib")) != 1) return false;
+    UIRES_SetAppPack(&Pack());
+    XBMP_SetLoader(&UIRES_AppLoadImage, &UIRES_AppReleaseImage);
+    UI_LoadDefaultFont();
+    if (Screen_Create(CMainWindow::kWidth, CMainWindow::kHeight, CMainWindow::kWidth, CMainWindow::kHeight, false) != 1)
+        return false;
+    // Invalidated areas are painted by the toolkit at the loop's next turn.
+    Screen_SetPaintHandler(&UI_Paint);
+    return LoadCommonSkin();
+}
+
+void ReleaseToolkit() {
+    UI_CloseAll();
+    ReleaseCommonSkin();
+    XBMP_SetLoader(nullptr, nullptr);
+    UIRES_SetAppPack(nullptr);
+    Pack().Close();
+    Screen_Destroy();
+}
+
+// Window creation: count the removable drives (which also selects the only one) and show the
+// first screen.
+void ShowFirstScreen() {
+    Screen_SetWindow(true);
+    media::ThrowAwayDriveList drives;
+    int count = media::ScanRemovableDrives(drives);
+    int first = count > 1 ? UI_SPLASH : UI_MAIN;
+    auto* view = UI_Create<StartFrameView>(first);
+    UI_SetRoot(view);
+    UI_Show(view, nullptr);
+    UI_Activate(view, nullptr);
 }
 
 }  // namespace
 
 void WireShell() {
-    Hooks().messageBox = [](const std::string& text, const std::string& title, int style) {
-        return platform::UiSystemMessageBox(title, text, style == kMsgYesNo || style == kMsgQuestion ? 1 : 0);
+    ShellHooks& h = Hooks();
+    h.messageBox = [](const std::string& text, const std::string& title, int style) {
+        return UI_SystemMessageBox(title, text, style == kMsgYesNo || style == kMsgQuestion ? 1 : 0);
     };
+    h.saveCrcCacheIfChanged = [] {
+        if (download::CrcCache().IsChanged()) download::CrcCache().Save();
+    };
+    h.stopAllWorkers = [] { media::StopAllWorkers(); };
+    h.closeAllScreens = [] { UI_CloseAll(); };
+    h.toolkitTick = [] { UI_TimerTick(); };
+    service::InstallSessionReportingHooks();
+    DLG_BASE::SetCloseHook([] { ConfirmExitAndReport({-1, "The user canceled the download.", App().accessToken, true}); });
+
+    workflow::SelfUpdateHooks selfUpdate;
+    selfUpdate.askYesNo = [](const std::string& text, const std::string& title) {
+        return UI_SystemMessageBox(title, text, 1) == 1;
+    };
+    selfUpdate.exitProgram = [] { ConfirmExit(false); };
+    workflow::SetSelfUpdateHooks(std::move(selfUpdate));
 }
 
-StartHooks MakeStartHooks() { return StartHooks{}; }
+StartHooks MakeStartHooks() {
+    StartHooks s;
+    s.openResources = OpenResources;
+    s.selfUpdateCheck = [] { return workflow::SelfUpdateCheck(); };
+    s.runSelfUpdate = [] { workflow::RunSelfUpdate(); };
+    s.releaseToolkit = ReleaseToolkit;
+    return s;
+}
 
 ViewHooks MakeViewHooks() {
     ViewHooks v;
-    v.currentScreen = [] { return static_cast<int>(UI_MAIN); };
-    v.paintNow = PresentFrame;
-    v.present = PresentFrame;
+    v.currentScreen = [] {
+        UI_VW* current = UI_GetCurrent();
+        return current ? current->Id() : 0;
+    };
+    v.paintNow = [] { UI_Activated(); };
+    v.present = [] { Screen_PresentAll(); };
+    v.mouseDown = [](int x, int y) { UI_MouseDown(x, y, 1); };
+    v.mouseUp = [](int x, int y) { UI_MouseUp(x, y, 0); };
+    v.mouseMove = [](int x, int y, bool held) { UI_MouseMove(x, y, held ? 1 : 0); };
+    v.wheel = [](int x, int y, int wheel) { UI_MouseWheel(wheel, x, y); };
+    v.keyDown = [](int key) { UI_KeyDown(key); };
+    v.keyUp = [](int key) { UI_KeyUp(key); };
+    v.text = [](const std::string& text) {
+        for (unsigned char c : text) UI_Char(c);
+    };
+    v.timer = [](uint32_t id) { UI_TimerEvent(id); };
+    v.windowCreated = ShowFirstScreen;
     return v;
 }
 
