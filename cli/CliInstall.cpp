@@ -38,8 +38,8 @@ struct CopyProgress {
     std::atomic<int> good{0};
     std::atomic<int> failed{0};
     std::atomic<int> stopped{0};
-    std::atomic<uint64_t> doneBytes{0};     // of the files finished
-    std::atomic<uint64_t> currentBytes{0};  // of the file being copied
+    std::atomic<uint64_t> doneBytes{0};    // of the files finished
+    std::atomic<uint64_t> currentBytes{0}; // of the file being copied
     std::mutex mutex;
     std::string currentFile;
     std::vector<std::string> failures;
@@ -94,7 +94,8 @@ bool PrepareMedium(const std::string& root, const std::string& how, uint64_t nee
     if (how == "--format") {
         context.err << "formatting " << root << " (FAT32)\n";
         if (!media::FormatDrive(root[0], "", "FAT32", true)) {
-            Fail(context, "FAT32 포맷을 하는 데 실패하였습니다. 이동식 저장매체를 확인해 주세요. (format failed)");
+            Fail(context,
+                 "FAT32 포맷을 하는 데 실패하였습니다. 이동식 저장매체를 확인해 주세요. (format failed)");
             return false;
         }
     } else if (how == "--clear") {
@@ -111,8 +112,10 @@ bool PrepareMedium(const std::string& root, const std::string& how, uint64_t nee
         return true;
     }
     platform::FreeSpace space;
-    if (platform::GetFreeSpace(root, space) == platform::kOk && how == "--format" && space.available < needed) {
-        Fail(context, "업데이트 할 이동식 저장매체의 남은 용량이 부족합니다. (not enough space after formatting)");
+    if (platform::GetFreeSpace(root, space) == platform::kOk && how == "--format" &&
+        space.available < needed) {
+        Fail(context,
+             "업데이트 할 이동식 저장매체의 남은 용량이 부족합니다. (not enough space after formatting)");
         return false;
     }
     return true;
@@ -130,7 +133,8 @@ void DrawProgress(CopyProgress& p, uint64_t total, bool terminal, std::ostream& 
                   total ? 100.0 * static_cast<double>(done) / static_cast<double>(total) : 100.0,
                   static_cast<unsigned long long>(done >> 20), static_cast<unsigned long long>(total >> 20),
                   p.good.load(), file.c_str());
-    if (terminal) out << "\r\x1b[K" << line << std::flush;
+    if (terminal)
+        out << "\r\x1b[K" << line << std::flush;
 }
 
 // Runs the copy worker and waits for it, turning Ctrl-C into the quit flag.
@@ -142,19 +146,22 @@ void CopyOntoMedium(const std::string& root, CopyProgress& progress, CliContext&
     media::SetCopyBytesReporter(OnCopyEvent);
     media::StartInstall(media::InstallListFromStore(store), store.VehicleFolder(), root);
     while (!media::InstallWorkerSlot().WaitFor(250)) {
-        if (platform::InterruptRequested()) UI_SetQuit(1);
+        if (platform::InterruptRequested())
+            UI_SetQuit(1);
         DrawProgress(progress, store.TotalBytes(), terminal, context.out);
     }
-    if (terminal) context.out << "\n";
+    if (terminal)
+        context.out << "\n";
     media::RegisterCopyReporter(nullptr);
     media::SetCopyBytesReporter(nullptr);
     g_copy = nullptr;
 }
 
-int Install(const std::string& model, const std::string& submodel, const std::string& root, const std::string& how,
-            CliContext& context) {
+int Install(const std::string& model, const std::string& submodel, const std::string& root,
+            const std::string& how, CliContext& context) {
     CliSession session;
-    if (session.Token().empty()) return Fail(context, "the update server opened no session");
+    if (session.Token().empty())
+        return Fail(context, "the update server opened no session");
     app::App().accessToken = session.Token();
     if (!SelectVehicle(model, submodel, session.Token()))
         return Fail(context, "no vehicle " + model + " " + submodel + " in the catalogue");
@@ -163,22 +170,29 @@ int Install(const std::string& model, const std::string& submodel, const std::st
     workflow::InstallVehicleNameProvider();
     download::FileListTotals totals;
     const int fetched = download::FetchFileLists(&totals);
-    if (fetched < 0) return Fail(context, "the file lists could not be fetched");
+    if (fetched < 0)
+        return Fail(context, "the file lists could not be fetched");
     if (fetched > 0 || totals.needDownloadCount > 0)
-        return Fail(context, std::to_string(totals.needDownloadCount) + " files are not downloaded yet: run mirevo-cli download " +
-                                 model + " " + submodel + " first");
-    if (!PrepareMedium(root, how, download::FileLists().TotalBytes(), context)) return kExitFailure;
+        return Fail(context, std::to_string(totals.needDownloadCount) +
+                                 " files are not downloaded yet: run mirevo-cli download " + model + " " +
+                                 submodel + " first");
+    if (!PrepareMedium(root, how, download::FileLists().TotalBytes(), context))
+        return kExitFailure;
 
     CopyProgress progress;
     CopyOntoMedium(root, progress, context);
-    for (const std::string& f : progress.failures) context.err << "mirevo-cli: not copied: " << f << "\n";
-    const bool recorded = media::ReadFirmwareRecord(root + "swversion\\swversion.info", root + "swversion\\sdversion.info");
+    for (const std::string& f : progress.failures)
+        context.err << "mirevo-cli: not copied: " << f << "\n";
+    const bool recorded =
+        media::ReadFirmwareRecord(root + "swversion\\swversion.info", root + "swversion\\sdversion.info");
     const bool complete = progress.stopped.load() == 0 && progress.failed.load() == 0 &&
                           progress.good.load() == totals.entryCount && recorded;
     context.err << progress.good.load() << " of " << totals.entryCount << " files copied and checked"
-                << (recorded ? "; medium records: " + app::App().mediaFirmwareVersion : "; the medium carries no records")
+                << (recorded ? "; medium records: " + app::App().mediaFirmwareVersion
+                             : "; the medium carries no records")
                 << "\n";
-    if (!complete && UI_IsQuitting()) context.err << "mirevo-cli: interrupted; install again to finish the medium\n";
+    if (!complete && UI_IsQuitting())
+        context.err << "mirevo-cli: interrupted; install again to finish the medium\n";
     return complete ? kExitOk : kExitFailure;
 }
 
@@ -189,13 +203,15 @@ int RunInstall(const std::vector<std::string>& args, CliContext& context) {
         if (args[i] == "--to" && i + 1 < args.size()) {
             to = args[++i];
         } else if (args[i] == "--format" || args[i] == "--clear") {
-            if (!how.empty()) return UsageError(context, kUsage);
+            if (!how.empty())
+                return UsageError(context, kUsage);
             how = args[i];
         } else {
             words.push_back(args[i]);
         }
     }
-    if (words.size() != 2 || to.empty()) return UsageError(context, kUsage);
+    if (words.size() != 2 || to.empty())
+        return UsageError(context, kUsage);
     if (app::App().settings.serverUrl.empty())
         return Fail(context, "no update server: set UPDATE_SERVER_URL or pass --server HOST[:PORT]");
     const std::string root = DriveRootOf(to);
@@ -213,8 +229,8 @@ int RunInstall(const std::vector<std::string>& args, CliContext& context) {
     return Install(words[0], words[1], root, how, context);
 }
 
-const CliRegistration kRegistration{"install", kUsage, "put a downloaded update onto a medium and write its records",
-                                    RunInstall};
+const CliRegistration kRegistration{
+    "install", kUsage, "put a downloaded update onto a medium and write its records", RunInstall};
 
-}  // namespace
-}  // namespace cli
+} // namespace
+} // namespace cli

@@ -15,7 +15,8 @@ namespace {
 
 // "E:", "E:\\" or a host folder (a declared volume's folder gives its drive root).
 std::string ProgramRoot(const std::string& root) {
-    if (root.size() >= 2 && root[1] == ':') return root.size() == 2 ? root + "\\" : root;
+    if (root.size() >= 2 && root[1] == ':')
+        return root.size() == 2 ? root + "\\" : root;
     std::error_code ignored;
     return platform::ToProgramPath(std::filesystem::absolute(root, ignored).string());
 }
@@ -27,18 +28,23 @@ std::string Under(const std::string& root, const char* relative) {
 int RunMedia(const std::vector<std::string>& args, CliContext& context) {
     std::vector<std::string> words;
     for (const std::string& a : args) {
-        if (a == "--json") context.json = true;
-        else words.push_back(a);
+        if (a == "--json")
+            context.json = true;
+        else
+            words.push_back(a);
     }
-    if (words.size() != 1 || words[0].empty()) return UsageError(context, "media ROOT [--json]");
+    if (words.size() != 1 || words[0].empty())
+        return UsageError(context, "media ROOT [--json]");
     const std::string root = ProgramRoot(words[0]);
-    if (!platform::IsDirectory(root)) return Fail(context, words[0] + " is not a folder or a drive");
+    if (!platform::IsDirectory(root))
+        return Fail(context, words[0] + " is not a folder or a drive");
     media::SetDebugOutput(false);
 
     const bool firmware = media::ReadFirmwareRecord(Under(root, "swversion\\swversion.info"),
                                                     Under(root, "swversion\\sdversion.info"));
     const std::string mapFile = Under(root, "NAVI\\ZQ\\DATA\\KOR\\map_version.set");
-    if (platform::PathExists(mapFile)) media::ReadMapVersionFile(mapFile);
+    if (platform::PathExists(mapFile))
+        media::ReadMapVersionFile(mapFile);
     const app::AppState& s = app::App();
     if (context.json) {
         Json::Value out(Json::objectValue);
@@ -62,7 +68,8 @@ int RunMedia(const std::vector<std::string>& args, CliContext& context) {
     return kExitOk;
 }
 
-const CliRegistration kRegistration{"media", "media ROOT [--json]", "print the version records of a medium", RunMedia};
+const CliRegistration kRegistration{"media", "media ROOT [--json]", "print the version records of a medium",
+                                    RunMedia};
 
-}  // namespace
-}  // namespace cli
+} // namespace
+} // namespace cli

@@ -19,7 +19,8 @@ std::string GigabyteText(uint64_t bytes) {
     return text;
 }
 
-DetectedDrive MakeDetectedDrive(std::string_view root, std::string_view label, const platform::FreeSpace& space) {
+DetectedDrive MakeDetectedDrive(std::string_view root, std::string_view label,
+                                const platform::FreeSpace& space) {
     DetectedDrive d;
     d.root = std::string(root.substr(0, 3));
     d.label = platform::CutAtCharBoundary(label, kLabelBytes);
@@ -31,4 +32,4 @@ DetectedDrive MakeDetectedDrive(std::string_view root, std::string_view label, c
     return d;
 }
 
-}  // namespace media
+} // namespace media

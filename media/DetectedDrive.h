@@ -10,11 +10,11 @@
 namespace media {
 
 struct DetectedDrive {
-    std::string root;         // "E:\\"
-    std::string label;        // volume label, at most 259 bytes
-    std::string totalText;    // "%.2f GB"
-    std::string freeText;     // "%.2f GB", space available to this user
-    std::string displayText;  // "%s [%s] - %s / %s": root, label, free, total
+    std::string root;        // "E:\\"
+    std::string label;       // volume label, at most 259 bytes
+    std::string totalText;   // "%.2f GB"
+    std::string freeText;    // "%.2f GB", space available to this user
+    std::string displayText; // "%s [%s] - %s / %s": root, label, free, total
     uint64_t totalBytes = 0;
     uint64_t freeBytes = 0;
 };
@@ -22,6 +22,7 @@ struct DetectedDrive {
 // Whole megabytes (bytes >> 20 as a signed 32-bit value) / 1024 with two decimals: "14.83 GB".
 std::string GigabyteText(uint64_t bytes);
 
-DetectedDrive MakeDetectedDrive(std::string_view root, std::string_view label, const platform::FreeSpace& space);
+DetectedDrive MakeDetectedDrive(std::string_view root, std::string_view label,
+                                const platform::FreeSpace& space);
 
-}  // namespace media
+} // namespace media

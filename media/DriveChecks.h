@@ -19,4 +19,4 @@ bool CheckInstallPath(std::string_view path);
 // (true, `drive` = "E:") or gives up (false).
 bool SelectInstallDrive(std::string& drive);
 
-}  // namespace media
+} // namespace media

@@ -16,4 +16,4 @@ char TargetDriveLetter();
 // The target as a drive root: "E:\\" from installDrive's letter, else selectedDrive unchanged.
 std::string TargetDriveRoot();
 
-}  // namespace media
+} // namespace media

@@ -8,17 +8,17 @@
 namespace media {
 
 class DriveListSink {
-public:
+  public:
     virtual ~DriveListSink() = default;
     virtual void ResetDrives() = 0;
     virtual void AddDrive(const std::string& text, const DetectedDrive& drive) = 0;
-    virtual void SetCurrentDrive(int index) = 0;  // -1: none
-    virtual int CurrentDrive() const = 0;          // -1 when none is current
+    virtual void SetCurrentDrive(int index) = 0; // -1: none
+    virtual int CurrentDrive() const = 0;        // -1 when none is current
 };
 
 // Keeps only the count and the current index.
 class ThrowAwayDriveList : public DriveListSink {
-public:
+  public:
     void ResetDrives() override {
         m_count = 0;
         m_current = -1;
@@ -28,9 +28,9 @@ public:
     int CurrentDrive() const override { return m_current; }
     int Count() const { return m_count; }
 
-private:
+  private:
     int m_count = 0;
     int m_current = -1;
 };
 
-}  // namespace media
+} // namespace media

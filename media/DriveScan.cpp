@@ -20,13 +20,17 @@ int CollectDrives(DriveListSink& list) {
     drives.clear();
     list.ResetDrives();
     for (const platform::VolumeInfo& volume : platform::ListVolumes()) {
-        if (volume.letter < 'C' || volume.letter > 'Z') continue;  // A: and B: are never looked at
-        if (volume.type != platform::DriveType::Removable) continue;
+        if (volume.letter < 'C' || volume.letter > 'Z')
+            continue; // A: and B: are never looked at
+        if (volume.type != platform::DriveType::Removable)
+            continue;
         const std::string root = std::string(1, volume.letter) + ":\\";
         platform::FreeSpace space;
         std::string label;
-        if (platform::GetFreeSpace(root, space) != platform::kOk) continue;  // a reader without a card
-        if (platform::GetVolumeLabel(root, label) != platform::kOk) continue;
+        if (platform::GetFreeSpace(root, space) != platform::kOk)
+            continue; // a reader without a card
+        if (platform::GetVolumeLabel(root, label) != platform::kOk)
+            continue;
         drives.push_back(MakeDetectedDrive(root, label, space));
         list.AddDrive(drives.back().displayText, drives.back());
     }
@@ -35,9 +39,11 @@ int CollectDrives(DriveListSink& list) {
 
 const DetectedDrive* CurrentOrFirst(const DriveListSink& list) {
     const std::vector<DetectedDrive>& drives = DetectedDrives();
-    if (drives.empty()) return nullptr;
+    if (drives.empty())
+        return nullptr;
     const int current = list.CurrentDrive();
-    if (current >= 0 && current < static_cast<int>(drives.size())) return &drives[current];
+    if (current >= 0 && current < static_cast<int>(drives.size()))
+        return &drives[current];
     return &drives.front();
 }
 
@@ -47,7 +53,7 @@ void SetSelectedDrive(std::string_view root) {
     s.selectedDrive = platform::CutAtCharBoundary(root, kSelectedDriveBytes);
 }
 
-}  // namespace
+} // namespace
 
 int ScanRemovableDrives(DriveListSink& list) {
     const int count = CollectDrives(list);
@@ -82,9 +88,10 @@ int ScanRemovableDrivesForMain(DriveListSink& list) {
 
 bool SelectCurrentDrive(const DriveListSink& list) {
     const DetectedDrive* drive = CurrentOrFirst(list);
-    if (!drive) return false;
+    if (!drive)
+        return false;
     SetSelectedDrive(drive->root);
     return platform::GetDriveType(drive->root) == platform::DriveType::Removable;
 }
 
-}  // namespace media
+} // namespace media

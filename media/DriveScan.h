@@ -19,4 +19,4 @@ int ScanRemovableDrivesForMain(DriveListSink& list);
 // is current). True when that drive is removable, that is, the medium is usable.
 bool SelectCurrentDrive(const DriveListSink& list);
 
-}  // namespace media
+} // namespace media

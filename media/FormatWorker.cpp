@@ -24,30 +24,34 @@ bool DownloadAllowsMediaWork() {
 }
 
 void FormatWorker(const std::string& param, const WorkerTicket& ticket) {
-    if (UI_IsQuitting() || param.empty()) return;
+    if (UI_IsQuitting() || param.empty())
+        return;
     DebugOutput("___LOG_FORMAT_START_\n");
     const bool result = FormatDrive(TargetDriveLetter(), "", "FAT32", true);
     DebugOutput("___LOG_FORMAT_END_\n");
-    if (!ticket.IsCurrent()) return;
+    if (!ticket.IsCurrent())
+        return;
     app::App().formatResult.store(result ? 1 : 0);
     PostUpdateState(kStateFormatEnd);
     CloseWaitPopup();
 }
 
-}  // namespace
+} // namespace
 
 bool IsKnownFileSystem(std::string_view name) {
     return name == "FAT" || name == "FAT32" || name == "EXFAT" || name == "NTFS";
 }
 
-std::string BuildFormatCommandLine(char letter, std::string_view label, std::string_view fileSystem, bool quick) {
+std::string BuildFormatCommandLine(char letter, std::string_view label, std::string_view fileSystem,
+                                   bool quick) {
     std::string line = "format.com ";
     line += "/FS:";
     line += fileSystem;
     line += " /Y";
     line += " /V:";
     line += label;
-    if (quick) line += " /Q";
+    if (quick)
+        line += " /Q";
     line += " ";
     line += letter;
     line += ":";
@@ -56,7 +60,8 @@ std::string BuildFormatCommandLine(char letter, std::string_view label, std::str
 
 bool FormatDrive(char letter, std::string_view label, std::string_view fileSystem, bool quick) {
     const bool isLetter = (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
-    if (!isLetter || !IsKnownFileSystem(fileSystem)) return false;
+    if (!isLetter || !IsKnownFileSystem(fileSystem))
+        return false;
     const std::string line = BuildFormatCommandLine(letter, label, fileSystem, quick);
     FormatCommandRunner runner = g_runner.load();
     std::string message;
@@ -66,7 +71,8 @@ bool FormatDrive(char letter, std::string_view label, std::string_view fileSyste
 }
 
 void StartFormat(std::string_view driveText) {
-    if (!DownloadAllowsMediaWork()) return;
+    if (!DownloadAllowsMediaWork())
+        return;
     WorkerSlot& slot = FormatWorkerSlot();
     if (!slot.WaitFor(kPreviousRunWaitMs)) {
         // A format cannot be interrupted; a second one on the same medium must not start beside it.
@@ -82,6 +88,8 @@ WorkerSlot& FormatWorkerSlot() {
     return slot;
 }
 
-void SetFormatCommandRunner(FormatCommandRunner runner) { g_runner.store(runner); }
+void SetFormatCommandRunner(FormatCommandRunner runner) {
+    g_runner.store(runner);
+}
 
-}  // namespace media
+} // namespace media

@@ -12,7 +12,8 @@ namespace media {
 bool IsKnownFileSystem(std::string_view name);
 
 // "format.com /FS:<fs> /Y /V:<label>[ /Q] <letter>:"
-std::string BuildFormatCommandLine(char letter, std::string_view label, std::string_view fileSystem, bool quick);
+std::string BuildFormatCommandLine(char letter, std::string_view label, std::string_view fileSystem,
+                                   bool quick);
 
 // Runs the formatter for the drive; true when it ended with exit code 0. A letter outside A–Z /
 // a–z or an unknown file system returns false without running anything.
@@ -29,4 +30,4 @@ WorkerSlot& FormatWorkerSlot();
 using FormatCommandRunner = int (*)(std::string_view commandLine, std::string* message);
 void SetFormatCommandRunner(FormatCommandRunner runner);
 
-}  // namespace media
+} // namespace media

@@ -22,27 +22,32 @@ constexpr int kPreviousRunWaitMs = 100;
 // card, short enough that closing the program never hangs on a copy.
 constexpr int kCopyStopWaitMs = 3000;
 constexpr int kFormatStopWaitMs = 1000;
-constexpr uint64_t kMaxEntrySize = 0xFFFFFFFFull;  // FAT32 holds nothing larger
+constexpr uint64_t kMaxEntrySize = 0xFFFFFFFFull; // FAT32 holds nothing larger
 
 std::atomic<int> g_copyState{kCopyStarting};
 std::atomic<bool> g_stoppedByQuit{false};
 std::atomic<bool> g_stopRequested{false};
 
-bool MustStop() { return UI_IsQuitting() != 0 || g_stopRequested.load(); }
+bool MustStop() {
+    return UI_IsQuitting() != 0 || g_stopRequested.load();
+}
 
 class Reporter {
-public:
+  public:
     explicit Reporter(const WorkerTicket* ticket) : m_ticket(ticket) {}
     bool Current() const { return !m_ticket || m_ticket->IsCurrent(); }
     void Event(int event, uint32_t value = 0, const std::string& text = {}) const {
-        if (!Current()) return;
-        if (CopyReporter reporter = RegisteredCopyReporter()) reporter(event, value, 0, text.c_str());
+        if (!Current())
+            return;
+        if (CopyReporter reporter = RegisteredCopyReporter())
+            reporter(event, value, 0, text.c_str());
     }
     void State(int state) const {
-        if (Current()) PostUpdateState(state);
+        if (Current())
+            PostUpdateState(state);
     }
 
-private:
+  private:
     const WorkerTicket* m_ticket;
 };
 
@@ -54,7 +59,8 @@ std::string InstallDriveOf(const InstallParam& param) {
 
 // 0 failed, -1 an empty file that is good, else the size: what event 4 carries.
 uint32_t ResultSize(bool good, std::string_view target) {
-    if (!good) return 0;
+    if (!good)
+        return 0;
     platform::File file;
     const uint64_t size = file.Open(target, platform::File::kRead) == platform::kOk ? file.Size() : 0;
     return size == 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
@@ -76,17 +82,21 @@ FileResult CopyOne(const InstallParam& param, const InstallEntry& entry, const R
     folders.insert(folder);
     report.Event(CP_EVT_FILE_SIZE, static_cast<uint32_t>(entry.size), entry.relativePath);
     const platform::Error copied = platform::CopyFileWithProgress(source, target, ProgressCopyCallback);
-    if (copied == platform::kCancelled && MustStop()) return FileResult::Stopped;
+    if (copied == platform::kCancelled && MustStop())
+        return FileResult::Stopped;
     // The platform copy has flushed the file to the device before it returns success.
     const platform::FileInfo written = platform::GetFileInfo(target);
     const bool good = copied == platform::kOk && written.exists && entry.size <= kMaxEntrySize &&
                       written.size == entry.size;
-    if (good) CopyFileTimes(target, platform::GetFileInfo(source));
+    if (good)
+        CopyFileTimes(target, platform::GetFileInfo(source));
     if (!good) {
-        app::LogBoth("[InstallWorker][ERR] %s : copy %d, size %llu of %llu", target.c_str(), static_cast<int>(copied),
-                     static_cast<unsigned long long>(written.size), static_cast<unsigned long long>(entry.size));
+        app::LogBoth("[InstallWorker][ERR] %s : copy %d, size %llu of %llu", target.c_str(),
+                     static_cast<int>(copied), static_cast<unsigned long long>(written.size),
+                     static_cast<unsigned long long>(entry.size));
     }
-    if (RegisteredCopyReporter()) report.Event(CP_EVT_FILE_DONE, ResultSize(good, target), entry.relativePath);
+    if (RegisteredCopyReporter())
+        report.Event(CP_EVT_FILE_DONE, ResultSize(good, target), entry.relativePath);
     return good ? FileResult::Good : FileResult::Bad;
 }
 
@@ -98,7 +108,8 @@ void Stop(const Reporter& report, InstallOutcome& outcome) {
 
 // Records go on only after every folder entry of the copy is on the device.
 void WriteRecordsLast(const InstallParam& param, std::set<std::string>& folders, InstallOutcome& outcome) {
-    for (const std::string& folder : folders) platform::FlushFolder(folder);
+    for (const std::string& folder : folders)
+        platform::FlushFolder(folder);
     platform::FlushFolder(param.targetRoot);
     outcome.recordsWritten = WriteMediaVersionRecords(param.targetRoot);
 }
@@ -123,7 +134,9 @@ InstallOutcome RunInstallWith(const InstallParam& param, const WorkerTicket* tic
         report.Event(CP_EVT_FILE_BEGIN, 0, entry.relativePath);
         if (!platform::PathExists(InstallDriveOf(param))) {
             report.Event(CP_EVT_FILE_DONE, 0, entry.relativePath);
-            ShowMediaNotice("미레보", "설치파일을 찾을수 없습니다.\n이동식 저장매체 및 설치 장치를 확인해 주시기 바랍니다.");
+            ShowMediaNotice(
+                "미레보",
+                "설치파일을 찾을수 없습니다.\n이동식 저장매체 및 설치 장치를 확인해 주시기 바랍니다.");
             outcome.driveGone = true;
             break;
         }
@@ -132,7 +145,8 @@ InstallOutcome RunInstallWith(const InstallParam& param, const WorkerTicket* tic
             Stop(report, outcome);
             return outcome;
         }
-        if (result == FileResult::Good) ++outcome.good;
+        if (result == FileResult::Good)
+            ++outcome.good;
     }
     if (outcome.good == outcome.listed) {
         WriteRecordsLast(param, folders, outcome);
@@ -146,7 +160,7 @@ InstallOutcome RunInstallWith(const InstallParam& param, const WorkerTicket* tic
     return outcome;
 }
 
-}  // namespace
+} // namespace
 
 InstallOutcome RunInstall(const InstallParam& param) {
     g_stopRequested.store(false);
@@ -176,7 +190,8 @@ bool StartInstall(std::vector<InstallEntry> list, std::string_view sourceRoot, s
 
 platform::CopyReply ProgressCopyCallback(uint64_t total, uint64_t transferred) {
     if (MustStop()) {
-        if (UI_IsQuitting()) g_stoppedByQuit.store(true);
+        if (UI_IsQuitting())
+            g_stoppedByQuit.store(true);
         return platform::CopyReply::Stop;
     }
     if (CopyReporter bytes = CopyBytesReporter()) {
@@ -186,8 +201,11 @@ platform::CopyReply ProgressCopyCallback(uint64_t total, uint64_t transferred) {
 }
 
 void CopyFileTimes(std::string_view target, const platform::FileInfo& source) {
-    if (!source.exists) return;
-    if (platform::SetFileTimes(target, source.creationTime, source.accessTime, source.writeTime) != platform::kOk) return;
+    if (!source.exists)
+        return;
+    if (platform::SetFileTimes(target, source.creationTime, source.accessTime, source.writeTime) !=
+        platform::kOk)
+        return;
     const platform::FileInfo now = platform::GetFileInfo(target);
     app::TimedLog("[SET TIME] ftLastWriteTime:  %u", static_cast<unsigned>(now.writeTime & 0xFFFFFFFFu));
 }
@@ -195,9 +213,10 @@ void CopyFileTimes(std::string_view target, const platform::FileInfo& source) {
 int StopAllWorkers() {
     WorkerSlot& copy = InstallWorkerSlot();
     if (copy.IsRegistered()) {
-        g_stopRequested.store(true);  // seen by the progress routine and between files
+        g_stopRequested.store(true); // seen by the progress routine and between files
         if (!copy.WaitFor(kCopyStopWaitMs)) {
-            app::LogBoth("[StopAllWorkers] copy worker did not end in %d ms; left to finish alone", kCopyStopWaitMs);
+            app::LogBoth("[StopAllWorkers] copy worker did not end in %d ms; left to finish alone",
+                         kCopyStopWaitMs);
             copy.Abandon();
         }
         RegisterCopyReporter(nullptr);
@@ -205,19 +224,26 @@ int StopAllWorkers() {
     StopDownloadWorker();
     WorkerSlot& format = FormatWorkerSlot();
     if (format.IsRegistered() && !format.WaitFor(kFormatStopWaitMs)) {
-        app::LogBoth("[StopAllWorkers] format worker did not end in %d ms; left to finish alone", kFormatStopWaitMs);
+        app::LogBoth("[StopAllWorkers] format worker did not end in %d ms; left to finish alone",
+                     kFormatStopWaitMs);
         format.Abandon();
     }
     return 1;
 }
 
-int CopyState() { return g_copyState.load(); }
-bool StoppedByQuit() { return g_stoppedByQuit.load(); }
-bool CopyStopRequested() { return g_stopRequested.load(); }
+int CopyState() {
+    return g_copyState.load();
+}
+bool StoppedByQuit() {
+    return g_stoppedByQuit.load();
+}
+bool CopyStopRequested() {
+    return g_stopRequested.load();
+}
 
 WorkerSlot& InstallWorkerSlot() {
     static WorkerSlot slot;
     return slot;
 }
 
-}  // namespace media
+} // namespace media

@@ -17,9 +17,9 @@ enum CopyEvent {
     CP_EVT_START = 1,
     CP_EVT_ALL_DONE = 2,
     CP_EVT_FILE_BEGIN = 3,
-    CP_EVT_FILE_DONE = 4,  // value: 0 failed, 0xFFFFFFFF (-1) an empty file copied, else the size
+    CP_EVT_FILE_DONE = 4, // value: 0 failed, 0xFFFFFFFF (-1) an empty file copied, else the size
     CP_EVT_STOPPED = 5,
-    CP_EVT_BYTES = 6,      // value, value2: bytes of the current file so far (low, high half)
+    CP_EVT_BYTES = 6, // value, value2: bytes of the current file so far (low, high half)
     CP_EVT_FILE_SIZE = 7,
 };
 
@@ -29,21 +29,21 @@ constexpr int kCopyRunning = 1;
 constexpr int kCopyStoppedByQuit = 3;
 
 struct InstallEntry {
-    std::string relativePath;  // below both roots: "\\NAVI\\ZQ\\DATA\\KOR\\map.dat"
+    std::string relativePath; // below both roots: "\\NAVI\\ZQ\\DATA\\KOR\\map.dat"
     uint64_t size = 0;
 };
 
 struct InstallParam {
     std::vector<InstallEntry> list;
-    std::string sourceRoot;  // the download folder + "\\" + vehicle folder
-    std::string targetRoot;  // the install drive: "E:\\" (a bare "E:" is taken as "E:\\")
+    std::string sourceRoot; // the download folder + "\\" + vehicle folder
+    std::string targetRoot; // the install drive: "E:\\" (a bare "E:" is taken as "E:\\")
 };
 
 struct InstallOutcome {
     int listed = 0;
-    int good = 0;              // files copied and checked
-    bool stopped = false;      // quitting or StopAllWorkers
-    bool driveGone = false;    // the install drive vanished
+    int good = 0;           // files copied and checked
+    bool stopped = false;   // quitting or StopAllWorkers
+    bool driveGone = false; // the install drive vanished
     bool recordsWritten = false;
 };
 
@@ -70,7 +70,7 @@ int StopAllWorkers();
 
 int CopyState();
 bool StoppedByQuit();
-bool CopyStopRequested();  // StopAllWorkers asked the running copy to stop
+bool CopyStopRequested(); // StopAllWorkers asked the running copy to stop
 WorkerSlot& InstallWorkerSlot();
 
-}  // namespace media
+} // namespace media

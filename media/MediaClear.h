@@ -12,8 +12,8 @@
 namespace media {
 
 // The seven names below the medium's root that make up an update.
-constexpr const char* kUpdatePathNames[] = {"DATA", "NAVI", "vr2_6", "CORVEXPLUS", "CORVEXPLUS_M", "swversion",
-                                            "VRANO_Navi.apk"};
+constexpr const char* kUpdatePathNames[] = {"DATA",         "NAVI",      "vr2_6",         "CORVEXPLUS",
+                                            "CORVEXPLUS_M", "swversion", "VRANO_Navi.apk"};
 // root joined with each name (root "E:\\" → "E:\\DATA", …), sorted.
 std::set<std::string> UpdatePathsOnMedium(std::string_view root);
 
@@ -23,9 +23,9 @@ constexpr int kClearNoFreeSpaceInfo = 2;
 constexpr int kClearNotEnoughSpace = 3;
 
 struct ClearRequest {
-    std::string root;             // "E:\\"
-    std::set<std::string> paths;  // what clearing deletes (m_setSDcardPathDel)
-    uint64_t neededBytes = 0;     // the whole update's size
+    std::string root;            // "E:\\"
+    std::set<std::string> paths; // what clearing deletes (m_setSDcardPathDel)
+    uint64_t neededBytes = 0;    // the whole update's size
 };
 
 // The clearing itself, on the caller's thread: 1 cleared, 2 free space unknown, 3 not enough
@@ -47,4 +47,4 @@ int DeleteTree(std::string_view path, int depth);
 
 WorkerSlot& MediaClearWorkerSlot();
 
-}  // namespace media
+} // namespace media

@@ -4,20 +4,28 @@
 #include "download/DownloadTypes.h"
 #include "download/FileListStore.h"
 
-#include <cstring>
 #include "media/MediaRecords.h"
 #include "media/MediaSeams.h"
+#include <cstring>
 
 namespace media {
 
 namespace {
 
-int DownloadRunState() { return download::DownloadState.load(); }
-void StopDownload() { download::UI_StopDownload(); }
-void DeleteFolderRecords(const std::string& folder) { DeleteMediaVersionRecords(folder); }
-void WriteFolderRecords(const std::string& folder) { WriteMediaVersionRecords(folder); }
+int DownloadRunState() {
+    return download::DownloadState.load();
+}
+void StopDownload() {
+    download::UI_StopDownload();
+}
+void DeleteFolderRecords(const std::string& folder) {
+    DeleteMediaVersionRecords(folder);
+}
+void WriteFolderRecords(const std::string& folder) {
+    WriteMediaVersionRecords(folder);
+}
 
-}  // namespace
+} // namespace
 
 void ConnectDownloadEngine() {
     SetDownloadStateQuery(DownloadRunState);
@@ -30,8 +38,10 @@ std::vector<InstallEntry> InstallListFromStore(const download::FileListStore& st
     list.reserve(static_cast<size_t>(store.Count()));
     for (int i = 0; i < store.Count(); ++i) {
         const download::FileEntry* entry = store.At(i);
-        if (!entry) continue;
-        list.push_back({std::string(entry->localPath, strnlen(entry->localPath, sizeof entry->localPath)), entry->size});
+        if (!entry)
+            continue;
+        list.push_back(
+            {std::string(entry->localPath, strnlen(entry->localPath, sizeof entry->localPath)), entry->size});
     }
     return list;
 }
@@ -44,10 +54,12 @@ ClearRequest ClearRequestFromStore(std::string_view root, const download::FileLi
     return request;
 }
 
-void StartMediaClear(std::string_view root) { StartMediaClear(ClearRequestFromStore(root, download::FileLists())); }
+void StartMediaClear(std::string_view root) {
+    StartMediaClear(ClearRequestFromStore(root, download::FileLists()));
+}
 
 bool StartInstall(std::string_view sourceRoot, std::string_view targetRoot) {
     return StartInstall(InstallListFromStore(download::FileLists()), sourceRoot, targetRoot);
 }
 
-}  // namespace media
+} // namespace media

@@ -27,4 +27,4 @@ ClearRequest ClearRequestFromStore(std::string_view root, const download::FileLi
 void StartMediaClear(std::string_view root);
 bool StartInstall(std::string_view sourceRoot, std::string_view targetRoot);
 
-}  // namespace media
+} // namespace media

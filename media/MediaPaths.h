@@ -20,4 +20,4 @@ std::string DriveRootForm(std::string_view root);
 // The folder part of a path ("E:\\a\\b.dat" → "E:\\a"); empty when it has no separator.
 std::string ParentFolder(std::string_view path);
 
-}  // namespace media
+} // namespace media

@@ -17,10 +17,10 @@ namespace media {
 
 namespace {
 
-constexpr size_t kLineBytes = 199;           // the records' first line
-constexpr size_t kVersionFieldBytes = 49;    // mediaSdVersion, mediaFirmwareVersion, mediaMapVersion
-constexpr size_t kRawFieldBytes = 1023;      // mediaFirmwareRaw
-constexpr size_t kCodeFieldBytes = 31;       // mediaModelCode, mediaSubmodelCode
+constexpr size_t kLineBytes = 199;        // the records' first line
+constexpr size_t kVersionFieldBytes = 49; // mediaSdVersion, mediaFirmwareVersion, mediaMapVersion
+constexpr size_t kRawFieldBytes = 1023;   // mediaFirmwareRaw
+constexpr size_t kCodeFieldBytes = 31;    // mediaModelCode, mediaSubmodelCode
 constexpr size_t kMapFileBytes = 1023;
 constexpr size_t kMapTextBytes = 1500;
 constexpr size_t kMapJsonFieldBytes = 259;
@@ -30,13 +30,16 @@ const char* const kUnknownVersion = "알 수 없음.";
 bool ReadFirstLine(std::string_view path, std::string& line) {
     line.clear();
     platform::File file;
-    if (file.Open(path, platform::File::kRead) != platform::kOk) return false;
+    if (file.Open(path, platform::File::kRead) != platform::kOk)
+        return false;
     char buffer[kLineBytes];
     size_t got = 0;
-    if (file.Read(buffer, sizeof buffer, &got) != platform::kOk) return false;
+    if (file.Read(buffer, sizeof buffer, &got) != platform::kOk)
+        return false;
     line.assign(buffer, got);
     const size_t end = line.find_first_of(std::string_view("\r\n\0", 3));
-    if (end != std::string::npos) line.resize(end);
+    if (end != std::string::npos)
+        line.resize(end);
     return true;
 }
 
@@ -47,9 +50,11 @@ bool ParseMapVersion(const std::string& text, std::string& version) {
     Json::Value root;
     std::string errors;
     try {
-        if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors) || !root.isObject()) return false;
+        if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors) || !root.isObject())
+            return false;
         const Json::Value& member = root["map_data_version"];
-        version = (member.isString() || member.isNumeric() || member.isBool()) ? member.asString() : std::string();
+        version =
+            (member.isString() || member.isNumeric() || member.isBool()) ? member.asString() : std::string();
     } catch (const std::exception&) {
         return false;
     }
@@ -62,15 +67,17 @@ void SetMapVersion(std::string_view version) {
     s.mediaMapVersion = platform::CutAtCharBoundary(version, kVersionFieldBytes);
 }
 
-}  // namespace
+} // namespace
 
 FirmwareFields SplitFirmwareRecord(std::string_view line) {
     std::vector<std::string> fields;
     size_t start = 0;
     while (fields.size() < 6) {
         const size_t dot = line.find('.', start);
-        fields.emplace_back(line.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
-        if (dot == std::string_view::npos) break;
+        fields.emplace_back(
+            line.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+        if (dot == std::string_view::npos)
+            break;
         start = dot + 1;
     }
     fields.resize(6);
@@ -82,8 +89,10 @@ FirmwareFields SplitFirmwareRecord(std::string_view line) {
     return {fields[0], fields[5]};
 }
 
-bool ReadFirmwareRecord(std::string_view swversionPath, std::string_view sdversionPath, bool* selectedFromMedium) {
-    if (selectedFromMedium) *selectedFromMedium = false;
+bool ReadFirmwareRecord(std::string_view swversionPath, std::string_view sdversionPath,
+                        bool* selectedFromMedium) {
+    if (selectedFromMedium)
+        *selectedFromMedium = false;
     app::AppState& s = app::App();
     std::string sdLine;
     const bool sdRead = ReadFirstLine(sdversionPath, sdLine);
@@ -92,7 +101,8 @@ bool ReadFirmwareRecord(std::string_view swversionPath, std::string_view sdversi
         s.mediaSdVersion = sdRead ? platform::CutAtCharBoundary(sdLine, kVersionFieldBytes) : std::string();
     }
     std::string line;
-    if (!ReadFirstLine(swversionPath, line)) return false;
+    if (!ReadFirstLine(swversionPath, line))
+        return false;
     const FirmwareFields fields = SplitFirmwareRecord(line);
     std::string model, submodel;
     {
@@ -105,7 +115,8 @@ bool ReadFirmwareRecord(std::string_view swversionPath, std::string_view sdversi
         submodel = s.mediaSubmodelCode;
     }
     const bool matched = MatchVehicleFromMedium(model, submodel);
-    if (selectedFromMedium) *selectedFromMedium = matched;
+    if (selectedFromMedium)
+        *selectedFromMedium = matched;
     return true;
 }
 
@@ -115,7 +126,8 @@ bool ReadMapVersionFile(std::string_view path) {
         SetMapVersion(kUnknownVersion);
         return false;
     }
-    if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
+    if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        bytes.erase(0, 3);
     const std::string text = platform::CutAtCharBoundary(
         platform::ConvertCodePage(bytes, platform::kCodePageUtf8, platform::kCodePageAnsi), kMapTextBytes);
     {
@@ -139,7 +151,8 @@ bool MediaRecordReader::ReadMediaVersions() {
         std::lock_guard lock(s.mutex);
         drive = s.selectedDrive;
     }
-    if (drive.empty() || platform::GetDriveType(drive) != platform::DriveType::Removable) return m_firmwareRead;
+    if (drive.empty() || platform::GetDriveType(drive) != platform::DriveType::Removable)
+        return m_firmwareRead;
     if (!m_firmwareRead) {
         const std::string sw = drive + "\\swversion\\swversion.info";
         const std::string sd = drive + "\\swversion\\sdversion.info";
@@ -149,9 +162,10 @@ bool MediaRecordReader::ReadMediaVersions() {
     if (!m_mapRead) {
         const std::string map = drive + "\\NAVI\\ZQ\\DATA\\KOR\\map_version.set";
         app::LogBoth("이동식 저장매체 Map 버전 경로: %s \n", map.c_str());
-        if (platform::PathExists(map)) m_mapRead = ReadMapVersionFile(map);
+        if (platform::PathExists(map))
+            m_mapRead = ReadMapVersionFile(map);
     }
     return m_firmwareRead;
 }
 
-}  // namespace media
+} // namespace media

@@ -28,16 +28,16 @@ FirmwareFields SplitFirmwareRecord(std::string_view line);
 // The main screen's reading operation with its two already-read marks. Other screens use a
 // throw-away reader.
 class MediaRecordReader {
-public:
+  public:
     // Reads what was not read yet from AppState::selectedDrive, when that drive is removable;
     // true when the firmware record was read (otherwise the previous result is returned).
     bool ReadMediaVersions();
     bool SelectedFromMedium() const { return m_selectedFromMedium; }
 
-private:
+  private:
     bool m_firmwareRead = false;
     bool m_mapRead = false;
     bool m_selectedFromMedium = false;
 };
 
-}  // namespace media
+} // namespace media

@@ -16,25 +16,30 @@ constexpr size_t kRecordBytes = 511;
 
 bool WriteOneRecord(const std::string& folder, const std::string& path, const std::string& content) {
     const platform::Error made = platform::CreateFolder(folder);
-    if (made != platform::kOk && made != platform::kAlreadyExists) return false;
+    if (made != platform::kOk && made != platform::kAlreadyExists)
+        return false;
     platform::File file;
-    if (file.Open(path, platform::File::kCreate) != platform::kOk) return false;
+    if (file.Open(path, platform::File::kCreate) != platform::kOk)
+        return false;
     // A record is what makes a medium look current, so it must be on the device, not in a cache.
     return file.Write(content.data(), content.size()) == platform::kOk && file.Sync() == platform::kOk;
 }
 
-}  // namespace
+} // namespace
 
 std::string RecordRoot(std::string_view root) {
-    if (root.size() < 3) return {};
+    if (root.size() < 3)
+        return {};
     std::string r(root.substr(0, kRootBytes));
-    if (r.back() != '\\') r += '\\';
+    if (r.back() != '\\')
+        r += '\\';
     return r;
 }
 
 bool DeleteMediaVersionRecords(std::string_view root) {
     const std::string r = RecordRoot(root);
-    if (r.empty()) return false;
+    if (r.empty())
+        return false;
     platform::DeleteFile(r + "swversion\\swversion.info");
     platform::DeleteFile(r + "swversion\\sdversion.info");
     platform::RemoveFolder(r + "swversion");
@@ -54,15 +59,19 @@ bool WriteMediaVersionRecords(std::string_view root) {
 
 bool WriteMediaVersionRecords(std::string_view root, std::string_view firmwareVersion) {
     const std::string r = RecordRoot(root);
-    if (r.empty()) return false;
-    const std::string content = platform::ConvertCodePage(platform::CutAtCharBoundary(firmwareVersion, kRecordBytes),
-                                                          platform::kCodePageAnsi, platform::kCodePageUtf8);
+    if (r.empty())
+        return false;
+    const std::string content =
+        platform::ConvertCodePage(platform::CutAtCharBoundary(firmwareVersion, kRecordBytes),
+                                  platform::kCodePageAnsi, platform::kCodePageUtf8);
     const std::string folder = r + "swversion";
-    if (!WriteOneRecord(folder, folder + "\\swversion.info", content)) return false;
-    if (!WriteOneRecord(folder, folder + "\\sdversion.info", content)) return false;
+    if (!WriteOneRecord(folder, folder + "\\swversion.info", content))
+        return false;
+    if (!WriteOneRecord(folder, folder + "\\sdversion.info", content))
+        return false;
     platform::FlushFolder(folder);
     platform::FlushFolder(r);
     return true;
 }
 
-}  // namespace media
+} // namespace media

@@ -21,4 +21,4 @@ bool WriteMediaVersionRecords(std::string_view root, std::string_view firmwareVe
 // R with a trailing backslash, or empty when R is shorter than 3 characters.
 std::string RecordRoot(std::string_view root);
 
-}  // namespace media
+} // namespace media

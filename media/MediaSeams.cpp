@@ -21,36 +21,52 @@ std::atomic<CopyReporter> g_copyReporter{nullptr};
 std::atomic<CopyReporter> g_copyBytesReporter{nullptr};
 std::atomic<bool> g_debugOutput{true};
 
-}  // namespace
+} // namespace
 
-void SetUpdateStatePoster(UpdateStatePoster poster) { g_poster.store(poster); }
+void SetUpdateStatePoster(UpdateStatePoster poster) {
+    g_poster.store(poster);
+}
 void PostUpdateState(int state) {
-    if (UpdateStatePoster poster = g_poster.load()) poster(state);
+    if (UpdateStatePoster poster = g_poster.load())
+        poster(state);
 }
 
-void SetWaitPopupCloser(WaitPopupCloser closer) { g_popupCloser.store(closer); }
+void SetWaitPopupCloser(WaitPopupCloser closer) {
+    g_popupCloser.store(closer);
+}
 void CloseWaitPopup() {
-    if (WaitPopupCloser closer = g_popupCloser.load()) closer();
+    if (WaitPopupCloser closer = g_popupCloser.load())
+        closer();
 }
 
-void SetDownloadStateQuery(DownloadStateQuery query) { g_downloadState.store(query); }
+void SetDownloadStateQuery(DownloadStateQuery query) {
+    g_downloadState.store(query);
+}
 int CurrentDownloadState() {
     DownloadStateQuery query = g_downloadState.load();
     return query ? query() : 0;
 }
 
-void SetDownloadWorkerStopper(DownloadWorkerStopper stopper) { g_downloadStopper.store(stopper); }
+void SetDownloadWorkerStopper(DownloadWorkerStopper stopper) {
+    g_downloadStopper.store(stopper);
+}
 void StopDownloadWorker() {
-    if (DownloadWorkerStopper stopper = g_downloadStopper.load()) stopper();
+    if (DownloadWorkerStopper stopper = g_downloadStopper.load())
+        stopper();
 }
 
-void SetMediaMessageBox(MediaMessageBox box) { g_messageBox.store(box); }
+void SetMediaMessageBox(MediaMessageBox box) {
+    g_messageBox.store(box);
+}
 int ShowMediaMessage(const std::string& caption, const std::string& text, int buttons) {
-    if (MediaMessageBox box = g_messageBox.load()) return box(caption, text, buttons);
+    if (MediaMessageBox box = g_messageBox.load())
+        return box(caption, text, buttons);
     return platform::UiSystemMessageBox(caption, text, buttons);
 }
 
-void SetMediaNotice(MediaNotice notice) { g_notice.store(notice); }
+void SetMediaNotice(MediaNotice notice) {
+    g_notice.store(notice);
+}
 void ShowMediaNotice(const std::string& caption, const std::string& text) {
     if (MediaNotice notice = g_notice.load()) {
         notice(caption, text);
@@ -60,26 +76,41 @@ void ShowMediaNotice(const std::string& caption, const std::string& text) {
     platform::UiPost([caption, text] { platform::UiSystemMessageBox(caption, text, 0); });
 }
 
-void SetSelectDeviceDialog(SelectDeviceDialog dialog) { g_selectDevice.store(dialog); }
+void SetSelectDeviceDialog(SelectDeviceDialog dialog) {
+    g_selectDevice.store(dialog);
+}
 bool RunSelectDeviceDialog(std::string& driveText) {
     SelectDeviceDialog dialog = g_selectDevice.load();
     return dialog ? dialog(driveText) : false;
 }
 
-void SetVehicleMatcher(VehicleMatcher matcher) { g_vehicleMatcher.store(matcher); }
+void SetVehicleMatcher(VehicleMatcher matcher) {
+    g_vehicleMatcher.store(matcher);
+}
 bool MatchVehicleFromMedium(const std::string& modelCode, const std::string& submodelCode) {
     VehicleMatcher matcher = g_vehicleMatcher.load();
     return matcher ? matcher(modelCode, submodelCode) : false;
 }
 
-void RegisterCopyReporter(CopyReporter reporter) { g_copyReporter.store(reporter); }
-CopyReporter RegisteredCopyReporter() { return g_copyReporter.load(); }
-void SetCopyBytesReporter(CopyReporter reporter) { g_copyBytesReporter.store(reporter); }
-CopyReporter CopyBytesReporter() { return g_copyBytesReporter.load(); }
-
-void SetDebugOutput(bool on) { g_debugOutput.store(on); }
-void DebugOutput(const char* text) {
-    if (g_debugOutput.load()) std::fputs(text, stderr);
+void RegisterCopyReporter(CopyReporter reporter) {
+    g_copyReporter.store(reporter);
+}
+CopyReporter RegisteredCopyReporter() {
+    return g_copyReporter.load();
+}
+void SetCopyBytesReporter(CopyReporter reporter) {
+    g_copyBytesReporter.store(reporter);
+}
+CopyReporter CopyBytesReporter() {
+    return g_copyBytesReporter.load();
 }
 
-}  // namespace media
+void SetDebugOutput(bool on) {
+    g_debugOutput.store(on);
+}
+void DebugOutput(const char* text) {
+    if (g_debugOutput.load())
+        std::fputs(text, stderr);
+}
+
+} // namespace media

@@ -11,10 +11,10 @@
 namespace media {
 
 // The controller's states that the media workers request (the controller's numbering).
-constexpr int kStateFormatEnd = 6;   // CURRENT_STATE_FORMAT_END
-constexpr int kStateCopyEnd = 8;     // CURRENT_STATE_COPY_END
-constexpr int kStateCopyFinish = 9;  // CURRENT_STATE_COPY_FINISH
-constexpr int kStateClearEnd = 14;   // CURRENT_STATE_CLEAR_END
+constexpr int kStateFormatEnd = 6;  // CURRENT_STATE_FORMAT_END
+constexpr int kStateCopyEnd = 8;    // CURRENT_STATE_COPY_END
+constexpr int kStateCopyFinish = 9; // CURRENT_STATE_COPY_FINISH
+constexpr int kStateClearEnd = 14;  // CURRENT_STATE_CLEAR_END
 
 // The controller's one-value pending-state slot (AsyncChangeCurrentUpdateState). Any thread.
 using UpdateStatePoster = void (*)(int state);
@@ -65,7 +65,7 @@ bool MatchVehicleFromMedium(const std::string& modelCode, const std::string& sub
 // reporter receives every event but the byte counts; the byte counts (CP_EVT_BYTES) go to the
 // update screen's reporter. Both are called on the copy worker's thread.
 using CopyReporter = void (*)(int event, uint32_t value, uint32_t value2, const char* text);
-void RegisterCopyReporter(CopyReporter reporter);  // nullptr unregisters
+void RegisterCopyReporter(CopyReporter reporter); // nullptr unregisters
 CopyReporter RegisteredCopyReporter();
 void SetCopyBytesReporter(CopyReporter reporter);
 CopyReporter CopyBytesReporter();
@@ -75,4 +75,4 @@ CopyReporter CopyBytesReporter();
 void SetDebugOutput(bool on);
 void DebugOutput(const char* text);
 
-}  // namespace media
+} // namespace media

@@ -15,11 +15,11 @@ MediaWatchResult MediaWatch::Tick() {
     r.arrived = r.before == 0 && r.after > 0;
     r.gone = r.before > 0 && r.after == 0;
     if (r.arrived) {
-        MediaRecordReader reader;  // a throw-away main-screen reader: nothing read yet
+        MediaRecordReader reader; // a throw-away main-screen reader: nothing read yet
         r.firmwareRead = reader.ReadMediaVersions();
         r.selectedFromMedium = reader.SelectedFromMedium();
     }
     return r;
 }
 
-}  // namespace media
+} // namespace media

@@ -8,7 +8,7 @@ namespace media {
 
 struct SelectDeviceEntry {
     char letter = 0;
-    std::string text;  // "%c: 드라이브에 설치"
+    std::string text; // "%c: 드라이브에 설치"
 };
 
 // The dialog's list: removable drives C: to Z:, fixed ones too when `allDrives` is ticked. With
@@ -19,4 +19,4 @@ bool FillSelectDeviceList(std::vector<SelectDeviceEntry>& entries, bool allDrive
 // question. True when the drive is accepted (the dialog then ends with "E:").
 bool AcceptChosenDrive(char letter, bool allDrives);
 
-}  // namespace media
+} // namespace media

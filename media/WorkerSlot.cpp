@@ -6,11 +6,13 @@ namespace media {
 
 WorkerSlot::~WorkerSlot() {
     // The slots live for the whole run; a worker still running at exit is left to finish alone.
-    if (m_thread.joinable()) Abandon();
+    if (m_thread.joinable())
+        Abandon();
 }
 
 void WorkerSlot::Start(std::function<void(const WorkerTicket&)> work) {
-    if (m_thread.joinable()) Abandon();
+    if (m_thread.joinable())
+        Abandon();
     auto end = std::make_shared<EndFlag>();
     const WorkerTicket ticket(m_generation, m_generation->fetch_add(1) + 1);
     m_end = end;
@@ -23,10 +25,12 @@ void WorkerSlot::Start(std::function<void(const WorkerTicket&)> work) {
 }
 
 bool WorkerSlot::WaitFor(int ms) {
-    if (!m_thread.joinable()) return true;
+    if (!m_thread.joinable())
+        return true;
     {
         std::unique_lock lock(m_end->mutex);
-        if (!m_end->changed.wait_for(lock, std::chrono::milliseconds(ms), [&] { return m_end->ended; })) return false;
+        if (!m_end->changed.wait_for(lock, std::chrono::milliseconds(ms), [&] { return m_end->ended; }))
+            return false;
     }
     m_thread.join();
     m_end.reset();
@@ -34,10 +38,11 @@ bool WorkerSlot::WaitFor(int ms) {
 }
 
 void WorkerSlot::Abandon() {
-    if (!m_thread.joinable()) return;
+    if (!m_thread.joinable())
+        return;
     m_generation->fetch_add(1);
     m_thread.detach();
     m_end.reset();
 }
 
-}  // namespace media
+} // namespace media

@@ -16,20 +16,20 @@
 namespace media {
 
 class WorkerTicket {
-public:
+  public:
     WorkerTicket() = default;
     WorkerTicket(std::shared_ptr<std::atomic<uint64_t>> generation, uint64_t mine)
         : m_generation(std::move(generation)), m_mine(mine) {}
     // False once the slot has abandoned this run or started another.
     bool IsCurrent() const { return m_generation && m_generation->load() == m_mine; }
 
-private:
+  private:
     std::shared_ptr<std::atomic<uint64_t>> m_generation;
     uint64_t m_mine = 0;
 };
 
 class WorkerSlot {
-public:
+  public:
     WorkerSlot() = default;
     ~WorkerSlot();
     WorkerSlot(const WorkerSlot&) = delete;
@@ -45,7 +45,7 @@ public:
     // Detaches a thread that did not end in time; its ticket turns stale.
     void Abandon();
 
-private:
+  private:
     struct EndFlag {
         std::mutex mutex;
         std::condition_variable changed;
@@ -56,4 +56,4 @@ private:
     std::shared_ptr<std::atomic<uint64_t>> m_generation = std::make_shared<std::atomic<uint64_t>>(0);
 };
 
-}  // namespace media
+} // namespace media

@@ -23,16 +23,16 @@ namespace platform {
 
 // Exit codes of the formatter the updater was designed around.
 constexpr int kFormatExitOk = 0;
-constexpr int kFormatExitBadCommand = 1;  // a command line this backend does not understand
-constexpr int kFormatExitFailed = 4;      // refused, drive missing, or the format failed
-constexpr int kFormatExitDeclined = 5;    // no "/Y": a format that would need a question
+constexpr int kFormatExitBadCommand = 1; // a command line this backend does not understand
+constexpr int kFormatExitFailed = 4;     // refused, drive missing, or the format failed
+constexpr int kFormatExitDeclined = 5;   // no "/Y": a format that would need a question
 
 struct FormatCommand {
-    char letter = 0;          // 'E'
-    std::string fileSystem;   // "FAT32"
-    std::string label;        // may be empty
-    bool quick = false;       // "/Q"
-    bool confirmed = false;   // "/Y"
+    char letter = 0;        // 'E'
+    std::string fileSystem; // "FAT32"
+    std::string label;      // may be empty
+    bool quick = false;     // "/Q"
+    bool confirmed = false; // "/Y"
 };
 
 // Parses "format.com /FS:FAT32 /Y /V: /Q E:" (options in any order, the program name
@@ -64,4 +64,4 @@ Error FlushFolder(std::string_view path);
 // True when the path itself is a symbolic link (the link is not followed).
 bool IsSymbolicLink(std::string_view path);
 
-}  // namespace platform
+} // namespace platform

@@ -32,7 +32,8 @@ constexpr int kSmallFolders = 20;
 void WriteFile(const fs::path& path, size_t bytes, unsigned seed) {
     fs::create_directories(path.parent_path());
     std::vector<char> block(1 << 20);
-    for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>((i * 2654435761u + seed) >> 13);
+    for (size_t i = 0; i < block.size(); ++i)
+        block[i] = static_cast<char>((i * 2654435761u + seed) >> 13);
     std::ofstream out(path, std::ios::binary);
     for (size_t left = bytes; left > 0;) {
         const size_t n = std::min(left, block.size());
@@ -42,7 +43,8 @@ void WriteFile(const fs::path& path, size_t bytes, unsigned seed) {
 }
 
 // The update tree and its list, relative paths in the list's form.
-std::vector<media::InstallEntry> MakeTree(const fs::path& source, size_t largeMb, int smallFiles, uint64_t& total) {
+std::vector<media::InstallEntry> MakeTree(const fs::path& source, size_t largeMb, int smallFiles,
+                                          uint64_t& total) {
     std::vector<media::InstallEntry> list;
     total = 0;
     for (int i = 0; i < kLargeFiles; ++i) {
@@ -62,7 +64,8 @@ std::vector<media::InstallEntry> MakeTree(const fs::path& source, size_t largeMb
 }
 
 void EmptyFolder(const fs::path& folder) {
-    for (const auto& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
+    for (const auto& entry : fs::directory_iterator(folder))
+        fs::remove_all(entry.path());
 }
 
 double Seconds(std::chrono::steady_clock::time_point start) {
@@ -74,7 +77,8 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-double TimeOurs(const std::vector<media::InstallEntry>& list, const fs::path& source, const fs::path& card, bool& ok) {
+double TimeOurs(const std::vector<media::InstallEntry>& list, const fs::path& source, const fs::path& card,
+                bool& ok) {
     EmptyFolder(card);
     media::InstallParam param;
     param.list = list;
@@ -89,7 +93,8 @@ double TimeOurs(const std::vector<media::InstallEntry>& list, const fs::path& so
 
 double TimeCp(const fs::path& source, const fs::path& card, bool& ok) {
     EmptyFolder(card);
-    const std::string script = "cp -r \"$1\"/. \"$2\"/ && find \"$2\" -type f -exec sync {} + && find \"$2\" -type d -exec sync {} +";
+    const std::string script = "cp -r \"$1\"/. \"$2\"/ && find \"$2\" -type f -exec sync {} + && find \"$2\" "
+                               "-type d -exec sync {} +";
     const auto start = std::chrono::steady_clock::now();
     const int rc = platform::RunAndWait({"sh", "-c", script, "sh", source.string(), card.string()});
     const double s = Seconds(start);
@@ -97,7 +102,7 @@ double TimeCp(const fs::path& source, const fs::path& card, bool& ok) {
     return s;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     const fs::path scratch = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "mirevo-copy-bench";
@@ -123,7 +128,7 @@ int main(int argc, char** argv) {
     const std::vector<media::InstallEntry> list = MakeTree(source, largeMb, smallFiles, total);
     std::vector<double> ours, cp;
     bool ok = true;
-    for (int run = 0; run < kRuns; ++run) {  // alternate, so both meet the same cache and disk state
+    for (int run = 0; run < kRuns; ++run) { // alternate, so both meet the same cache and disk state
         ours.push_back(TimeOurs(list, source, card, ok));
         cp.push_back(TimeCp(source, card, ok));
     }

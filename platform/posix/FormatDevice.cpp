@@ -19,8 +19,10 @@ FormatToolRunner g_runner;
 
 // mkfs.fat lives in sbin, which an ordinary user's PATH may lack.
 std::string MkfsProgram() {
-    for (const char* path : {"/usr/sbin/mkfs.fat", "/sbin/mkfs.fat", "/usr/sbin/mkfs.vfat", "/sbin/mkfs.vfat"}) {
-        if (access(path, X_OK) == 0) return path;
+    for (const char* path :
+         {"/usr/sbin/mkfs.fat", "/sbin/mkfs.fat", "/usr/sbin/mkfs.vfat", "/sbin/mkfs.vfat"}) {
+        if (access(path, X_OK) == 0)
+            return path;
     }
     return "mkfs.fat";
 }
@@ -49,26 +51,34 @@ std::string UdisksFormatOptions(const std::string& label) {
 
 void MakeFolders(const std::string& path) {
     for (size_t pos = 1; pos <= path.size(); ++pos) {
-        if (pos == path.size() || path[pos] == '/') mkdir(path.substr(0, pos).c_str(), 0755);
+        if (pos == path.size() || path[pos] == '/')
+            mkdir(path.substr(0, pos).c_str(), 0755);
     }
 }
 
 bool Fail(std::string* message, const std::string& text) {
-    if (message) *message = text;
+    if (message)
+        *message = text;
     return false;
 }
 
 // As root: unmount, write the file system, mount at the same place again.
 bool FormatAsRoot(const VolumeInfo& volume, const FormatCommand& cmd, std::string* message) {
-    if (detail::RunFormatTool({"umount", volume.mountPoint}) != 0) return Fail(message, "could not unmount " + volume.mountPoint);
+    if (detail::RunFormatTool({"umount", volume.mountPoint}) != 0)
+        return Fail(message, "could not unmount " + volume.mountPoint);
     const int made = cmd.fileSystem == "FAT32"
                          ? MakeFat32(volume.device, cmd.label)
-                         : detail::RunFormatTool({MkfsProgram(), "-n", cmd.label.empty() ? "NO NAME" : cmd.label, volume.device});
+                         : detail::RunFormatTool({MkfsProgram(), "-n",
+                                                  cmd.label.empty() ? "NO NAME" : cmd.label, volume.device});
     MakeFolders(volume.mountPoint);
-    const bool mounted = detail::RunFormatTool({"mount", "-t", "vfat", volume.device, volume.mountPoint}) == 0;
-    if (made != 0) return Fail(message, "mkfs.fat failed on " + volume.device);
-    if (!mounted) return Fail(message, "formatted, but could not mount " + volume.device + " again");
-    if (message) *message = "formatted " + volume.device;
+    const bool mounted =
+        detail::RunFormatTool({"mount", "-t", "vfat", volume.device, volume.mountPoint}) == 0;
+    if (made != 0)
+        return Fail(message, "mkfs.fat failed on " + volume.device);
+    if (!mounted)
+        return Fail(message, "formatted, but could not mount " + volume.device + " again");
+    if (message)
+        *message = "formatted " + volume.device;
     return true;
 }
 
@@ -80,14 +90,18 @@ bool FormatThroughUdisks(const VolumeInfo& volume, const FormatCommand& cmd, std
                                             "--object-path", UdisksObjectPath(volume.device), "--method",
                                             "org.freedesktop.UDisks2.Block.Format", "vfat",
                                             UdisksFormatOptions(cmd.label)});
-    const bool mounted = detail::RunFormatTool({"udisksctl", "mount", "--no-user-interaction", "-b", volume.device}) == 0;
-    if (made != 0) return Fail(message, "udisks2 could not format " + volume.device);
-    if (!mounted) return Fail(message, "formatted, but could not mount " + volume.device + " again");
-    if (message) *message = "formatted " + volume.device;
+    const bool mounted =
+        detail::RunFormatTool({"udisksctl", "mount", "--no-user-interaction", "-b", volume.device}) == 0;
+    if (made != 0)
+        return Fail(message, "udisks2 could not format " + volume.device);
+    if (!mounted)
+        return Fail(message, "formatted, but could not mount " + volume.device + " again");
+    if (message)
+        *message = "formatted " + volume.device;
     return true;
 }
 
-}  // namespace
+} // namespace
 
 void SetFormatToolRunner(FormatToolRunner runner) {
     std::lock_guard lock(g_runnerMutex);
@@ -116,10 +130,13 @@ int RunFormatTool(const std::vector<std::string>& argv) {
 }
 
 bool FormatDeclaredVolume(const VolumeInfo& volume, const FormatCommand& cmd, std::string* message) {
-    if (!EmptyHostFolder(volume.mountPoint)) return Fail(message, "could not empty " + volume.mountPoint);
+    if (!EmptyHostFolder(volume.mountPoint))
+        return Fail(message, "could not empty " + volume.mountPoint);
     const std::string root = std::string(1, volume.letter) + ":\\";
-    if (SetVolumeLabel(root, cmd.label) != kOk) return Fail(message, "could not set the label");
-    if (message) *message = "emptied " + volume.mountPoint;
+    if (SetVolumeLabel(root, cmd.label) != kOk)
+        return Fail(message, "could not set the label");
+    if (message)
+        *message = "emptied " + volume.mountPoint;
     return true;
 }
 
@@ -127,6 +144,6 @@ bool FormatDeviceVolume(const VolumeInfo& volume, const FormatCommand& cmd, std:
     return geteuid() == 0 ? FormatAsRoot(volume, cmd, message) : FormatThroughUdisks(volume, cmd, message);
 }
 
-}  // namespace detail
+} // namespace detail
 
-}  // namespace platform
+} // namespace platform

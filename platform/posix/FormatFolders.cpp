@@ -28,9 +28,11 @@ bool EmptyAt(int dirFd, int depth) {
     bool ok = true;
     while (const dirent* d = readdir(dir)) {
         const std::string name = d->d_name;
-        if (name == "." || name == "..") continue;
+        if (name == "." || name == "..")
+            continue;
         struct stat st {};
-        if (fstatat(dirFd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (fstatat(dirFd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
         if (!S_ISDIR(st.st_mode)) {
             ok = unlinkat(dirFd, d->d_name, 0) == 0 && ok;
             continue;
@@ -39,7 +41,7 @@ bool EmptyAt(int dirFd, int depth) {
             ok = false;
             continue;
         }
-        fchmodat(dirFd, d->d_name, (st.st_mode & 07777) | S_IRWXU, 0);  // read-only folders too
+        fchmodat(dirFd, d->d_name, (st.st_mode & 07777) | S_IRWXU, 0); // read-only folders too
         const int child = openat(dirFd, d->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         ok = child >= 0 && EmptyAt(child, depth + 1) && ok;
         ok = unlinkat(dirFd, d->d_name, AT_REMOVEDIR) == 0 && ok;
@@ -49,22 +51,24 @@ bool EmptyAt(int dirFd, int depth) {
     return ok;
 }
 
-}  // namespace
+} // namespace
 
 namespace detail {
 
 bool EmptyHostFolder(const std::string& folder) {
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     return EmptyAt(fd, 0);
 }
 
-}  // namespace detail
+} // namespace detail
 
 Error FlushFolder(std::string_view path) {
     const std::string native = ToNativePath(path);
     const int fd = open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return ErrorFromErrno(errno);
+    if (fd < 0)
+        return ErrorFromErrno(errno);
     const Error result = fsync(fd) == 0 ? kOk : ErrorFromErrno(errno);
     close(fd);
     return result;
@@ -72,9 +76,10 @@ Error FlushFolder(std::string_view path) {
 
 bool IsSymbolicLink(std::string_view path) {
     std::string native = ToNativePath(path);
-    while (native.size() > 1 && native.back() == '/') native.pop_back();
+    while (native.size() > 1 && native.back() == '/')
+        native.pop_back();
     struct stat st {};
     return lstat(native.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
-}  // namespace platform
+} // namespace platform

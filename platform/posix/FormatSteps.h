@@ -20,4 +20,4 @@ std::string DiskOfDevice(const std::string& device);
 // True when `path` is `folder` or lies below it (host paths, component boundary).
 bool IsAtOrBelow(const std::string& path, const std::string& folder);
 
-}  // namespace platform::detail
+} // namespace platform::detail

@@ -12,7 +12,7 @@ namespace {
 constexpr uint64_t kCapacity = 64ull << 20;
 
 class ClearTest : public MediaFixture {
-protected:
+  protected:
     void SetUp() override {
         MediaFixture::SetUp();
         m_card = DeclareCard('E', "card", "NAVI", "64M");
@@ -53,14 +53,15 @@ TEST_F(ClearTest, DirectorySizeCountsFilesBelowAPathAndAFileItself) {
 
 TEST_F(ClearTest, SpaceRuleOnlyASmallerSumRefuses) {
     FillOldUpdate();
-    const uint64_t available = kCapacity - 1235;  // everything on the card counts as used
+    const uint64_t available = kCapacity - 1235; // everything on the card counts as used
     const uint64_t reclaimable = 1230;
 
     EXPECT_EQ(media::ClearMedia(Request(available + reclaimable + 1)), media::kClearNotEnoughSpace);
-    EXPECT_TRUE(fs::exists(m_card / "NAVI/ZQ/DATA/map.dat"));  // a refusal deletes nothing
+    EXPECT_TRUE(fs::exists(m_card / "NAVI/ZQ/DATA/map.dat")); // a refusal deletes nothing
 
     EXPECT_EQ(media::ClearMedia(Request(available + reclaimable)), media::kClearDone);
-    for (const char* gone : {"NAVI", "swversion", "VRANO_Navi.apk"}) EXPECT_FALSE(fs::exists(m_card / gone)) << gone;
+    for (const char* gone : {"NAVI", "swversion", "VRANO_Navi.apk"})
+        EXPECT_FALSE(fs::exists(m_card / gone)) << gone;
     EXPECT_EQ(ReadBytes(m_card / "MUSIC/song.mp3"), "song!");
 }
 
@@ -126,10 +127,10 @@ TEST_F(ClearTest, WorkerReportsTheResultAndTheClearEndState) {
     ASSERT_TRUE(media::MediaClearWorkerSlot().WaitFor(10000));
     EXPECT_EQ(app::App().clearResult.load(), media::kClearNotEnoughSpace);
 
-    Seams().downloadState = 1;  // a download runs: no clearing
+    Seams().downloadState = 1; // a download runs: no clearing
     media::StartMediaClear(Request(1));
     EXPECT_FALSE(media::MediaClearWorkerSlot().IsRegistered());
     EXPECT_EQ(Seams().states.size(), 2u);
 }
 
-}  // namespace
+} // namespace

@@ -11,7 +11,7 @@ using namespace mediatest;
 namespace {
 
 class CliMediaTest : public MediaFixture {
-protected:
+  protected:
     void SetUp() override {
         MediaFixture::SetUp();
         fs::create_directories(Tmp() / "config");
@@ -30,7 +30,8 @@ protected:
 TEST_F(CliMediaTest, MediaPrintsTheRecordsOfADriveOrItsFolder) {
     WriteBytes(m_card / "swversion/swversion.info", "JQNT.1.2.3.4.STD_H");
     WriteBytes(m_card / "swversion/sdversion.info", "JQNT.1.2.3.4.STD_H");
-    WriteBytes(m_card / "NAVI/ZQ/DATA/KOR/map_version.set", "\xEF\xBB\xBF{\"map_data_version\":\"26.12.01\"}");
+    WriteBytes(m_card / "NAVI/ZQ/DATA/KOR/map_version.set",
+               "\xEF\xBB\xBF{\"map_data_version\":\"26.12.01\"}");
     const std::string expected =
         R"({"firmware_version":"JQNT.1.2.3.4.STD_H","map_version":"26.12.01","model":"JQ","sd_version":"JQNT.1.2.3.4.STD_H","submodel":"STD_M"})"
         "\n";
@@ -53,9 +54,11 @@ TEST_F(CliMediaTest, InstallArgumentsAreCheckedBeforeAnythingIsTouched) {
     WriteBytes(m_card / "keep.dat", "x");
     EXPECT_EQ(Run({"install", "ALDER", "AL-24"}), 2);
     EXPECT_EQ(Run({"install", "ALDER", "AL-24", "--to", "E:\\", "--format", "--clear"}), 2);
-    EXPECT_EQ(Run({"--server", "127.0.0.1:1", "install", "ALDER", "AL-24", "--to", (Tmp() / "program").string()}), 1);
+    EXPECT_EQ(
+        Run({"--server", "127.0.0.1:1", "install", "ALDER", "AL-24", "--to", (Tmp() / "program").string()}),
+        1);
     EXPECT_NE(m_err.str().find("not a drive root"), std::string::npos) << m_err.str();
     EXPECT_EQ(ReadBytes(m_card / "keep.dat"), "x");
 }
 
-}  // namespace
+} // namespace

@@ -1,11 +1,11 @@
 // The drive scan, its texts and selection rule, the install-drive checks and the drive selection
 // dialog's rules, on fixture machines.
+#include "media/DriveScan.h"
 #include "MediaTestSupport.h"
 #include "app/AppState.h"
 #include "media/DetectedDrive.h"
 #include "media/DriveChecks.h"
 #include "media/DriveList.h"
-#include "media/DriveScan.h"
 #include "media/MediaWatch.h"
 #include "media/SelectDeviceRules.h"
 
@@ -13,14 +13,18 @@ using namespace mediatest;
 
 namespace {
 
-const char* const kNotRemovable = "경로설정|메모리카드가 꽂혀 있는 이동식 드라이브를 선택하여 주시기 바랍니다.";
-const char* const kCannotRead =
-    "경로설정|설치 드라이브에 메모리카드가 없거나 사용할 수 없습니다.\n\n메모리카드가 꽂혀 있는 드라이브를 선택하십시오.";
+const char* const kNotRemovable =
+    "경로설정|메모리카드가 꽂혀 있는 이동식 드라이브를 선택하여 주시기 바랍니다.";
+const char* const kCannotRead = "경로설정|설치 드라이브에 메모리카드가 없거나 사용할 수 "
+                                "없습니다.\n\n메모리카드가 꽂혀 있는 드라이브를 선택하십시오.";
 
 // A list widget stand-in that keeps the texts.
 class RecordingList : public media::DriveListSink {
-public:
-    void ResetDrives() override { texts.clear(); current = -1; }
+  public:
+    void ResetDrives() override {
+        texts.clear();
+        current = -1;
+    }
     void AddDrive(const std::string& text, const media::DetectedDrive&) override { texts.push_back(text); }
     void SetCurrentDrive(int index) override { current = index; }
     int CurrentDrive() const override { return current; }
@@ -28,7 +32,9 @@ public:
     int current = -1;
 };
 
-std::string Selected() { return app::App().selectedDrive; }
+std::string Selected() {
+    return app::App().selectedDrive;
+}
 
 struct GigabyteCase {
     uint64_t bytes;
@@ -38,13 +44,14 @@ struct GigabyteCase {
 TEST(DetectedDriveText, GigabytesAreWholeMegabytesOver1024) {
     const GigabyteCase cases[] = {
         {0, "0.00 GB"},
-        {(1ull << 20) - 1, "0.00 GB"},                 // below one megabyte counts as none
+        {(1ull << 20) - 1, "0.00 GB"}, // below one megabyte counts as none
         {3584ull << 20, "3.50 GB"},
-        {15923150848ull, "14.83 GB"},                  // a "16 GB" card
-        {(15186ull << 20) + (1ull << 20) - 1, "14.83 GB"},  // the partial megabyte is dropped
+        {15923150848ull, "14.83 GB"},                      // a "16 GB" card
+        {(15186ull << 20) + (1ull << 20) - 1, "14.83 GB"}, // the partial megabyte is dropped
         {64ull << 30, "64.00 GB"},
     };
-    for (const GigabyteCase& c : cases) EXPECT_EQ(media::GigabyteText(c.bytes), c.text) << c.bytes;
+    for (const GigabyteCase& c : cases)
+        EXPECT_EQ(media::GigabyteText(c.bytes), c.text) << c.bytes;
 }
 
 TEST(DetectedDriveText, DisplayTextNamesRootLabelFreeAndTotal) {
@@ -59,7 +66,8 @@ TEST(DetectedDriveText, DisplayTextNamesRootLabelFreeAndTotal) {
 
 TEST(DetectedDriveText, OverlongLabelIsCutAtACharacterBoundary) {
     std::string label;
-    for (int i = 0; i < 100; ++i) label += "가";  // 300 bytes of three-byte characters
+    for (int i = 0; i < 100; ++i)
+        label += "가"; // 300 bytes of three-byte characters
     const media::DetectedDrive d = media::MakeDetectedDrive("E:\\", label, {});
     EXPECT_LE(d.label.size(), 259u);
     EXPECT_EQ(d.label.size() % 3, 0u);
@@ -163,7 +171,7 @@ TEST_F(DriveScanTest, TargetDriveLetterPrefersTheInstallDrive) {
 
 // E: a card; D: a removable reader whose mount point is gone; G: a declared fixed volume.
 class InstallPathTest : public MediaFixture {
-protected:
+  protected:
     void SetUp() override {
         MediaFixture::SetUp();
         SetMounts(MountLine(41, "179:1", "/dev/mmcblk0p1", (Tmp() / "reader-without-card").string()));
@@ -178,20 +186,14 @@ struct CheckCase {
     const char* path;
     int allDrives;
     bool accepted;
-    const char* message;  // nullptr: none
+    const char* message; // nullptr: none
 };
 
 TEST_F(InstallPathTest, CheckInstallPathCases) {
     const CheckCase cases[] = {
-        {"", 0, false, nullptr},
-        {"E:", 0, true, nullptr},
-        {"E:\\", 0, true, nullptr},
-        {"C:", 0, false, kNotRemovable},
-        {"G:", 0, false, kNotRemovable},
-        {"Q:", 0, false, kNotRemovable},
-        {"D:", 0, false, kCannotRead},
-        {"C:", 1, true, nullptr},
-        {"G:", 1, true, nullptr},
+        {"", 0, false, nullptr},         {"E:", 0, true, nullptr},        {"E:\\", 0, true, nullptr},
+        {"C:", 0, false, kNotRemovable}, {"G:", 0, false, kNotRemovable}, {"Q:", 0, false, kNotRemovable},
+        {"D:", 0, false, kCannotRead},   {"C:", 1, true, nullptr},        {"G:", 1, true, nullptr},
         {"Q:", 1, false, kCannotRead},
     };
     for (const CheckCase& c : cases) {
@@ -229,7 +231,8 @@ TEST_F(InstallPathTest, DialogListsRemovableDrivesAndFixedOnesOnRequest) {
     EXPECT_EQ(entries[1].text, "E: 드라이브에 설치");
     ASSERT_TRUE(media::FillSelectDeviceList(entries, true, true));
     std::string letters;
-    for (const auto& e : entries) letters += e.letter;
+    for (const auto& e : entries)
+        letters += e.letter;
     EXPECT_EQ(letters, "CDEG");
     EXPECT_TRUE(Messages().empty());
 }
@@ -239,29 +242,31 @@ TEST_F(DriveScanTest, DialogWithoutRemovableDrivesSaysSoOnlyWhenAsked) {
     EXPECT_FALSE(media::FillSelectDeviceList(entries, false, false));
     EXPECT_TRUE(Seams().messages.empty());
     EXPECT_FALSE(media::FillSelectDeviceList(entries, false, true));
-    EXPECT_EQ(Seams().messages, std::vector<std::string>{
-                                    "장치인식 실패|이동식 드라이브가 존재하지 않습니다.\n\nPC와 연결 후에 재시도 하시길 바랍니다."});
+    EXPECT_EQ(
+        Seams().messages,
+        std::vector<std::string>{
+            "장치인식 실패|이동식 드라이브가 존재하지 않습니다.\n\nPC와 연결 후에 재시도 하시길 바랍니다."});
 }
 
 struct AcceptCase {
     char letter;
     bool allDrives;
-    int answer;  // of the Yes/No question
+    int answer; // of the Yes/No question
     bool accepted;
     const char* message;
 };
 
 TEST_F(InstallPathTest, DialogOkChecks) {
-    const char* const missing =
-        "드라이브 선택|선택된 드라이브에 메모리카드가 없거나, 사용할 수 없습니다.\n\n메모리카드가 꽂혀 있는 드라이브를 선택하십시오.";
-    const char* const fixed =
-        "드라이브 선택|선택된 드라이브는 이동식 드라이브가 아닙니다.\n\n메모리카드가 꽂혀 있는 드라이브를 선택하십시오.";
-    const char* const question =
-        "드라이브 선택|선택된 드라이브는 이동식 드라이브가 아닙니다.\n기존 데이터가 삭제될 수 있으니, 사용에 주의하시기 "
-        "바랍니다.\n\n계속하시겠습니까?";
+    const char* const missing = "드라이브 선택|선택된 드라이브에 메모리카드가 없거나, 사용할 수 "
+                                "없습니다.\n\n메모리카드가 꽂혀 있는 드라이브를 선택하십시오.";
+    const char* const fixed = "드라이브 선택|선택된 드라이브는 이동식 드라이브가 아닙니다.\n\n메모리카드가 "
+                              "꽂혀 있는 드라이브를 선택하십시오.";
+    const char* const question = "드라이브 선택|선택된 드라이브는 이동식 드라이브가 아닙니다.\n기존 데이터가 "
+                                 "삭제될 수 있으니, 사용에 주의하시기 "
+                                 "바랍니다.\n\n계속하시겠습니까?";
     const AcceptCase cases[] = {
-        {'E', false, 1, true, nullptr},  {'D', false, 1, false, missing}, {'C', false, 1, false, fixed},
-        {'E', true, 0, true, nullptr},   {'C', true, 1, true, question},  {'C', true, 0, false, question},
+        {'E', false, 1, true, nullptr}, {'D', false, 1, false, missing}, {'C', false, 1, false, fixed},
+        {'E', true, 0, true, nullptr},  {'C', true, 1, true, question},  {'C', true, 0, false, question},
     };
     for (const AcceptCase& c : cases) {
         Seams().messages.clear();
@@ -288,7 +293,7 @@ TEST_F(DriveScanTest, WatchReadsTheRecordsWhenAMediumArrives) {
     EXPECT_EQ(app::App().mediaModelCode, "ALDER");
     EXPECT_EQ(Seams().matcherCalls, std::vector<std::string>{"ALDER|STD"});
 
-    r = watch.Tick();  // nothing new: the records are not read again
+    r = watch.Tick(); // nothing new: the records are not read again
     EXPECT_FALSE(r.changed || r.arrived);
     EXPECT_EQ(Seams().matcherCalls.size(), 1u);
 
@@ -298,4 +303,4 @@ TEST_F(DriveScanTest, WatchReadsTheRecordsWhenAMediumArrives) {
     EXPECT_EQ(Selected(), "");
 }
 
-}  // namespace
+} // namespace

@@ -22,16 +22,19 @@ std::string Capture(const std::string& command, int* status = nullptr) {
     std::string out;
     if (FILE* pipe = popen(("MTOOLS_SKIP_CHECK=1 " + command + " 2>&1").c_str(), "r")) {
         char buffer[512];
-        while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+        while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+            out.append(buffer, n);
         const int rc = pclose(pipe);
-        if (status) *status = rc;
+        if (status)
+            *status = rc;
     }
     return out;
 }
 
 std::string MkfsPath() {
     for (const char* p : {"/usr/sbin/mkfs.fat", "/sbin/mkfs.fat"}) {
-        if (fs::exists(p)) return p;
+        if (fs::exists(p))
+            return p;
     }
     return "";
 }
@@ -42,10 +45,11 @@ void MakeImage(const fs::path& image, uintmax_t megabytes) {
 }
 
 class FormatImageTest : public MediaFixture {
-protected:
+  protected:
     void SetUp() override {
         MediaFixture::SetUp();
-        if (MkfsPath().empty()) GTEST_SKIP() << "dosfstools is not installed";
+        if (MkfsPath().empty())
+            GTEST_SKIP() << "dosfstools is not installed";
         m_image = Tmp() / "card.img";
         MakeImage(m_image, 40);
     }
@@ -83,7 +87,8 @@ int ImageRunner(const std::vector<std::string>& argv) {
     const bool mkfs = tool.find("mkfs") != std::string::npos;
     const bool udisksFormat = tool == "gdbus";
     if (mkfs || udisksFormat) {
-        if (mkfs && argv.back() != "/dev/sdz1") return 99;  // never anything but the fixture device
+        if (mkfs && argv.back() != "/dev/sdz1")
+            return 99; // never anything but the fixture device
         std::vector<std::string> real = {MkfsPath(), "-F", "32", "-n", "NAVI", g_image};
         return platform::RunAndWait(real);
     }
@@ -115,15 +120,15 @@ TEST_F(FormatImageTest, RefusedDevicesRunNoToolAndExitNonZero) {
     g_tools.clear();
     platform::SetFormatToolRunner(ImageRunner);
     const char* lines[] = {
-        "format.com /FS:FAT32 /Y /V: /Q D:",   // its disk holds "/"
-        "format.com /FS:FAT32 /Y /V: /Q C:",   // the system drive
-        "format.com /FS:FAT32 /Y /V: /Q Q:",   // no such drive
-        "format.com /FS:NTFS /Y /V: /Q D:",    // not a FAT file system
-        "format.com /FS:FAT32 /V: /Q D:",      // would need a question
-        "format.com /FS:FAT32 /Y /V:x'y /Q D:",
-        "format.com /FS:FAT32 /Y /V: /Q",
+        "format.com /FS:FAT32 /Y /V: /Q D:", // its disk holds "/"
+        "format.com /FS:FAT32 /Y /V: /Q C:", // the system drive
+        "format.com /FS:FAT32 /Y /V: /Q Q:", // no such drive
+        "format.com /FS:NTFS /Y /V: /Q D:",  // not a FAT file system
+        "format.com /FS:FAT32 /V: /Q D:",    // would need a question
+        "format.com /FS:FAT32 /Y /V:x'y /Q D:", "format.com /FS:FAT32 /Y /V: /Q",
     };
-    for (const char* line : lines) EXPECT_NE(platform::RunFormatCommand(line), 0) << line;
+    for (const char* line : lines)
+        EXPECT_NE(platform::RunFormatCommand(line), 0) << line;
     EXPECT_TRUE(g_tools.empty());
 }
 
@@ -185,10 +190,10 @@ TEST_F(FormatImageTest, FormatWaitsForTheDownloadAndForQuitting) {
         EXPECT_FALSE(media::FormatWorkerSlot().IsRegistered()) << running;
     }
     Seams().downloadState = 0;
-    media::StartFormat("");  // an empty request ends at once
+    media::StartFormat(""); // an empty request ends at once
     ASSERT_TRUE(media::FormatWorkerSlot().WaitFor(10000));
     EXPECT_TRUE(Seams().states.empty());
     EXPECT_TRUE(fs::exists(card / "keep.dat"));
 }
 
-}  // namespace
+} // namespace

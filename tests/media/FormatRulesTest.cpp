@@ -21,8 +21,10 @@ int FakeFormatter(std::string_view line, std::string*) {
 }
 
 TEST(FormatCommandLine, KnownFileSystemsAreExact) {
-    for (const char* name : {"FAT", "FAT32", "EXFAT", "NTFS"}) EXPECT_TRUE(media::IsKnownFileSystem(name)) << name;
-    for (const char* name : {"fat32", "Fat32", "FAT16", "EXT4", "", "FAT32 "}) EXPECT_FALSE(media::IsKnownFileSystem(name)) << name;
+    for (const char* name : {"FAT", "FAT32", "EXFAT", "NTFS"})
+        EXPECT_TRUE(media::IsKnownFileSystem(name)) << name;
+    for (const char* name : {"fat32", "Fat32", "FAT16", "EXT4", "", "FAT32 "})
+        EXPECT_FALSE(media::IsKnownFileSystem(name)) << name;
 }
 
 TEST(FormatCommandLine, BuiltInTheFormattersOrder) {
@@ -43,10 +45,11 @@ TEST(FormatCommandLine, FormatDriveRunsOnlyValidRequestsAndTrustsOnlyExitCodeZer
     EXPECT_TRUE(media::FormatDrive('E', "", "FAT32", true));
     g_exitCode = 4;
     EXPECT_FALSE(media::FormatDrive('e', "", "FAT32", true));
-    g_exitCode = -1;  // could not be started
+    g_exitCode = -1; // could not be started
     EXPECT_FALSE(media::FormatDrive('Z', "", "FAT32", true));
-    EXPECT_EQ(g_lines, (std::vector<std::string>{"format.com /FS:FAT32 /Y /V: /Q E:", "format.com /FS:FAT32 /Y /V: /Q e:",
-                                                 "format.com /FS:FAT32 /Y /V: /Q Z:"}));
+    EXPECT_EQ(g_lines, (std::vector<std::string>{
+                           "format.com /FS:FAT32 /Y /V: /Q E:", "format.com /FS:FAT32 /Y /V: /Q e:",
+                           "format.com /FS:FAT32 /Y /V: /Q Z:"}));
     media::SetFormatCommandRunner(nullptr);
 }
 
@@ -65,17 +68,18 @@ TEST(FormatCommandLine, ParsedByTheBackend) {
         {"format.com /FS:FAT32 /Y /V: /Q E:", true, 'E', "FAT32", "", true, true},
         {"FORMAT.COM /fs:fat32 /v:NAVI e:", true, 'E', "FAT32", "NAVI", false, false},
         {"format.com E: /Q /Y /FS:FAT", true, 'E', "FAT", "", true, true},
-        {"format.com /FS:FAT32 /Y /V: /Q", false, 0, "", "", false, false},     // no drive
-        {"format.com /FS:FAT32 /Y E: F:", false, 0, "", "", false, false},      // two drives
-        {"format.com /FS:FAT32 /X E:", false, 0, "", "", false, false},         // unknown option
-        {"mkfs /FS:FAT32 E:", false, 0, "", "", false, false},                  // another program
+        {"format.com /FS:FAT32 /Y /V: /Q", false, 0, "", "", false, false}, // no drive
+        {"format.com /FS:FAT32 /Y E: F:", false, 0, "", "", false, false},  // two drives
+        {"format.com /FS:FAT32 /X E:", false, 0, "", "", false, false},     // unknown option
+        {"mkfs /FS:FAT32 E:", false, 0, "", "", false, false},              // another program
         {"format.com /FS:FAT32 E:\\", false, 0, "", "", false, false},
         {"", false, 0, "", "", false, false},
     };
     for (const ParseCase& c : cases) {
         platform::FormatCommand cmd;
         ASSERT_EQ(platform::ParseFormatCommand(c.line, cmd), c.ok) << c.line;
-        if (!c.ok) continue;
+        if (!c.ok)
+            continue;
         EXPECT_EQ(cmd.letter, c.letter) << c.line;
         EXPECT_EQ(cmd.fileSystem, c.fileSystem) << c.line;
         EXPECT_EQ(cmd.label, c.label) << c.line;
@@ -85,13 +89,15 @@ TEST(FormatCommandLine, ParsedByTheBackend) {
 }
 
 TEST(FormatCommandLine, LabelsTheFormatterCanWrite) {
-    for (const char* ok : {"", "NAVI", "NAVI_2024-1", "MY CARD"}) EXPECT_TRUE(platform::IsValidFatLabel(ok)) << ok;
-    for (const char* bad : {"TWELVE_CHARS", "a'b", "a\\b", "x;rm", "가"}) EXPECT_FALSE(platform::IsValidFatLabel(bad)) << bad;
+    for (const char* ok : {"", "NAVI", "NAVI_2024-1", "MY CARD"})
+        EXPECT_TRUE(platform::IsValidFatLabel(ok)) << ok;
+    for (const char* bad : {"TWELVE_CHARS", "a'b", "a\\b", "x;rm", "가"})
+        EXPECT_FALSE(platform::IsValidFatLabel(bad)) << bad;
 }
 
 struct PathCase {
     const char* relative;
-    const char* joined;  // "" when refused
+    const char* joined; // "" when refused
 };
 
 TEST(MediaPaths, RelativePathsNeverLeaveTheRoot) {
@@ -112,7 +118,8 @@ TEST(MediaPaths, RelativePathsNeverLeaveTheRoot) {
         {"", ""},
         {"\\", ""},
     };
-    for (const PathCase& c : cases) EXPECT_EQ(media::JoinUnderRoot("E:\\", c.relative), c.joined) << c.relative;
+    for (const PathCase& c : cases)
+        EXPECT_EQ(media::JoinUnderRoot("E:\\", c.relative), c.joined) << c.relative;
     EXPECT_EQ(media::JoinUnderRoot("E:", "\\a\\b"), "E:\\a\\b");
     EXPECT_EQ(media::JoinUnderRoot("D:\\Download\\ALDER", "\\a"), "D:\\Download\\ALDER\\a");
     EXPECT_EQ(media::JoinUnderRoot("", "\\a"), "");
@@ -120,7 +127,7 @@ TEST(MediaPaths, RelativePathsNeverLeaveTheRoot) {
 
 // The machine of the fixture, with mounts chosen per case.
 class FormatRefusalTest : public MediaFixture {
-protected:
+  protected:
     platform::VolumeInfo Volume(char letter) {
         platform::VolumeInfo v;
         EXPECT_TRUE(platform::FindVolume(letter, v)) << letter;
@@ -172,10 +179,11 @@ TEST_F(FormatRefusalTest, DeclaredFoldersThatHoldTheSystemOrTheUserAreRefused) {
     v.letter = 'E';
     v.type = platform::DriveType::Removable;
     v.declared = true;
-    for (const std::string& folder : {std::string("/"), std::string("/usr"), std::string(MIREVO_BINARY_DIR)}) {
+    for (const std::string& folder :
+         {std::string("/"), std::string("/usr"), std::string(MIREVO_BINARY_DIR)}) {
         v.mountPoint = folder;
-        EXPECT_NE(platform::FormatRefusal(v), "") << folder;  // "/", a system folder, the program's
+        EXPECT_NE(platform::FormatRefusal(v), "") << folder; // "/", a system folder, the program's
     }
 }
 
-}  // namespace
+} // namespace

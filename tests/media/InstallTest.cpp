@@ -24,7 +24,8 @@ constexpr uint32_t kEmptyGood = 0xFFFFFFFFu;
 std::mutex g_bytesMutex;
 std::vector<uint64_t> g_bytes;
 void RecordBytes(int event, uint32_t low, uint32_t high, const char*) {
-    if (event != media::CP_EVT_BYTES) return;
+    if (event != media::CP_EVT_BYTES)
+        return;
     std::lock_guard lock(g_bytesMutex);
     g_bytes.push_back(static_cast<uint64_t>(high) << 32 | low);
 }
@@ -38,11 +39,12 @@ std::string g_card;
 std::string g_cardAway;
 
 void WaitUntil(const std::atomic<bool>& flag) {
-    for (int i = 0; i < 1000 && !flag.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 1000 && !flag.load(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 class InstallTest : public MediaFixture {
-protected:
+  protected:
     void SetUp() override {
         MediaFixture::SetUp();
         m_card = DeclareCard('E', "card");
@@ -64,13 +66,15 @@ protected:
         std::vector<media::InstallEntry> list;
         for (const auto& [relative, content] : files) {
             std::string host = relative;
-            for (char& c : host) c = c == '\\' ? '/' : c;
+            for (char& c : host)
+                c = c == '\\' ? '/' : c;
             WriteBytes(m_source / host.substr(1), content);
             list.push_back({relative, content.size()});
         }
         return list;
     }
-    media::InstallOutcome Run(const std::vector<media::InstallEntry>& list, const std::string& target = "E:\\") {
+    media::InstallOutcome Run(const std::vector<media::InstallEntry>& list,
+                              const std::string& target = "E:\\") {
         EXPECT_TRUE(media::StartInstall(list, m_source.string(), target));
         EXPECT_TRUE(media::InstallWorkerSlot().WaitFor(20000));
         return {};
@@ -84,7 +88,8 @@ protected:
         std::vector<uint32_t> values;
         std::lock_guard lock(Seams().mutex);
         for (const CopyEventRecord& e : Seams().events) {
-            if (e.event == media::CP_EVT_FILE_DONE) values.push_back(e.value);
+            if (e.event == media::CP_EVT_FILE_DONE)
+                values.push_back(e.value);
         }
         return values;
     }
@@ -98,13 +103,14 @@ void CheckNoRecordYet(const CopyEventRecord& e) {
 
 TEST_F(InstallTest, CopiesEveryFileAndWritesTheRecordsLast) {
     PutOldRecords();
-    WriteBytes(m_card / "NAVI/ZQ/DATA/KOR/map_version.set", std::string(5000, 'o'));  // an older, longer file
+    WriteBytes(m_card / "NAVI/ZQ/DATA/KOR/map_version.set", std::string(5000, 'o')); // an older, longer file
     const std::string big(2621440, 'b');
     const auto list = Source({{"\\NAVI\\ZQ\\DATA\\KOR\\map_version.set", R"({"map_data_version":"M2"})"},
                               {"\\NAVI\\ZQ\\DATA\\KOR\\big.dat", big},
                               {"\\VRANO_Navi.apk", ""},
                               {"\\vr2_6\\a\\b\\c\\d.bin", "deep"}});
-    fs::last_write_time(m_source / "vr2_6/a/b/c/d.bin", fs::file_time_type::clock::now() - std::chrono::hours(24 * 400));
+    fs::last_write_time(m_source / "vr2_6/a/b/c/d.bin",
+                        fs::file_time_type::clock::now() - std::chrono::hours(24 * 400));
     SetEventHook(CheckNoRecordYet);
     media::SetCopyBytesReporter(RecordBytes);
     Run(list);
@@ -116,7 +122,8 @@ TEST_F(InstallTest, CopiesEveryFileAndWritesTheRecordsLast) {
     EXPECT_TRUE(fs::exists(m_card / "VRANO_Navi.apk"));
     EXPECT_EQ(ReadBytes(m_card / "vr2_6/a/b/c/d.bin"), "deep");
     // File times travel in 100-ns units.
-    const auto skew = fs::last_write_time(m_card / "vr2_6/a/b/c/d.bin") - fs::last_write_time(m_source / "vr2_6/a/b/c/d.bin");
+    const auto skew = fs::last_write_time(m_card / "vr2_6/a/b/c/d.bin") -
+                      fs::last_write_time(m_source / "vr2_6/a/b/c/d.bin");
     EXPECT_LT(std::chrono::abs(skew), std::chrono::microseconds(1));
 
     EXPECT_FALSE(g_recordSeenEarly.load()) << "the old records must go before the first file";
@@ -149,20 +156,21 @@ TEST_F(InstallTest, ABareDriveRootIsTheDrivesRoot) {
 TEST_F(InstallTest, FailedOrUnsafeFilesLeaveTheMediumWithoutRecords) {
     PutOldRecords();
     auto list = Source({{"\\NAVI\\a.dat", "aaaa"}, {"\\NAVI\\b.dat", "bbbbb"}, {"\\NAVI\\c.dat", "c"}});
-    list[1].size = 10;                            // the listed size differs from the file
-    list.insert(list.begin() + 1, {"\\NAVI\\missing.dat", 3});  // the source is missing
-    list.push_back({"\\..\\escape.dat", 1});       // would leave the medium
+    list[1].size = 10;                                         // the listed size differs from the file
+    list.insert(list.begin() + 1, {"\\NAVI\\missing.dat", 3}); // the source is missing
+    list.push_back({"\\..\\escape.dat", 1});                   // would leave the medium
     WriteBytes(Tmp() / "escape.dat", "x");
     Run(list);
     EXPECT_EQ(DoneValues(), (std::vector<uint32_t>{4, 0, 0, 1, 0}));
-    EXPECT_EQ(ReadBytes(m_card / "NAVI/c.dat"), "c");  // the worker goes on after a failure
+    EXPECT_EQ(ReadBytes(m_card / "NAVI/c.dat"), "c"); // the worker goes on after a failure
     EXPECT_EQ(ReadBytes(Tmp() / "escape.dat"), "x");
     EXPECT_FALSE(HasRecords());
     EXPECT_EQ(Seams().states, (std::vector<int>{media::kStateCopyEnd, media::kStateCopyFinish}));
 }
 
 void PullCardAfterFirstFile(const CopyEventRecord& e) {
-    if (e.event == media::CP_EVT_FILE_DONE && g_doneCount.fetch_add(1) == 0) fs::rename(g_card, g_cardAway);
+    if (e.event == media::CP_EVT_FILE_DONE && g_doneCount.fetch_add(1) == 0)
+        fs::rename(g_card, g_cardAway);
 }
 
 TEST_F(InstallTest, ACardPulledOutEndsTheCopyWithTheMessage) {
@@ -171,8 +179,10 @@ TEST_F(InstallTest, ACardPulledOutEndsTheCopyWithTheMessage) {
     Run(Source({{"\\NAVI\\a.dat", "a"}, {"\\NAVI\\b.dat", "b"}, {"\\NAVI\\c.dat", "c"}}));
     EXPECT_EQ(Seams().EventCodes(), (std::vector<int>{1, 3, 7, 4, 3, 4, 2}));
     EXPECT_EQ(DoneValues(), (std::vector<uint32_t>{1, 0}));
-    EXPECT_EQ(Seams().notices, std::vector<std::string>{
-                                   "미레보|설치파일을 찾을수 없습니다.\n이동식 저장매체 및 설치 장치를 확인해 주시기 바랍니다."});
+    EXPECT_EQ(
+        Seams().notices,
+        std::vector<std::string>{
+            "미레보|설치파일을 찾을수 없습니다.\n이동식 저장매체 및 설치 장치를 확인해 주시기 바랍니다."});
     EXPECT_FALSE(fs::exists(fs::path(g_cardAway) / "swversion/swversion.info"));
     EXPECT_FALSE(fs::exists(fs::path(g_cardAway) / "NAVI/b.dat"));
     EXPECT_EQ(Seams().states, (std::vector<int>{media::kStateCopyEnd, media::kStateCopyFinish}));
@@ -180,23 +190,26 @@ TEST_F(InstallTest, ACardPulledOutEndsTheCopyWithTheMessage) {
 
 TEST_F(InstallTest, AFullCardFailsTheFilesAndWritesNoRecords) {
     PutOldRecords();
-    const auto list = Source({{"\\NAVI\\a.dat", std::string(4096, 'a')}, {"\\NAVI\\b.dat", std::string(4096, 'b')}});
+    const auto list =
+        Source({{"\\NAVI\\a.dat", std::string(4096, 'a')}, {"\\NAVI\\b.dat", std::string(4096, 'b')}});
     platform::InjectWriteFault(platform::kDiskFull, 1000);
     Run(list);
     platform::InjectWriteFault(platform::kOk, 0);
     EXPECT_EQ(DoneValues(), (std::vector<uint32_t>{0, 0}));
-    EXPECT_FALSE(fs::exists(m_card / "NAVI/a.dat"));  // no partial file that looks complete
+    EXPECT_FALSE(fs::exists(m_card / "NAVI/a.dat")); // no partial file that looks complete
     EXPECT_FALSE(HasRecords());
 }
 
 void QuitDuringSecondFile(const CopyEventRecord& e) {
-    if (e.event == media::CP_EVT_FILE_SIZE && e.text == "\\NAVI\\big.dat") UI_SetQuit(1);
+    if (e.event == media::CP_EVT_FILE_SIZE && e.text == "\\NAVI\\big.dat")
+        UI_SetQuit(1);
 }
 
 TEST_F(InstallTest, QuittingStopsTheCurrentFileAndWritesNoRecords) {
     PutOldRecords();
     SetEventHook(QuitDuringSecondFile);
-    Run(Source({{"\\NAVI\\a.dat", "a"}, {"\\NAVI\\big.dat", std::string(3u << 20, 'b')}, {"\\NAVI\\c.dat", "c"}}));
+    Run(Source(
+        {{"\\NAVI\\a.dat", "a"}, {"\\NAVI\\big.dat", std::string(3u << 20, 'b')}, {"\\NAVI\\c.dat", "c"}}));
     EXPECT_EQ(Seams().EventCodes(), (std::vector<int>{1, 3, 7, 4, 3, 7, 5}));
     EXPECT_EQ(media::CopyState(), media::kCopyStoppedByQuit);
     EXPECT_TRUE(media::StoppedByQuit());
@@ -207,7 +220,8 @@ TEST_F(InstallTest, QuittingStopsTheCurrentFileAndWritesNoRecords) {
 }
 
 void QuitAfterFirstFile(const CopyEventRecord& e) {
-    if (e.event == media::CP_EVT_FILE_DONE) UI_SetQuit(1);
+    if (e.event == media::CP_EVT_FILE_DONE)
+        UI_SetQuit(1);
 }
 
 TEST_F(InstallTest, QuittingBetweenFilesStopsBeforeTheNext) {
@@ -219,22 +233,26 @@ TEST_F(InstallTest, QuittingBetweenFilesStopsBeforeTheNext) {
 
 // Holds the worker at its first file until the test lets it go.
 void HoldFirstFile(const CopyEventRecord& e) {
-    if (e.event != media::CP_EVT_FILE_BEGIN || g_hookStarted.exchange(true)) return;
+    if (e.event != media::CP_EVT_FILE_BEGIN || g_hookStarted.exchange(true))
+        return;
     WaitUntil(g_hookRelease);
 }
 
 // Holds the worker until StopAllWorkers has asked it to stop.
 void HoldUntilStopRequested(const CopyEventRecord& e) {
-    if (e.event != media::CP_EVT_FILE_BEGIN || g_hookStarted.exchange(true)) return;
-    for (int i = 0; i < 1000 && !media::CopyStopRequested(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (e.event != media::CP_EVT_FILE_BEGIN || g_hookStarted.exchange(true))
+        return;
+    for (int i = 0; i < 1000 && !media::CopyStopRequested(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 TEST_F(InstallTest, StopAllWorkersStopsARunningCopyCooperatively) {
     SetEventHook(HoldUntilStopRequested);
-    ASSERT_TRUE(media::StartInstall(Source({{"\\NAVI\\a.dat", "aaaa"}, {"\\NAVI\\b.dat", "b"}}), m_source.string(), "E:\\"));
+    ASSERT_TRUE(media::StartInstall(Source({{"\\NAVI\\a.dat", "aaaa"}, {"\\NAVI\\b.dat", "b"}}),
+                                    m_source.string(), "E:\\"));
     WaitUntil(g_hookStarted);
     int stopped = 0;
-    std::thread ui([&] { stopped = media::StopAllWorkers(); });  // plays the user-interface thread
+    std::thread ui([&] { stopped = media::StopAllWorkers(); }); // plays the user-interface thread
     ui.join();
     EXPECT_EQ(stopped, 1);
     EXPECT_FALSE(media::InstallWorkerSlot().IsRegistered());
@@ -249,7 +267,7 @@ TEST_F(InstallTest, AStuckCopyIsAbandonedAfterABoundedWaitAndStaysSilent) {
     SetEventHook(HoldFirstFile);
     ASSERT_TRUE(media::StartInstall(Source({{"\\NAVI\\a.dat", "a"}}), m_source.string(), "E:\\"));
     WaitUntil(g_hookStarted);
-    EXPECT_FALSE(media::StartInstall({}, m_source.string(), "E:\\"));  // never two copies at once
+    EXPECT_FALSE(media::StartInstall({}, m_source.string(), "E:\\")); // never two copies at once
     EXPECT_EQ(media::StopAllWorkers(), 1);
     EXPECT_FALSE(media::InstallWorkerSlot().IsRegistered());
     media::RegisterCopyReporter(nullptr);
@@ -261,4 +279,4 @@ TEST_F(InstallTest, AStuckCopyIsAbandonedAfterABoundedWaitAndStaysSilent) {
     EXPECT_FALSE(HasRecords());
 }
 
-}  // namespace
+} // namespace

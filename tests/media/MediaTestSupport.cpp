@@ -22,8 +22,9 @@ namespace {
 
 std::atomic<EventHook> g_hook{nullptr};
 
-void AddDisk(const fs::path& sys, const std::string& numbers, const std::string& disk, const std::string& partNumbers,
-             const std::string& part, const std::string& bus, bool removable) {
+void AddDisk(const fs::path& sys, const std::string& numbers, const std::string& disk,
+             const std::string& partNumbers, const std::string& part, const std::string& bus,
+             bool removable) {
     const fs::path diskDir = sys / "devices" / bus / "block" / disk;
     fs::create_directories(diskDir / part);
     WriteBytes(diskDir / "removable", removable ? "1\n" : "0\n");
@@ -50,10 +51,13 @@ void RecordPopupClose() {
     std::lock_guard lock(Seams().mutex);
     ++Seams().popupsClosed;
 }
-int DownloadState() { return Seams().downloadState; }
+int DownloadState() {
+    return Seams().downloadState;
+}
 bool NextDialogChoice(std::string& drive) {
     std::lock_guard lock(Seams().mutex);
-    if (Seams().dialogChoices.empty()) return false;
+    if (Seams().dialogChoices.empty())
+        return false;
     drive = Seams().dialogChoices.front();
     Seams().dialogChoices.erase(Seams().dialogChoices.begin());
     return true;
@@ -69,7 +73,8 @@ void RecordCopyEvent(int event, uint32_t value, uint32_t value2, const char* tex
         std::lock_guard lock(Seams().mutex);
         Seams().events.push_back(record);
     }
-    if (EventHook hook = g_hook.load()) hook(record);
+    if (EventHook hook = g_hook.load())
+        hook(record);
 }
 
 void ResetAppState() {
@@ -90,10 +95,11 @@ void ResetAppState() {
     s.clearResult.store(0);
 }
 
-}  // namespace
+} // namespace
 
 void WriteBytes(const fs::path& path, const std::string& bytes) {
-    if (path.has_parent_path()) fs::create_directories(path.parent_path());
+    if (path.has_parent_path())
+        fs::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
@@ -108,7 +114,8 @@ std::string ReadBytes(const fs::path& path) {
 std::vector<int> SeamLog::EventCodes() {
     std::lock_guard lock(mutex);
     std::vector<int> codes;
-    for (const CopyEventRecord& e : events) codes.push_back(e.event);
+    for (const CopyEventRecord& e : events)
+        codes.push_back(e.event);
     return codes;
 }
 
@@ -117,16 +124,20 @@ SeamLog& Seams() {
     return log;
 }
 
-void SetEventHook(EventHook hook) { g_hook.store(hook); }
+void SetEventHook(EventHook hook) {
+    g_hook.store(hook);
+}
 
 void MediaFixture::SetUp() {
     std::random_device random;
-    m_tmp = fs::temp_directory_path() / ("mirevo-media-" + std::to_string(random()) + std::to_string(random()));
+    m_tmp =
+        fs::temp_directory_path() / ("mirevo-media-" + std::to_string(random()) + std::to_string(random()));
     fs::create_directories(m_tmp);
     const fs::path sys = m_tmp / "sys";
-    AddDisk(sys, "8:0", "sda", "8:2", "sda2", "pci0000:00/0000:00:17.0/ata1/host0/target0:0:0/0:0:0:0", false);
-    AddDisk(sys, "65:144", "sdz", "65:145", "sdz1", "pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/target6:0:0/6:0:0:0",
+    AddDisk(sys, "8:0", "sda", "8:2", "sda2", "pci0000:00/0000:00:17.0/ata1/host0/target0:0:0/0:0:0:0",
             false);
+    AddDisk(sys, "65:144", "sdz", "65:145", "sdz1",
+            "pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/target6:0:0/6:0:0:0", false);
     AddDisk(sys, "179:0", "mmcblk0", "179:1", "mmcblk0p1", "platform/sdhci/mmc_host/mmc0/mmc0:0001", false);
     fs::create_directories(m_tmp / "dev/disk/by-label");
     m_mountInfo = (m_tmp / "mountinfo").string();
@@ -188,20 +199,25 @@ void MediaFixture::TearDown() {
     none.devRoot = "/nonexistent-mirevo-test";
     platform::SetVolumeSources(none);
     std::error_code ignored;
-    for (const auto& entry : fs::recursive_directory_iterator(m_tmp, fs::directory_options::skip_permission_denied, ignored)) {
-        if (!entry.is_symlink()) fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    for (const auto& entry :
+         fs::recursive_directory_iterator(m_tmp, fs::directory_options::skip_permission_denied, ignored)) {
+        if (!entry.is_symlink())
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
     }
     fs::remove_all(m_tmp, ignored);
 }
 
-void MediaFixture::Declare(const std::string& lines) { WriteBytes(m_declared, lines); }
+void MediaFixture::Declare(const std::string& lines) {
+    WriteBytes(m_declared, lines);
+}
 
 std::string MediaFixture::DeclareCard(char letter, const std::string& name, const std::string& label,
                                       const std::string& capacity) {
     const fs::path folder = m_tmp / name;
     fs::create_directories(folder);
     std::string text = ReadBytes(m_declared);
-    text += std::string(1, letter) + ": " + folder.string() + " removable " + label + (capacity.empty() ? "" : " " + capacity) + "\n";
+    text += std::string(1, letter) + ": " + folder.string() + " removable " + label +
+            (capacity.empty() ? "" : " " + capacity) + "\n";
     Declare(text);
     return folder.string();
 }
@@ -212,8 +228,8 @@ void MediaFixture::SetMounts(const std::string& lines, const std::string& rootSo
 
 std::string MediaFixture::MountLine(int id, const std::string& numbers, const std::string& source,
                                     const std::string& mountPoint, const std::string& type) {
-    return std::to_string(id) + " 22 " + numbers + " / " + mountPoint + " rw,relatime shared:" + std::to_string(id) +
-           " - " + type + " " + source + " rw\n";
+    return std::to_string(id) + " 22 " + numbers + " / " + mountPoint +
+           " rw,relatime shared:" + std::to_string(id) + " - " + type + " " + source + " rw\n";
 }
 
-}  // namespace mediatest
+} // namespace mediatest

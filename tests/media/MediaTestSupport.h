@@ -26,15 +26,15 @@ struct CopyEventRecord {
 // What the seams saw. Worker threads write, the test reads after the worker ended.
 struct SeamLog {
     std::mutex mutex;
-    std::vector<std::string> messages;  // "caption|text"
+    std::vector<std::string> messages; // "caption|text"
     std::vector<std::string> notices;
     std::vector<int> states;
     std::vector<CopyEventRecord> events;
     int popupsClosed = 0;
-    int messageAnswer = 1;  // what the message box answers
-    std::vector<std::string> dialogChoices;  // what the drive selection dialog returns, in order
+    int messageAnswer = 1;                  // what the message box answers
+    std::vector<std::string> dialogChoices; // what the drive selection dialog returns, in order
     bool matcherResult = false;
-    std::vector<std::string> matcherCalls;  // "model|submodel"
+    std::vector<std::string> matcherCalls; // "model|submodel"
     int downloadState = 0;
 
     std::vector<int> EventCodes();
@@ -48,7 +48,7 @@ void SetEventHook(EventHook hook);
 // A machine with "/" on the fixed disk sda (partition sda2), a removable USB disk sdz and an SD
 // card mmcblk0 known to sysfs, nothing mounted but "/", and an empty declaration file.
 class MediaFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -67,4 +67,4 @@ protected:
     std::string m_mountInfo, m_declared;
 };
 
-}  // namespace mediatest
+} // namespace mediatest

@@ -12,7 +12,7 @@ namespace {
 const char* const kUnknown = "알 수 없음.";
 
 class RecordsTest : public MediaFixture {
-protected:
+  protected:
     void SetUp() override {
         MediaFixture::SetUp();
         m_card = DeclareCard('E', "card");
@@ -20,7 +20,8 @@ protected:
     fs::path Card() const { return m_card; }
     bool ReadRecord(const std::string& swLine, bool* selected = nullptr) {
         WriteBytes(Card() / "swversion/swversion.info", swLine);
-        return media::ReadFirmwareRecord("E:\\swversion\\swversion.info", "E:\\swversion\\sdversion.info", selected);
+        return media::ReadFirmwareRecord("E:\\swversion\\swversion.info", "E:\\swversion\\sdversion.info",
+                                         selected);
     }
     fs::path m_card;
 };
@@ -55,9 +56,9 @@ TEST_F(RecordsTest, ARootWithoutTrailingSeparatorGetsOne) {
 }
 
 TEST_F(RecordsTest, WriteFailsWhenARecordCannotBeCreated) {
-    fs::create_directories(Card() / "swversion/swversion.info");  // a folder where the file goes
+    fs::create_directories(Card() / "swversion/swversion.info"); // a folder where the file goes
     EXPECT_FALSE(media::WriteMediaVersionRecords("E:\\", "ALDER.1"));
-    EXPECT_FALSE(fs::exists(Card() / "swversion/sdversion.info"));  // the second is not attempted
+    EXPECT_FALSE(fs::exists(Card() / "swversion/sdversion.info")); // the second is not attempted
 }
 
 TEST_F(RecordsTest, DeleteRemovesBothRecordsAndKeepsAFolderThatHoldsMore) {
@@ -69,7 +70,7 @@ TEST_F(RecordsTest, DeleteRemovesBothRecordsAndKeepsAFolderThatHoldsMore) {
     EXPECT_FALSE(fs::exists(Card() / "swversion/sdversion.info"));
     EXPECT_TRUE(fs::exists(Card() / "swversion/keep.txt"));
     fs::remove(Card() / "swversion/keep.txt");
-    EXPECT_TRUE(media::DeleteMediaVersionRecords("E:\\"));  // missing files are no error
+    EXPECT_TRUE(media::DeleteMediaVersionRecords("E:\\")); // missing files are no error
     EXPECT_FALSE(fs::exists(Card() / "swversion"));
 }
 
@@ -84,7 +85,8 @@ struct RecordCase {
 TEST_F(RecordsTest, FirmwareRecordFieldsAndRules) {
     const std::string longLine = "ALDER.1.2.3.4.STD." + std::string(400, 'x');
     std::string korean;
-    for (int i = 0; i < 20; ++i) korean += "가";  // 60 bytes
+    for (int i = 0; i < 20; ++i)
+        korean += "가"; // 60 bytes
     const RecordCase cases[] = {
         {"plain", "ALDER.01.02.03.04.STD", "ALDER", "STD", "ALDER.01.02.03.04.STD"},
         {"model rule", "JQNT.1.2.3.4.STD_H", "JQ", "STD_M", "JQNT.1.2.3.4.STD_H"},
@@ -149,8 +151,10 @@ TEST_F(RecordsTest, MapVersionFileCases) {
         {"not json", "map_data_version=1", false, kUnknown},
         {"array", "[1,2]", false, kUnknown},
         {"binary", std::string("\0\xff\xfe{", 4), false, kUnknown},
-        {"cut at 1023 bytes", "{\"pad\":\"" + std::string(1100, 'p') + "\",\"map_data_version\":\"1\"}", false, kUnknown},
-        {"long version", "{\"map_data_version\":\"" + std::string(80, '9') + "\"}", true, std::string(49, '9')},
+        {"cut at 1023 bytes", "{\"pad\":\"" + std::string(1100, 'p') + "\",\"map_data_version\":\"1\"}",
+         false, kUnknown},
+        {"long version", "{\"map_data_version\":\"" + std::string(80, '9') + "\"}", true,
+         std::string(49, '9')},
     };
     const fs::path file = Card() / "NAVI/ZQ/DATA/KOR/map_version.set";
     for (const MapCase& c : cases) {
@@ -167,7 +171,7 @@ TEST_F(RecordsTest, ReadMediaVersionsReadsTheSelectedRemovableDrive) {
     WriteBytes(Card() / "swversion/swversion.info", "BIRCH.1.2.3.4.LUX");
     app::App().mediaMapVersion = "previous";
 
-    app::App().selectedDrive = "C:\\";  // not removable: nothing is read
+    app::App().selectedDrive = "C:\\"; // not removable: nothing is read
     media::MediaRecordReader reader;
     EXPECT_FALSE(reader.ReadMediaVersions());
     EXPECT_EQ(app::App().mediaModelCode, "");
@@ -175,13 +179,13 @@ TEST_F(RecordsTest, ReadMediaVersionsReadsTheSelectedRemovableDrive) {
     app::App().selectedDrive = "E:\\";
     EXPECT_TRUE(reader.ReadMediaVersions());
     EXPECT_EQ(app::App().mediaSubmodelCode, "LUX");
-    EXPECT_EQ(app::App().mediaMapVersion, "previous");  // no map file: the map fields keep their values
+    EXPECT_EQ(app::App().mediaMapVersion, "previous"); // no map file: the map fields keep their values
 
     WriteBytes(Card() / "NAVI/ZQ/DATA/KOR/map_version.set", R"({"map_data_version":"M3"})");
     WriteBytes(Card() / "swversion/swversion.info", "OTHER.1.2.3.4.X");
     EXPECT_TRUE(reader.ReadMediaVersions());
     EXPECT_EQ(app::App().mediaMapVersion, "M3");
-    EXPECT_EQ(app::App().mediaModelCode, "BIRCH");  // already read: not read again by this reader
+    EXPECT_EQ(app::App().mediaModelCode, "BIRCH"); // already read: not read again by this reader
 }
 
-}  // namespace
+} // namespace
