@@ -38,7 +38,7 @@ test-asan: deps $(ASAN)/build.ninja
 
 test-fuzz: deps $(FUZZ)/build.ninja
 	cmake --build $(FUZZ) -j $(JOBS) --target fuzzers
-	scripts/run-fuzzers.sh $(FUZZ)
+	cd $(FUZZ) && ctest --output-on-failure -j $(JOBS) -L fuzz
 
 bench: build
 	scripts/bench.sh $(BUILD)

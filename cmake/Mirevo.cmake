@@ -53,17 +53,17 @@ function(mirevo_test name label)
     PROPERTIES LABELS ${label} ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endfunction()
 
-# mirevo_fuzzer(NAME SOURCES... [LIBS ...] [CORPUS DIR]) — a libFuzzer target (clang, -DMIREVO_FUZZ=ON).
-# The test command runs every fuzzer in ${CMAKE_BINARY_DIR}/fuzzers for a bounded time over its corpus.
-function(mirevo_fuzzer name)
-  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE mirevo_options ${ARG_LIBS})
-  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzzers)
-  add_dependencies(fuzzers ${name})
-  if(ARG_CORPUS)
-    file(WRITE ${CMAKE_BINARY_DIR}/fuzzers/${name}.corpus "${ARG_CORPUS}")
-  endif()
+# mirevo_fuzz_run(TARGET SEEDS...) — registers a libFuzzer target with the `fuzzers` build target
+# and as a ctest test (label fuzz) that runs for FUZZ_SECONDS from the seed folders. New inputs go
+# to a work folder in the build tree; a crashing input is written beside it and belongs in the
+# target's regressions folder, which is one of its seed folders.
+set(FUZZ_SECONDS 20 CACHE STRING "Seconds each fuzz target runs under ctest")
+function(mirevo_fuzz_run target)
+  add_dependencies(fuzzers ${target})
+  set(work ${CMAKE_BINARY_DIR}/fuzz-work/${target})
+  file(MAKE_DIRECTORY ${work})
+  add_test(NAME ${target}
+    COMMAND ${target} -max_total_time=${FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048 -max_len=65536
+            -artifact_prefix=${work}- ${work} ${ARGN})
+  set_tests_properties(${target} PROPERTIES LABELS fuzz)
 endfunction()

@@ -2,12 +2,17 @@
 
 #include "app/AppState.h"
 #include "app/CommonSkin.h"
+#include "app/Settings.h"
 #include "app/Shell.h"
 #include "app/root/StartFrameView.h"
 #include "download/CCachedCRCChecker.h"
+#include "download/DownloadEvents.h"
 #include "media/DriveListSink.h"
 #include "media/DriveScan.h"
 #include "media/InstallWorker.h"
+#include "media/MediaDownloadLink.h"
+#include "media/MediaSeams.h"
+#include "platform/FolderPicker.h"
 #include "platform/Ui.h"
 #include "service/ReportingHooks.h"
 #include "uikit/draw/ScreenBuffer.h"
@@ -20,6 +25,7 @@
 #include "uikit/views/UiViewInput.h"
 #include "uikit/views/UiViews.h"
 #include "uikit/widgets/UiPlatformHost.h"
+#include "workflow/VehicleSelection.h"
 #include "workflow/versions/SelfUpdate.h"
 
 namespace app {
@@ -66,9 +72,35 @@ void ShowFirstScreen() {
     UI_Activate(view, nullptr);
 }
 
+// A message from a worker thread: shown on the UI thread at its next turn, not waited for.
+void PostNotice(const std::string& caption, const std::string& text) {
+    platform::UiPost([caption, text] { UI_SystemMessageBox(caption, text, 0); });
+}
+
+void WireSubsystems() {
+    media::ConnectDownloadEngine();
+    media::SetVehicleMatcher([](const std::string&, const std::string&) { return workflow::AutoSelectFromMedium(); });
+    media::SetMediaMessageBox([](const std::string& caption, const std::string& text, int buttons) {
+        return UI_SystemMessageBox(caption, text, buttons);
+    });
+    media::SetMediaNotice(PostNotice);
+    download::SetShowMessageHandler([](const char* text, const char* title) { PostNotice(title, text); });
+
+    SettingsHooks& settings = SettingsUiHooks();
+    settings.showMessage = [](const std::string& text, const std::string& title) { UI_MessagePopup(text, title, 0); };
+    settings.pickFolder = [](const std::string& title, const std::string& initial, std::string& chosen) {
+        platform::PickResult result = platform::PickFolder(title, initial, chosen);
+        if (result == platform::PickResult::Unavailable) {
+            UI_MessagePopup("폴더 선택 창을 열 수 없습니다.\n\nzenity 또는 kdialog를 설치해 주시기 바랍니다.", "미레보", 0);
+        }
+        return result == platform::PickResult::Chosen;
+    };
+}
+
 }  // namespace
 
 void WireShell() {
+    WireSubsystems();
     ShellHooks& h = Hooks();
     h.messageBox = [](const std::string& text, const std::string& title, int style) {
         return UI_SystemMessageBox(title, text, style == kMsgYesNo || style == kMsgQuestion ? 1 : 0);

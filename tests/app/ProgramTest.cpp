@@ -1,4 +1,5 @@
-// The updater as a process: single instance, headless start and the exit through the question.
+// The updater as a process in a real window under Xvfb, driven with xdotool and synchronised on
+// the debug log: single instance, the skinned window, and the exit through our own question box.
 #include "TestFolders.h"
 
 #include <gtest/gtest.h>
@@ -10,58 +11,101 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 const std::string kProgram = std::string(MIREVO_PROGRAM_DIR) + "/MirevoQRNB";
 
-pid_t Start(const std::string& errFile) {
-    pid_t pid = fork();
-    if (pid == 0) {
+// A child process that is killed when the test leaves, whatever happened.
+struct Child {
+    pid_t pid = -1;
+    ~Child() {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    // Waits for the end; -1 when still running after the time-out.
+    int Wait(int timeoutMs) {
+        for (int waited = 0; waited < timeoutMs; waited += 20) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1;
+    }
+};
+
+void Start(Child& child, const std::vector<std::string>& argv, const std::string& errFile) {
+    child.pid = fork();
+    if (child.pid == 0) {
         int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, 1);
         dup2(fd, 2);
-        execl(kProgram.c_str(), kProgram.c_str(), static_cast<char*>(nullptr));
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
         _exit(127);
     }
-    return pid;
-}
-
-// Waits for the process to end; -1 when it is still running after the time-out.
-int WaitExit(pid_t pid, int timeoutMs) {
-    for (int waited = 0; waited < timeoutMs; waited += 20) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return -1;
 }
 
 bool WaitForText(const std::string& file, const std::string& text, int timeoutMs) {
-    for (int waited = 0; waited < timeoutMs; waited += 20) {
+    for (int waited = 0; waited < timeoutMs; waited += 50) {
         if (ReadAll(file).find(text) != std::string::npos) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
 }
 
-TEST(Program, SecondStartEndsWithZeroAndExitGoesThroughTheQuestion) {
+int Sh(const std::string& command) { return system(command.c_str()); }
+
+// A left click at a point of the updater's window.
+void ClickAt(int x, int y) {
+    Sh("xdotool search --name 'Mirevo QRNB' windowactivate --sync >/dev/null 2>&1; "
+        "xdotool mousemove --window $(xdotool search --name 'Mirevo QRNB' | head -1) " +
+        std::to_string(x) + " " + std::to_string(y) + " mousedown 1 sleep 0.1 mouseup 1");
+}
+
+TEST(Program, SingleInstanceWindowAndExitThroughTheQuestion) {
+    if (Sh("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "no Xvfb";
     TestFolders folders;
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    const std::string firstErr = folders.root + "/first.err";
-    pid_t first = Start(firstErr);
-    ASSERT_GT(first, 0);
-    ASSERT_TRUE(WaitForText(std::string(MIREVO_PROGRAM_DIR) + "/__DEBUG__.txt", "VERSION IS : 23052401", 10000));
-    // The window exists once the single-instance listener answers; give the start a moment.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::string display = ":" + std::to_string(90 + getpid() % 500);
+    Child xvfb;
+    Start(xvfb, {"Xvfb", display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, folders.root + "/xvfb.log");
+    setenv("DISPLAY", display.c_str(), 1);
+    unsetenv("SDL_VIDEODRIVER");
+    ASSERT_EQ(Sh("for i in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && exit 0; sleep 0.1; done; exit 1"), 0);
 
-    pid_t second = Start(folders.root + "/second.err");
-    EXPECT_EQ(WaitExit(second, 10000), 0);
-    EXPECT_EQ(WaitExit(first, 100), -1) << "the first instance must keep running";
+    const std::string log = std::string(MIREVO_PROGRAM_DIR) + "/__DEBUG__.txt";
+    const std::string err = folders.root + "/first.err";
+    Child first;
+    Start(first, {kProgram}, err);
+    ASSERT_TRUE(WaitForText(log, "VERSION IS : 23052401", 15000)) << ReadAll(err);
+    ASSERT_EQ(Sh("xdotool search --sync --name 'Mirevo QRNB' >/dev/null"), 0);
+    // Centred on the 1280 × 800 screen.
+    EXPECT_EQ(Sh("xdotool search --name 'Mirevo QRNB' getwindowgeometry | grep -q 'Position: 190,100'"), 0);
+    EXPECT_EQ(Sh("xdotool search --name 'Mirevo QRNB' getwindowgeometry | grep -q 'Geometry: 900x600'"), 0);
 
-    // A close request asks the exit question; the headless box answers Yes.
-    kill(first, SIGTERM);
-    EXPECT_EQ(WaitExit(first, 10000), 0);
-    EXPECT_NE(ReadAll(firstErr).find("미레보를 종료하시겠습니까?"), std::string::npos) << ReadAll(firstErr);
+    Child second;
+    Start(second, {kProgram}, folders.root + "/second.err");
+    EXPECT_EQ(second.Wait(15000), 0);
+    EXPECT_EQ(first.Wait(100), -1) << "the first instance must keep running";
+
+    // The bottom close button asks the exit question in our own box; "아니오" keeps the program
+    // running, "예" ends it with 0.
+    ClickAt(450, 575);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    ClickAt(570, 405);
+    EXPECT_EQ(first.Wait(700), -1) << "declining keeps the program running";
+    ClickAt(450, 575);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    ClickAt(330, 405);
+    EXPECT_EQ(first.Wait(15000), 0) << ReadAll(err);
 }
 
 }  // namespace
