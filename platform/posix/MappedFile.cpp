@@ -74,7 +74,10 @@ Error MappedFile::MapWindow(uint64_t offset, size_t length) {
     const uint64_t aligned = offset - offset % page;
     const size_t mapLength = static_cast<size_t>(offset - aligned) + length;
     const int prot = m_writable ? (PROT_READ | PROT_WRITE) : PROT_READ;
-    void* p = mmap(nullptr, mapLength, prot, MAP_SHARED, m_fd, static_cast<off_t>(aligned));
+    // Read-only windows are read front to back (CRC checks): fault the pages in with one call
+    // instead of one fault per page.
+    const int flags = m_writable ? MAP_SHARED : (MAP_SHARED | MAP_POPULATE);
+    void* p = mmap(nullptr, mapLength, prot, flags, m_fd, static_cast<off_t>(aligned));
     if (p == MAP_FAILED)
         return errno == ENOMEM ? kNotSupported : ErrorFromErrno(errno);
     m_base = static_cast<uint8_t*>(p);
