@@ -3,6 +3,7 @@
 // CRC-32; Ctrl-C ends the transfer between chunks, and running the command again resumes.
 #include "app/AppState.h"
 #include "cli/CliCommand.h"
+#include "cli/CliProgress.h"
 #include "cli/CliSession.h"
 #include "download/CCachedCRCChecker.h"
 #include "download/DownloadBatch.h"
@@ -63,17 +64,11 @@ void DrawProgress(Progress& p, uint64_t total, uint64_t present, double seconds,
     std::string file;
     {
         std::lock_guard lock(p.mutex);
-        file = p.currentFile.substr(p.currentFile.find_last_of("\\/") + 1);
+        file = cli::FileNameOf(p.currentFile);
     }
-    char line[512];
-    std::snprintf(line, sizeof line, "%5.1f%%  %llu/%llu MB  %.2f MB/s  %.0f s left  %s",
-                  total ? 100.0 * static_cast<double>(done) / static_cast<double>(total) : 100.0,
-                  static_cast<unsigned long long>(done >> 20), static_cast<unsigned long long>(total >> 20),
-                  speed / 1048576.0, remaining, file.c_str());
-    if (terminal)
-        out << "\r\x1b[K" << line << std::flush;
-    else
-        out << line << "\n";
+    char middle[96];
+    std::snprintf(middle, sizeof middle, "%.2f MB/s  %.0f s left", speed / 1048576.0, remaining);
+    cli::PrintProgressLine(out, terminal, done, total, middle, file);
 }
 
 // The vehicle's rows in the catalogue become the current selection (and so the folder name F).

@@ -5,6 +5,7 @@
 // medium. Ctrl-C stops between blocks; the medium then carries no records.
 #include "app/AppState.h"
 #include "cli/CliCommand.h"
+#include "cli/CliProgress.h"
 #include "cli/CliSession.h"
 #include "download/FetchFileLists.h"
 #include "download/FileListStore.h"
@@ -126,15 +127,9 @@ void DrawProgress(CopyProgress& p, uint64_t total, bool terminal, std::ostream& 
     std::string file;
     {
         std::lock_guard lock(p.mutex);
-        file = p.currentFile.substr(p.currentFile.find_last_of("\\/") + 1);
+        file = cli::FileNameOf(p.currentFile);
     }
-    char line[512];
-    std::snprintf(line, sizeof line, "%5.1f%%  %llu/%llu MB  %d files  %s",
-                  total ? 100.0 * static_cast<double>(done) / static_cast<double>(total) : 100.0,
-                  static_cast<unsigned long long>(done >> 20), static_cast<unsigned long long>(total >> 20),
-                  p.good.load(), file.c_str());
-    if (terminal)
-        out << "\r\x1b[K" << line << std::flush;
+    cli::PrintProgressLine(out, terminal, done, total, std::to_string(p.good.load()) + " files", file);
 }
 
 // Runs the copy worker and waits for it, turning Ctrl-C into the quit flag.
@@ -148,7 +143,8 @@ void CopyOntoMedium(const std::string& root, CopyProgress& progress, CliContext&
     while (!media::InstallWorkerSlot().WaitFor(250)) {
         if (platform::InterruptRequested())
             UI_SetQuit(1);
-        DrawProgress(progress, store.TotalBytes(), terminal, context.out);
+        if (terminal)
+            DrawProgress(progress, store.TotalBytes(), terminal, context.out);
     }
     if (terminal)
         context.out << "\n";
