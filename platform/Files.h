@@ -109,6 +109,7 @@ public:
     uint64_t FileSize() const { return m_fileSize; }
 
 private:
+    Error MapRange(uint64_t offset, size_t length, bool populate);
     void Unmap();
     int m_fd = -1;
     bool m_writable = false;

@@ -51,13 +51,17 @@ Error MappedFile::Open(std::string_view path, bool writable) {
     m_fd = fd;
     m_writable = writable;
     m_fileSize = static_cast<uint64_t>(st.st_size);
-    const Error e = MapWindow(0, 0);
+    const Error e = MapRange(0, 0, false);
     if (e != kOk)
         Close();
     return e;
 }
 
-Error MappedFile::MapWindow(uint64_t offset, size_t length) {
+// Read-only windows are read front to back (CRC checks): their pages are faulted in with one
+// call instead of one fault per page. The whole-file mapping of Open is left lazy.
+Error MappedFile::MapWindow(uint64_t offset, size_t length) { return MapRange(offset, length, !m_writable); }
+
+Error MappedFile::MapRange(uint64_t offset, size_t length, bool populate) {
     if (m_fd < 0)
         return kInvalidHandle;
     Unmap();
@@ -74,9 +78,7 @@ Error MappedFile::MapWindow(uint64_t offset, size_t length) {
     const uint64_t aligned = offset - offset % page;
     const size_t mapLength = static_cast<size_t>(offset - aligned) + length;
     const int prot = m_writable ? (PROT_READ | PROT_WRITE) : PROT_READ;
-    // Read-only windows are read front to back (CRC checks): fault the pages in with one call
-    // instead of one fault per page.
-    const int flags = m_writable ? MAP_SHARED : (MAP_SHARED | MAP_POPULATE);
+    const int flags = populate ? (MAP_SHARED | MAP_POPULATE) : MAP_SHARED;
     void* p = mmap(nullptr, mapLength, prot, flags, m_fd, static_cast<off_t>(aligned));
     if (p == MAP_FAILED)
         return errno == ENOMEM ? kNotSupported : ErrorFromErrno(errno);
