@@ -2,6 +2,7 @@
 // Content-Range of the final answer; the first body byte (or the end of an empty answer) hands
 // them to the sink, so the caller can decide before anything is written.
 #include "platform/HttpDownload.h"
+#include "platform/posix/CurlGlobal.h"
 
 #include <curl/curl.h>
 
@@ -171,8 +172,7 @@ void Configure(CurlEasy& easy, const HttpDownloadRequest& request, Transfer& t) 
 }  // namespace
 
 HttpDownloadResult HttpDownload(const HttpDownloadRequest& request, HttpDownloadSink& sink, std::string* errorText) {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    EnsureCurlGlobalInit();
 
     CurlEasy easy;
     if (!easy.handle) {

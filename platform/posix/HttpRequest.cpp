@@ -1,4 +1,5 @@
 #include "platform/HttpRequest.h"
+#include "platform/posix/CurlGlobal.h"
 
 #include <curl/curl.h>
 
@@ -10,11 +11,6 @@
 
 namespace platform {
 namespace {
-
-void EnsureCurlGlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct Transfer {
     const HttpRequest* request = nullptr;
