@@ -83,7 +83,7 @@ void CheckDownloaded(BatchRun& run, FileEntry& e, const std::string& local) {
     }
     app::LogBoth("Crc 체크 시작.");
     uint32_t crc = 0;
-    const bool readable = FileCrc32Stream(local, &crc) == platform::kOk;
+    const bool readable = FileCrc32(local, &crc) == platform::kOk;
     app::LogBoth("Crc 체크 끝.");
     const bool matches = readable && (e.crc == 0 || e.crc == crc);
     // Times first, then the cache entry: the cache stamps the entry with the file's final time.

@@ -11,13 +11,10 @@ namespace download {
 // Continues a CRC over more bytes (start with 0).
 uint32_t Crc32Update(uint32_t crc, const void* data, size_t size);
 
-// Reads the file through read-only mapped views of at most kCrcViewBytes. Returns kOk or the
-// error; *crc is 0 on failure. An empty file has CRC 0.
-constexpr uint64_t kCrcViewBytes = 0xA00000;  // 10 MiB
+// Reads the file front to back in blocks; memory stays the same whatever the file's size.
+// Returns kOk or the error; *crc is 0 on failure. An empty file has CRC 0. Plain reads, not
+// mapped views: on the machines measured, mapping a cached file's pages cost more than twice
+// what copying them out does, and the CRC itself is faster than either.
 platform::Error FileCrc32(std::string_view path, uint32_t* crc);
-// The same CRC with plain sequential reads (used right after a transfer, while the file's pages
-// are still hot). *viewsUsed (optional) of FileCrc32 counts the mapped views, for tests.
-platform::Error FileCrc32Stream(std::string_view path, uint32_t* crc);
-platform::Error FileCrc32Views(std::string_view path, uint32_t* crc, int* viewsUsed);
 
 }  // namespace download

@@ -10,11 +10,15 @@
 #include "uikit/util/UiDebugLog.h"
 
 #include <cstring>
+#include <vector>
 
 namespace download {
 namespace {
 
 constexpr size_t kChunkBytes = 20480;
+// Chunks are gathered into blocks this large before they go to the disk: one write call per
+// block instead of one per chunk.
+constexpr size_t kWriteBlockBytes = 1024 * 1024;
 const char kConnectMessage[] = "서버 연결이 원활치 않습니다.\n\n잠시후 다시 시도해 주십시오.";
 const char kDiskFullMessage[] = "디스크가 가득 찼습니다. 디스크를 정리 후 다운로드를 시도하세요.";
 
@@ -30,6 +34,8 @@ public:
     bool OnHead(const platform::HttpResponseHead& head) override;
     bool OnChunk(const uint8_t* data, size_t size) override;
     bool Prepare();
+    // Writes the gathered chunks; false (with the result set) when the write failed.
+    bool Flush();
 
     int result = DL_OK;
     bool decided = false;  // result was set by the sink
@@ -48,6 +54,7 @@ private:
     uint64_t m_written = 0;
     uint64_t m_start = 0;
     bool m_prepared = false;
+    std::vector<uint8_t> m_pending;
 };
 
 bool FileSink::OnHead(const platform::HttpResponseHead& head) {
@@ -97,15 +104,9 @@ bool FileSink::OnChunk(const uint8_t* data, size_t size) {
         return Finish(DL_ERR_NOT_FOUND);
     if (!Prepare())
         return Finish(DL_ERR_WRITE);
-    if (platform::Error e = m_file.Write(data, size); e != platform::kOk) {
-        if (e == platform::kDiskFull) {
-            ShowMessage(kDiskFullMessage, "");
-            SendDownloadEvent(DL_EVT_PAUSED, 0);
-            return Finish(DL_ERR_PAUSED);
-        }
-        app::LogBoth("[Download][ERR] write failed : [%d]", static_cast<int>(e));
-        return Finish(DL_ERR_WRITE);
-    }
+    m_pending.insert(m_pending.end(), data, data + size);
+    if (m_pending.size() >= kWriteBlockBytes && !Flush())
+        return false;
     m_written += size;
     SendDownloadEvent(DL_EVT_BYTES, size);
     SendDownloadEvent(DL_EVT_FILE_BEGIN, m_written, m_fileName.c_str());
@@ -114,6 +115,24 @@ bool FileSink::OnChunk(const uint8_t* data, size_t size) {
         return Finish(DL_ERR_STOPPED);
     }
     return true;
+}
+
+bool FileSink::Flush() {
+    if (m_pending.empty())
+        return true;
+    const platform::Error e = m_file.Write(m_pending.data(), m_pending.size());
+    m_pending.clear();
+    if (e == platform::kOk)
+        return true;
+    if (e == platform::kDiskFull) {
+        ShowMessage(kDiskFullMessage, "");
+        SendDownloadEvent(DL_EVT_PAUSED, 0);
+        Finish(DL_ERR_PAUSED);
+        return false;
+    }
+    app::LogBoth("[Download][ERR] write failed : [%d]", static_cast<int>(e));
+    Finish(DL_ERR_WRITE);
+    return false;
 }
 
 bool Contains(std::string_view hay, std::string_view needle) { return hay.find(needle) != std::string_view::npos; }
@@ -194,12 +213,14 @@ int UI_HTTP_Downloader::Download(std::string_view objectPath, std::string_view l
     FileSink sink(file, offset, BaseName(localPath));
     std::string why;
     const platform::HttpDownloadResult r = platform::HttpDownload(request, sink, &why);
+    // Whatever arrived is kept, also after a cut, a pause or a stop: the next run resumes there.
+    const bool flushed = sink.Flush();
     // An accepted answer without a body still empties the file (an empty file is a file too).
     const bool prepared = r != platform::HttpDownloadResult::kOk || sink.decided || sink.Prepare();
     file.Close();
 
-    if (r == platform::HttpDownloadResult::kConnectError || r == platform::HttpDownloadResult::kTransferError ||
-        sink.transferFailed) {
+    if (flushed && (r == platform::HttpDownloadResult::kConnectError ||
+                    r == platform::HttpDownloadResult::kTransferError || sink.transferFailed)) {
         app::LogBoth("[Download][ERR] InternetException : [%d] %s", sink.status, why.c_str());
         if (r == platform::HttpDownloadResult::kTransferError || sink.transferFailed)
             SetDownloadState(kStateStopped);

@@ -101,22 +101,15 @@ public:
     MappedFile& operator=(const MappedFile&) = delete;
 
     Error Open(std::string_view path, bool writable);
-    // Maps only [offset, offset + length) of the file opened by Open; length 0 means to the end.
-    Error MapWindow(uint64_t offset, size_t length);
     void Close();
     uint8_t* Data() const { return m_data; }
     size_t Length() const { return m_length; }
     uint64_t FileSize() const { return m_fileSize; }
 
 private:
-    Error MapRange(uint64_t offset, size_t length, bool populate);
-    void Unmap();
     int m_fd = -1;
-    bool m_writable = false;
     uint8_t* m_data = nullptr;
-    uint8_t* m_base = nullptr;  // page-aligned start of the mapping
     size_t m_length = 0;
-    size_t m_mapLength = 0;
     uint64_t m_fileSize = 0;
 };
 

@@ -22,25 +22,19 @@ std::string Env(const char* name) {
     return v ? v : "";
 }
 
-// The same loop over either CRC routine of the engine.
-void RunCrcBenchmark(benchmark::State& state, platform::Error (*crcOf)(std::string_view, uint32_t*)) {
+void BM_FileCrc32(benchmark::State& state) {
     const std::string file = Env("MIREVO_BENCH_FILE");
     const uint64_t size = platform::GetFileInfo(file).size;
     if (size == 0)
         return state.SkipWithError("MIREVO_BENCH_FILE not set");
     for (auto _ : state) {
         uint32_t crc = 0;
-        crcOf(file, &crc);
+        download::FileCrc32(file, &crc);
         benchmark::DoNotOptimize(crc);
     }
     state.SetBytesProcessed(static_cast<int64_t>(size * state.iterations()));
 }
-
-void BM_FileCrc32Mapped(benchmark::State& state) { RunCrcBenchmark(state, download::FileCrc32); }
-BENCHMARK(BM_FileCrc32Mapped)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_FileCrc32Stream(benchmark::State& state) { RunCrcBenchmark(state, download::FileCrc32Stream); }
-BENCHMARK(BM_FileCrc32Stream)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FileCrc32)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Download(benchmark::State& state) {
     const std::string host = Env("MIREVO_BENCH_HOST");

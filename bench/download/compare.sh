@@ -57,8 +57,7 @@ med = {b['run_name']: b['real_time'] / 1000.0 for b in data['benchmarks'] if b.g
 def show(name, ours, theirs, label):
     print(f"{name:28s} ours {size_mb / ours:8.1f} MB/s   {label} {size_mb / theirs:8.1f} MB/s   ratio {theirs / ours:5.2f}")
 show("download (vs curl)", med['BM_Download/iterations:3/real_time'], curl_s, "curl  ")
-show("crc32 mapped (vs python)", med['BM_FileCrc32Mapped/real_time'], py_s, "python")
-show("crc32 stream (vs python)", med['BM_FileCrc32Stream/real_time'], py_s, "python")
+show("crc32 (vs python)", med['BM_FileCrc32/real_time'], py_s, "python")
 print(f"{'warm fetch, 5000 files':28s} {med['BM_WarmFetch5000/iterations:5/real_time'] * 1000:8.1f} ms")
 print(f"{'peak RSS of the bench':28s} {rss_kb / 1024:8.1f} MB (file {size_mb:.0f} MB)")
 PY

@@ -16,6 +16,8 @@
 namespace platform {
 namespace {
 
+constexpr size_t kReceiveBufferBytes = 256 * 1024;
+
 struct Transfer {
     const HttpDownloadRequest* request = nullptr;
     HttpDownloadSink* sink = nullptr;
@@ -152,7 +154,8 @@ void Configure(CurlEasy& easy, const HttpDownloadRequest& request, Transfer& t) 
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, request.connectTimeoutSeconds);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, request.stallTimeoutSeconds);
-    curl_easy_setopt(h, CURLOPT_BUFFERSIZE, static_cast<long>(std::clamp<size_t>(request.bufferSize, 1024, 512 * 1024)));
+    // The receive buffer is larger than the chunks handed on: fewer reads from the socket.
+    curl_easy_setopt(h, CURLOPT_BUFFERSIZE, static_cast<long>(kReceiveBufferBytes));
     // A User-Agent line among the headers replaces the agent name, as the lines are added
     // after the session's defaults.
     if (!request.userAgent.empty())

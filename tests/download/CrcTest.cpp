@@ -12,32 +12,20 @@
 using namespace download;
 using dltest::TempDir;
 
-TEST(Crc32, KnownValuesAndViewSplit) {
+TEST(Crc32, KnownValuesAcrossBlockBoundaries) {
     TempDir dir;
     dltest::WriteFile(dir / "nine", "123456789");
     dltest::WriteFile(dir / "empty", "");
     uint32_t crc = 1;
     ASSERT_EQ(FileCrc32(dir / "nine", &crc), platform::kOk);
     EXPECT_EQ(crc, 0xCBF43926u);
-    ASSERT_EQ(FileCrc32Stream(dir / "nine", &crc), platform::kOk);
-    EXPECT_EQ(crc, 0xCBF43926u);
     ASSERT_EQ(FileCrc32(dir / "empty", &crc), platform::kOk);
     EXPECT_EQ(crc, 0u);
-
-    struct Case {
-        uint64_t size;
-        int views;
-    } cases[] = {{kCrcViewBytes, 1}, {kCrcViewBytes + 1, 2}, {2 * kCrcViewBytes + 7, 3}};
-    for (const Case& c : cases) {
-        const std::string data = dltest::Pattern(c.size, static_cast<uint32_t>(c.size));
+    for (uint64_t size : {uint64_t{256 * 1024}, uint64_t{256 * 1024 + 1}, uint64_t{3 * 1024 * 1024 + 7}}) {
+        const std::string data = dltest::Pattern(size, static_cast<uint32_t>(size));
         dltest::WriteFile(dir / "big", data);
-        int views = 0;
-        uint32_t mapped = 0, streamed = 0;
-        ASSERT_EQ(FileCrc32Views(dir / "big", &mapped, &views), platform::kOk);
-        ASSERT_EQ(FileCrc32Stream(dir / "big", &streamed), platform::kOk);
-        EXPECT_EQ(views, c.views) << c.size;
-        EXPECT_EQ(mapped, dltest::Crc(data)) << c.size;
-        EXPECT_EQ(streamed, mapped) << c.size;
+        ASSERT_EQ(FileCrc32(dir / "big", &crc), platform::kOk);
+        EXPECT_EQ(crc, dltest::Crc(data)) << size;
     }
 }
 
@@ -45,9 +33,6 @@ TEST(Crc32, MissingFileFailsWithZeroCrc) {
     TempDir dir;
     uint32_t crc = 7;
     EXPECT_NE(FileCrc32(dir / "none", &crc), platform::kOk);
-    EXPECT_EQ(crc, 0u);
-    crc = 7;
-    EXPECT_NE(FileCrc32Stream(dir / "none", &crc), platform::kOk);
     EXPECT_EQ(crc, 0u);
 }
 

@@ -73,16 +73,13 @@ TEST_F(Files, TimesRoundTripInFileTimeUnits) {
     EXPECT_FALSE(platform::GetFileInfo(m_tmp / "none").exists);
 }
 
-TEST_F(Files, MappedWindowSeesTheFileAtItsOffset) {
+TEST_F(Files, MappedFileSeesTheWholeFile) {
     const std::string content = Pattern(20000);
     WriteText(m_tmp / "m", content);
     platform::MappedFile map;
     ASSERT_EQ(map.Open(m_tmp / "m", false), platform::kOk);
     ASSERT_EQ(map.Length(), content.size());
     EXPECT_EQ(std::string(reinterpret_cast<char*>(map.Data()), map.Length()), content);
-    ASSERT_EQ(map.MapWindow(5001, 100), platform::kOk); // not page aligned
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(map.Data()), 100), content.substr(5001, 100));
-    EXPECT_EQ(map.MapWindow(19990, 11), platform::kInvalidParameter);
     WriteText(m_tmp / "empty", "");
     EXPECT_EQ(map.Open(m_tmp / "empty", false), platform::kOk);
     EXPECT_EQ(map.Length(), 0u);
