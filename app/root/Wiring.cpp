@@ -14,6 +14,7 @@
 #include "media/MediaSeams.h"
 #include "platform/FolderPicker.h"
 #include "platform/Ui.h"
+#include "screens/CSelectDevice.h"
 #include "service/ReportingHooks.h"
 #include "uikit/draw/ScreenBuffer.h"
 #include "uikit/draw/XBMP.h"
@@ -84,6 +85,7 @@ void WireSubsystems() {
         return UI_SystemMessageBox(caption, text, buttons);
     });
     media::SetMediaNotice(PostNotice);
+    media::SetSelectDeviceDialog(ShowSelectDeviceDialog);
     download::SetShowMessageHandler([](const char* text, const char* title) { PostNotice(title, text); });
 
     SettingsHooks& settings = SettingsUiHooks();

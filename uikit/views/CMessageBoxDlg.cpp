@@ -221,13 +221,6 @@ int CMessageBoxDlg::DoModal() {
     UI_VW* previous = UI_GetCurrent();
     UI_Show(this, previous);
     int result = UI_DoModal(this, previous);
-    UI_Hide(this);
-    // The view under the box is current again, if it is still there.
-    bool previousKnown = previous == UI_GetRoot();
-    for (int i = 0; i < kViewSlots && !previousKnown; ++i) {
-        previousKnown = UI_ViewInSlot(i) == previous;
-    }
-    UI_SetCurrent(previousKnown ? previous : UI_GetRoot());
-    Screen_Invalidate(nullptr);
+    UI_HideModalPopup(this, previous);
     return result;
 }

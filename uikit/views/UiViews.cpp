@@ -94,6 +94,16 @@ void UI_SetRoot(UI_VW* view) {
     R().root = view;
 }
 
+void UI_HideModalPopup(UI_VW* popup, UI_VW* previous) {
+    UI_Hide(popup);
+    bool previousKnown = previous == UI_GetRoot();
+    for (int i = 0; i < kViewSlots && !previousKnown; ++i) {
+        previousKnown = UI_ViewInSlot(i) == previous;
+    }
+    UI_SetCurrent(previousKnown ? previous : UI_GetRoot());
+    Screen_Invalidate(nullptr);
+}
+
 UI_VW* UI_ViewInSlot(int slot) {
     return slot >= 0 && slot < kViewSlots ? R().slots[slot] : nullptr;
 }

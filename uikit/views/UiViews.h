@@ -27,6 +27,9 @@ void UI_RedrawAll();
 // The popup close routine of the screens: only when the view is current; hides and destroys
 // it, makes its parent (or the root) current, and tells the root OnNotify(5) when it is back.
 void UI_ClosePopup(UI_VW* view);
+// The end of a modal popup's run: hides it and makes `previous` (the view it was shown over)
+// current again when that view is still there, else the root; then repaints everything.
+void UI_HideModalPopup(UI_VW* popup, UI_VW* previous);
 
 UI_VW* UI_GetCurrent();
 void UI_SetCurrent(UI_VW* view);
