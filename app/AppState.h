@@ -73,6 +73,7 @@ struct AppState {
     // Worker results.
     std::atomic<int> formatResult{0};  // 1 when the last format succeeded
     std::atomic<int> clearResult{0};   // 1 cleared, 2 free-space query failed, 3 not enough space
+    std::atomic<int> copyFinished{0};  // the last copy onto the medium reached its end (update screen)
 
     // Shell flags.
     std::atomic<int> serverFailure{0};

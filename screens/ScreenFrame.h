@@ -1,0 +1,21 @@
+#pragma once
+// The parts every full screen draws the same way: the skinned frame bands, the program version in
+// the top band, and the three title-bar buttons.
+class XDC;
+class UICC;
+
+namespace screens {
+
+// Which title band and body picture a screen uses (app::CommonSkin's slots).
+enum class TitleBand { Start = 0, SelectionUpdate = 1, Finish = 2 };
+enum class Body { Start = 0, Selection = 1, Update = 2, FinishCopied = 3, FinishPcOnly = 4 };
+
+// Top band (57) at y 0, the title band at 28, the body at 162, the bottom band (11) at 543.
+void DrawScreenFrame(XDC& dc, TitleBand title, Body body);
+// "ver. %d" with the program's version, white, font 15, in (195, 8)–(335, 28).
+void DrawVersionText(XDC& dc);
+// Home (808, 0; picture 19), minimise (834, 0; 20) and close (860, 0; 14), 26 × 36 each, visible
+// and enabled; an identifier of 0 leaves that button out.
+void AddTitleBarButtons(UICC& bar, int homeId, int minimiseId, int closeId);
+
+} // namespace screens

@@ -1,0 +1,57 @@
+#include "screens/ScreenNavigation.h"
+
+#include <array>
+
+#include "app/DebugLog.h"
+#include "media/DriveListSink.h"
+#include "media/DriveScan.h"
+
+namespace screens {
+namespace {
+
+std::array<ScreenOpener, 5> g_openers{};
+WaitPopupOps g_wait;
+
+} // namespace
+
+void SetScreenOpener(ScreenKind kind, ScreenOpener opener) {
+    g_openers[static_cast<size_t>(kind)] = opener;
+}
+
+void ShowScreen(ScreenKind kind) {
+    if (ScreenOpener open = g_openers[static_cast<size_t>(kind)]) {
+        open();
+        return;
+    }
+    app::LogBoth("[Screens][ERR] no screen registered for %d", static_cast<int>(kind));
+}
+
+void GoHome() {
+    media::ThrowAwayDriveList drives;
+    ShowScreen(media::ScanRemovableDrives(drives) > 1 ? ScreenKind::DriveChooser : ScreenKind::Main);
+}
+
+void SetWaitPopupOps(const WaitPopupOps& ops) {
+    g_wait = ops;
+}
+
+void OpenWaitPopup(const std::string& line1, const std::string& line2) {
+    if (g_wait.open)
+        g_wait.open(line1, line2);
+}
+
+void SetWaitTexts(const std::string& line1, const std::string& line2) {
+    if (g_wait.setTexts)
+        g_wait.setTexts(line1, line2);
+}
+
+void CloseWaitPopup() {
+    if (g_wait.close)
+        g_wait.close();
+}
+
+bool IsWaitPopupOpen() {
+    return g_wait.isOpen && g_wait.isOpen();
+}
+
+} // namespace screens

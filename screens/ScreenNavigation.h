@@ -1,0 +1,34 @@
+#pragma once
+// How the screens reach each other. Each screen module registers the function that opens it (and
+// the wait popup its operations) at start-up; a screen that leaves calls ShowScreen for the next
+// one. Screens never include each other, so each can be built and tested on its own; an
+// unregistered screen is logged and not shown. User-interface thread only.
+#include <string>
+
+namespace screens {
+
+enum class ScreenKind { Main, DriveChooser, VehicleSelect, Update, Finish };
+
+using ScreenOpener = void (*)();
+void SetScreenOpener(ScreenKind kind, ScreenOpener opener); // nullptr unregisters
+void ShowScreen(ScreenKind kind);
+
+// Going home: re-scans the removable drives with a throw-away list (which also selects the only
+// one) and shows the drive chooser when there are two or more, else the main screen.
+void GoHome();
+
+// The wait popup (DLG_WAIT_PROGRESS): one at a time; opening while one is open keeps it and its
+// texts. Without registered operations the calls do nothing.
+struct WaitPopupOps {
+    void (*open)(const std::string& line1, const std::string& line2) = nullptr;
+    void (*setTexts)(const std::string& line1, const std::string& line2) = nullptr;
+    void (*close)() = nullptr;
+    bool (*isOpen)() = nullptr;
+};
+void SetWaitPopupOps(const WaitPopupOps& ops);
+void OpenWaitPopup(const std::string& line1, const std::string& line2 = "");
+void SetWaitTexts(const std::string& line1, const std::string& line2 = "");
+void CloseWaitPopup();
+bool IsWaitPopupOpen();
+
+} // namespace screens
