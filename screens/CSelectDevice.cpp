@@ -167,14 +167,7 @@ void CSelectDevice::Render(XDC& dc) {
 }
 
 void CSelectDevice::OnPaint(XDC& dc) {
-    if (m_dib.Width() <= 0)
-        return;
-    // The rounded corners blend over what lies underneath.
-    UI_CaptureDib(m_dib, dc, m_left, m_top);
-    m_dib.Bind(m_dc);
-    Render(m_dc);
-    m_dc.Release();
-    UI_ComposeDib(m_dib, dc, m_left, m_top);
+    UI_PaintThroughDib(m_dib, m_dc, dc, m_left, m_top, [this](XDC& own) { Render(own); });
 }
 
 void CSelectDevice::Invalidate() {

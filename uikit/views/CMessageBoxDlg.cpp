@@ -151,14 +151,7 @@ void CMessageBoxDlg::Render(XDC& dc) {
 }
 
 void CMessageBoxDlg::OnPaint(XDC& dc) {
-    if (m_dib.Width() <= 0) {
-        return;
-    }
-    UI_CaptureDib(m_dib, dc, m_left, m_top);
-    m_dib.Bind(m_dc);
-    Render(m_dc);
-    m_dc.Release();
-    UI_ComposeDib(m_dib, dc, m_left, m_top);
+    UI_PaintThroughDib(m_dib, m_dc, dc, m_left, m_top, [this](XDC& own) { Render(own); });
 }
 
 void CMessageBoxDlg::Invalidate() {
