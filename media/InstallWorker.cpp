@@ -23,6 +23,14 @@ constexpr int kPreviousRunWaitMs = 100;
 constexpr int kCopyStopWaitMs = 3000;
 constexpr int kFormatStopWaitMs = 1000;
 constexpr uint64_t kMaxEntrySize = 0xFFFFFFFFull; // FAT32 holds nothing larger
+// Files below this size wait in a flush batch (flushed one by one, each would cost the medium's
+// file system a commit of its own); larger ones are flushed as soon as they are copied, their
+// progress shown as it goes.
+constexpr uint64_t kBatchedFileLimit = 1u << 20;
+// A batch ends at this many files or bytes: it bounds the files held open, the progress held
+// back and the data a stop may wait for.
+constexpr size_t kBatchMaxFiles = 128;
+constexpr uint64_t kBatchMaxBytes = 4u << 20;
 
 std::atomic<int> g_copyState{kCopyStarting};
 std::atomic<bool> g_stoppedByQuit{false};
@@ -66,14 +74,46 @@ uint32_t ResultSize(bool good, std::string_view target) {
     return size == 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
 }
 
+// What the copy of one file ended with, and where the loop goes on.
 enum class FileResult { Good, Bad, Stopped };
+enum class Step { Next, Stopped, DriveGone };
 
+// The progress routine's stop test (for the quit flag, it marks the copy stopped by quitting).
+bool StopNow() {
+    if (!MustStop())
+        return false;
+    if (UI_IsQuitting())
+        g_stoppedByQuit.store(true);
+    return true;
+}
+
+void LogRefused(const InstallEntry& entry) {
+    app::LogBoth("[InstallWorker][ERR] path leaves the medium, skipped: %s", entry.relativePath.c_str());
+}
+
+// The size check; a good copy gets the source's times.
+bool CheckCopy(const InstallEntry& entry, const std::string& source, const std::string& target,
+               platform::Error copied) {
+    const platform::FileInfo written = platform::GetFileInfo(target);
+    const bool good = copied == platform::kOk && written.exists && entry.size <= kMaxEntrySize &&
+                      written.size == entry.size;
+    if (good)
+        CopyFileTimes(target, platform::GetFileInfo(source));
+    if (!good) {
+        app::LogBoth("[InstallWorker][ERR] %s : copy %d, size %llu of %llu", target.c_str(),
+                     static_cast<int>(copied), static_cast<unsigned long long>(written.size),
+                     static_cast<unsigned long long>(entry.size));
+    }
+    return good;
+}
+
+// A large file: copied, flushed and reported at once, its progress shown as it goes.
 FileResult CopyOne(const InstallParam& param, const InstallEntry& entry, const Reporter& report,
                    std::set<std::string>& folders) {
     const std::string source = JoinUnderRoot(param.sourceRoot, entry.relativePath);
     const std::string target = JoinUnderRoot(param.targetRoot, entry.relativePath);
     if (source.empty() || target.empty()) {
-        app::LogBoth("[InstallWorker][ERR] path leaves the medium, skipped: %s", entry.relativePath.c_str());
+        LogRefused(entry);
         report.Event(CP_EVT_FILE_DONE, 0, entry.relativePath);
         return FileResult::Bad;
     }
@@ -85,19 +125,160 @@ FileResult CopyOne(const InstallParam& param, const InstallEntry& entry, const R
     if (copied == platform::kCancelled && MustStop())
         return FileResult::Stopped;
     // The platform copy has flushed the file to the device before it returns success.
-    const platform::FileInfo written = platform::GetFileInfo(target);
-    const bool good = copied == platform::kOk && written.exists && entry.size <= kMaxEntrySize &&
-                      written.size == entry.size;
-    if (good)
-        CopyFileTimes(target, platform::GetFileInfo(source));
-    if (!good) {
-        app::LogBoth("[InstallWorker][ERR] %s : copy %d, size %llu of %llu", target.c_str(),
-                     static_cast<int>(copied), static_cast<unsigned long long>(written.size),
-                     static_cast<unsigned long long>(entry.size));
-    }
+    const bool good = CheckCopy(entry, source, target, copied);
     if (RegisteredCopyReporter())
         report.Event(CP_EVT_FILE_DONE, ResultSize(good, target), entry.relativePath);
     return good ? FileResult::Good : FileResult::Bad;
+}
+
+void ReportDriveGone(const std::string& relativePath, const Reporter& report, InstallOutcome& outcome) {
+    report.Event(CP_EVT_FILE_DONE, 0, relativePath);
+    ShowMediaNotice("미레보",
+                    "설치파일을 찾을수 없습니다.\n이동식 저장매체 및 설치 장치를 확인해 주시기 바랍니다.");
+    outcome.driveGone = true;
+}
+
+Step CopyLive(const InstallParam& param, const InstallEntry& entry, const Reporter& report,
+              std::set<std::string>& folders, InstallOutcome& outcome) {
+    if (MustStop())
+        return Step::Stopped;
+    report.Event(CP_EVT_FILE_BEGIN, 0, entry.relativePath);
+    if (!platform::PathExists(InstallDriveOf(param))) {
+        ReportDriveGone(entry.relativePath, report, outcome);
+        return Step::DriveGone;
+    }
+    const FileResult result = CopyOne(param, entry, report, folders);
+    if (result == FileResult::Good)
+        ++outcome.good;
+    return result == FileResult::Stopped ? Step::Stopped : Step::Next;
+}
+
+// Small files are copied ahead of their reports into a flush batch; once the batch is flushed,
+// their events are replayed in the order and with the checks of a file-by-file copy, so a file
+// is reported good only after its data reached the medium, and a stop or a vanished drive takes
+// effect at the same file boundary the reader of the events sees.
+bool Batched(const InstallEntry& entry) {
+    return entry.size < kBatchedFileLimit;
+}
+
+struct HeldFile {
+    const InstallEntry* entry = nullptr;
+    std::string target;
+    bool refused = false;        // the path leaves the medium: never copied
+    bool driveGone = false;      // the install drive had vanished before its copy
+    bool copiedGood = false;     // copied and of the listed size, not yet flushed
+    int flushIndex = -1;         // its place in the flush batch, once it joined it
+    std::vector<uint64_t> bytes; // the progress positions its copy reported
+};
+
+struct HeldBatch {
+    std::vector<HeldFile> files;
+    platform::FlushBatch flush;
+};
+
+void CopyHeld(const InstallParam& param, HeldFile& held, platform::FlushBatch& flush,
+              std::set<std::string>& folders) {
+    const InstallEntry& entry = *held.entry;
+    const std::string source = JoinUnderRoot(param.sourceRoot, entry.relativePath);
+    held.target = JoinUnderRoot(param.targetRoot, entry.relativePath);
+    if (source.empty() || held.target.empty()) {
+        LogRefused(entry);
+        held.refused = true;
+        return;
+    }
+    const std::string folder = ParentFolder(held.target);
+    platform::CreateFolderTree(folder);
+    folders.insert(folder);
+    const auto progress = [&held](uint64_t total, uint64_t transferred) {
+        if (StopNow())
+            return platform::CopyReply::Stop;
+        held.bytes.push_back(transferred);
+        return transferred == total ? platform::CopyReply::Quiet : platform::CopyReply::Continue;
+    };
+    const size_t before = flush.Count();
+    const platform::Error copied = platform::CopyFileWithProgress(source, held.target, progress, flush);
+    if (flush.Count() > before)
+        held.flushIndex = static_cast<int>(before);
+    if (copied == platform::kCancelled && MustStop())
+        return;
+    held.copiedGood = CheckCopy(entry, source, held.target, copied);
+}
+
+// Copies the small files from `next` on until the batch is full, a large file comes, the drive
+// is gone or a stop is asked; returns the index after the last file taken.
+size_t CopyAhead(const InstallParam& param, size_t next, HeldBatch& batch, std::set<std::string>& folders) {
+    batch.files.reserve(kBatchMaxFiles);
+    while (next < param.list.size() && Batched(param.list[next]) && batch.files.size() < kBatchMaxFiles &&
+           batch.flush.Bytes() < kBatchMaxBytes && !MustStop()) {
+        HeldFile& held = batch.files.emplace_back();
+        held.entry = &param.list[next++];
+        if (!platform::PathExists(InstallDriveOf(param))) {
+            held.driveGone = true;
+            break;
+        }
+        CopyHeld(param, held, batch.flush, folders);
+    }
+    return next;
+}
+
+// Files copied ahead but never reported do not stay on the medium, as if never copied.
+void Abandon(const std::vector<HeldFile>& files, size_t from) {
+    for (size_t i = from; i < files.size(); ++i) {
+        if (files[i].flushIndex >= 0)
+            platform::DeleteFile(files[i].target);
+    }
+}
+
+FileResult ReplayHeld(const HeldFile& held, const std::vector<platform::Error>& flushed, const Reporter& report) {
+    const InstallEntry& entry = *held.entry;
+    if (held.refused) {
+        report.Event(CP_EVT_FILE_DONE, 0, entry.relativePath);
+        return FileResult::Bad;
+    }
+    report.Event(CP_EVT_FILE_SIZE, static_cast<uint32_t>(entry.size), entry.relativePath);
+    if (CopyReporter bytes = CopyBytesReporter()) {
+        for (const uint64_t position : held.bytes)
+            bytes(CP_EVT_BYTES, static_cast<uint32_t>(position), static_cast<uint32_t>(position >> 32), "");
+    }
+    if (!held.bytes.empty() && StopNow()) // where the copy's progress routine would have seen it
+        return FileResult::Stopped;
+    const platform::Error flush =
+        held.flushIndex >= 0 ? flushed[static_cast<size_t>(held.flushIndex)] : platform::kWriteFault;
+    const bool good = held.copiedGood && flush == platform::kOk;
+    if (held.copiedGood && !good)
+        app::LogBoth("[InstallWorker][ERR] %s : flush %d", held.target.c_str(), static_cast<int>(flush));
+    if (RegisteredCopyReporter())
+        report.Event(CP_EVT_FILE_DONE, ResultSize(good, held.target), entry.relativePath);
+    return good ? FileResult::Good : FileResult::Bad;
+}
+
+Step SettleBatch(const InstallParam& param, HeldBatch& batch, const Reporter& report, InstallOutcome& outcome) {
+    if (MustStop()) {
+        Abandon(batch.files, 0);
+        return Step::Stopped;
+    }
+    const std::vector<platform::Error> flushed = batch.flush.Flush();
+    for (size_t i = 0; i < batch.files.size(); ++i) {
+        const HeldFile& held = batch.files[i];
+        if (MustStop()) {
+            Abandon(batch.files, i);
+            return Step::Stopped;
+        }
+        report.Event(CP_EVT_FILE_BEGIN, 0, held.entry->relativePath);
+        if (held.driveGone || !platform::PathExists(InstallDriveOf(param))) {
+            Abandon(batch.files, i);
+            ReportDriveGone(held.entry->relativePath, report, outcome);
+            return Step::DriveGone;
+        }
+        const FileResult result = ReplayHeld(held, flushed, report);
+        if (result == FileResult::Stopped) {
+            Abandon(batch.files, i);
+            return Step::Stopped;
+        }
+        if (result == FileResult::Good)
+            ++outcome.good;
+    }
+    return Step::Next;
 }
 
 void Stop(const Reporter& report, InstallOutcome& outcome) {
@@ -114,6 +295,24 @@ void WriteRecordsLast(const InstallParam& param, std::set<std::string>& folders,
     outcome.recordsWritten = WriteMediaVersionRecords(param.targetRoot);
 }
 
+// Copies the list in order: large files one by one, runs of small files in flush batches.
+Step CopyAll(const InstallParam& param, const Reporter& report, std::set<std::string>& folders,
+             InstallOutcome& outcome) {
+    for (size_t next = 0; next < param.list.size();) {
+        Step step;
+        if (Batched(param.list[next])) {
+            HeldBatch batch;
+            next = CopyAhead(param, next, batch, folders);
+            step = SettleBatch(param, batch, report, outcome);
+        } else {
+            step = CopyLive(param, param.list[next++], report, folders, outcome);
+        }
+        if (step != Step::Next)
+            return step;
+    }
+    return Step::Next;
+}
+
 InstallOutcome RunInstallWith(const InstallParam& param, const WorkerTicket* ticket) {
     const Reporter report(ticket);
     InstallOutcome outcome;
@@ -126,27 +325,9 @@ InstallOutcome RunInstallWith(const InstallParam& param, const WorkerTicket* tic
     g_copyState.store(kCopyRunning);
     report.Event(CP_EVT_START);
     std::set<std::string> folders;
-    for (const InstallEntry& entry : param.list) {
-        if (MustStop()) {
-            Stop(report, outcome);
-            return outcome;
-        }
-        report.Event(CP_EVT_FILE_BEGIN, 0, entry.relativePath);
-        if (!platform::PathExists(InstallDriveOf(param))) {
-            report.Event(CP_EVT_FILE_DONE, 0, entry.relativePath);
-            ShowMediaNotice(
-                "미레보",
-                "설치파일을 찾을수 없습니다.\n이동식 저장매체 및 설치 장치를 확인해 주시기 바랍니다.");
-            outcome.driveGone = true;
-            break;
-        }
-        const FileResult result = CopyOne(param, entry, report, folders);
-        if (result == FileResult::Stopped) {
-            Stop(report, outcome);
-            return outcome;
-        }
-        if (result == FileResult::Good)
-            ++outcome.good;
+    if (CopyAll(param, report, folders, outcome) == Step::Stopped) {
+        Stop(report, outcome);
+        return outcome;
     }
     if (outcome.good == outcome.listed) {
         WriteRecordsLast(param, folders, outcome);
@@ -189,11 +370,8 @@ bool StartInstall(std::vector<InstallEntry> list, std::string_view sourceRoot, s
 }
 
 platform::CopyReply ProgressCopyCallback(uint64_t total, uint64_t transferred) {
-    if (MustStop()) {
-        if (UI_IsQuitting())
-            g_stoppedByQuit.store(true);
+    if (StopNow())
         return platform::CopyReply::Stop;
-    }
     if (CopyReporter bytes = CopyBytesReporter()) {
         bytes(CP_EVT_BYTES, static_cast<uint32_t>(transferred), static_cast<uint32_t>(transferred >> 32), "");
     }

@@ -121,11 +121,53 @@ using CopyProgress = std::function<CopyReply(uint64_t total, uint64_t copied)>;
 Error CopyFileWithProgress(std::string_view from, std::string_view to, const CopyProgress& progress,
                            bool failIfExists = false);
 
+class FlushBatch;
+// As above (an existing target is overwritten), but the final flush is left to `batch`: the system
+// starts writing the copy back at once, and the copy is on the device only once batch.Flush() has
+// said so for it. Meant for many small files, whose flushes one by one would each force a commit of
+// the file system's journal.
+Error CopyFileWithProgress(std::string_view from, std::string_view to, const CopyProgress& progress,
+                           FlushBatch& batch);
+
+// Copies whose flush was deferred, kept open until they are flushed together: the first flush then
+// commits the whole batch and the others find little left to do. Move-only; a batch destroyed
+// before Flush() closes its files unflushed (they may not be on the device).
+class FlushBatch {
+public:
+    FlushBatch() = default;
+    ~FlushBatch();
+    FlushBatch(FlushBatch&& other) noexcept;
+    FlushBatch& operator=(FlushBatch&& other) noexcept;
+    FlushBatch(const FlushBatch&) = delete;
+    FlushBatch& operator=(const FlushBatch&) = delete;
+
+    size_t Count() const { return m_files.size(); }
+    uint64_t Bytes() const { return m_bytes; }
+    // Flushes every file (data and metadata) in the order they were copied and empties the batch;
+    // one result per file, in that order. A file whose flush failed is removed, so that a copy that
+    // may not be on the device never looks complete.
+    std::vector<Error> Flush();
+
+private:
+    friend Error CopyFileWithProgress(std::string_view, std::string_view, const CopyProgress&, FlushBatch&);
+    struct Pending {
+        int fd = -1;
+        std::string nativePath;
+    };
+    void CloseAll();
+    std::vector<Pending> m_files;
+    uint64_t m_bytes = 0;
+};
+
 // Marks a file as a program its owner may run (the downloaded self-update installer).
 Error SetExecutable(std::string_view path);
 
 // Test seam: makes every File::Write of the process fail with `error` once `afterBytes` more
 // bytes were written (kOk switches it off). Used to simulate a full disk.
 void InjectWriteFault(Error error, uint64_t afterBytes);
+// Test seam: makes the flush of one copied file fail with `error` (the write-back of its data did
+// not reach the device): the flush after `skip` more successful ones, whether by a copy or by a
+// FlushBatch. Fires once; kOk switches it off.
+void InjectFlushFault(Error error, uint32_t skip);
 
 }  // namespace platform

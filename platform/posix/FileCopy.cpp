@@ -1,7 +1,9 @@
 // Copying a file in blocks with a progress callback: the kernel copies (copy_file_range) where it
-// can; a plain read/write loop takes over where it cannot (and while a write fault is armed).
+// can; a plain read/write loop takes over where it cannot (and while a write fault is armed). The
+// copy is flushed before it counts, either at once or later by a FlushBatch.
 #include "platform/Files.h"
 
+#include "FileFlush.h"
 #include "WriteFault.h"
 #include "platform/Paths.h"
 
@@ -9,6 +11,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -27,6 +30,12 @@ class FdGuard {
     FdGuard(const FdGuard&) = delete;
     FdGuard& operator=(const FdGuard&) = delete;
     int Get() const { return m_fd; }
+    int Release() { return std::exchange(m_fd, -1); }
+    void Reset(int fd) {
+        if (m_fd >= 0)
+            close(m_fd);
+        m_fd = fd;
+    }
 
   private:
     int m_fd;
@@ -92,15 +101,16 @@ Error CopyContent(int in, int out, uint64_t total, const CopyProgress& progress)
         if (reply == CopyReply::Quiet)
             quiet = true;
     }
-    return fsync(out) == 0 ? kOk : ErrorFromErrno(errno);
+    return kOk;
 }
 
-} // namespace
+enum class Flush { Now, Deferred };
 
-Error CopyFileWithProgress(std::string_view from, std::string_view to, const CopyProgress& progress,
-                           bool failIfExists) {
+// Copies `from` onto the native path `dst`, content, write time and mode; the target stays open in
+// `out`. Flush::Now flushes it before it returns; Flush::Deferred only starts its write-back.
+Error CopyInto(std::string_view from, const std::string& dst, const CopyProgress& progress,
+               bool failIfExists, Flush flush, FdGuard& out) {
     const std::string src = ToNativePath(from);
-    const std::string dst = ToNativePath(to);
     FdGuard in(open(src.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.Get() < 0)
         return errno == ENOENT ? kFileNotFound : ErrorFromErrno(errno);
@@ -119,11 +129,15 @@ Error CopyFileWithProgress(std::string_view from, std::string_view to, const Cop
             return kSharingViolation;
     }
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (failIfExists ? O_EXCL : O_TRUNC);
-    FdGuard out(open(dst.c_str(), flags, (sst.st_mode & 0777) | S_IWUSR));
+    out.Reset(open(dst.c_str(), flags, (sst.st_mode & 0777) | S_IWUSR));
     if (out.Get() < 0)
         return errno == EEXIST ? kFileExists : (errno == ENOENT ? kPathNotFound : ErrorFromErrno(errno));
 
-    const Error e = CopyContent(in.Get(), out.Get(), static_cast<uint64_t>(sst.st_size), progress);
+    Error e = CopyContent(in.Get(), out.Get(), static_cast<uint64_t>(sst.st_size), progress);
+    if (e == kOk && flush == Flush::Now)
+        e = detail::FlushDescriptor(out.Get());
+    else if (e == kOk)
+        sync_file_range(out.Get(), 0, 0, SYNC_FILE_RANGE_WRITE); // only a head start: errors show at the flush
     if (e != kOk) {
         unlink(dst.c_str()); // never leave a partial copy that looks complete
         return e;
@@ -132,6 +146,27 @@ Error CopyFileWithProgress(std::string_view from, std::string_view to, const Cop
     futimens(out.Get(), times); // the copy keeps the source's write time
     if ((sst.st_mode & S_IWUSR) == 0)
         fchmod(out.Get(), sst.st_mode & 0777);
+    return kOk;
+}
+
+} // namespace
+
+Error CopyFileWithProgress(std::string_view from, std::string_view to, const CopyProgress& progress,
+                           bool failIfExists) {
+    FdGuard out(-1);
+    return CopyInto(from, ToNativePath(to), progress, failIfExists, Flush::Now, out);
+}
+
+Error CopyFileWithProgress(std::string_view from, std::string_view to, const CopyProgress& progress,
+                           FlushBatch& batch) {
+    std::string dst = ToNativePath(to);
+    FdGuard out(-1);
+    const Error e = CopyInto(from, dst, progress, false, Flush::Deferred, out);
+    if (e != kOk)
+        return e;
+    struct stat st {};
+    batch.m_bytes += fstat(out.Get(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+    batch.m_files.push_back({out.Release(), std::move(dst)});
     return kOk;
 }
 

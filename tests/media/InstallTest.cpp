@@ -20,6 +20,7 @@ namespace {
 
 const char* const kFirmware = "ALDER.01.02.03.04.STD";
 constexpr uint32_t kEmptyGood = 0xFFFFFFFFu;
+constexpr uint32_t kLarge = 1u << 20; // from this size on a file is flushed as soon as it is copied
 
 std::mutex g_bytesMutex;
 std::vector<uint64_t> g_bytes;
@@ -173,12 +174,13 @@ void PullCardAfterFirstFile(const CopyEventRecord& e) {
         fs::rename(g_card, g_cardAway);
 }
 
+// The first file is large, so it is copied and reported before the next one is touched.
 TEST_F(InstallTest, ACardPulledOutEndsTheCopyWithTheMessage) {
     PutOldRecords();
     SetEventHook(PullCardAfterFirstFile);
-    Run(Source({{"\\NAVI\\a.dat", "a"}, {"\\NAVI\\b.dat", "b"}, {"\\NAVI\\c.dat", "c"}}));
+    Run(Source({{"\\NAVI\\a.dat", std::string(kLarge, 'a')}, {"\\NAVI\\b.dat", "b"}, {"\\NAVI\\c.dat", "c"}}));
     EXPECT_EQ(Seams().EventCodes(), (std::vector<int>{1, 3, 7, 4, 3, 4, 2}));
-    EXPECT_EQ(DoneValues(), (std::vector<uint32_t>{1, 0}));
+    EXPECT_EQ(DoneValues(), (std::vector<uint32_t>{kLarge, 0}));
     EXPECT_EQ(
         Seams().notices,
         std::vector<std::string>{
@@ -197,6 +199,88 @@ TEST_F(InstallTest, AFullCardFailsTheFilesAndWritesNoRecords) {
     platform::InjectWriteFault(platform::kOk, 0);
     EXPECT_EQ(DoneValues(), (std::vector<uint32_t>{0, 0}));
     EXPECT_FALSE(fs::exists(m_card / "NAVI/a.dat")); // no partial file that looks complete
+    EXPECT_FALSE(HasRecords());
+}
+
+// A file whose data may not have reached the card counts as failed, wherever it was flushed:
+// small files in a batch after the copies, a large one right after its copy.
+TEST_F(InstallTest, AFailedFlushFailsThatFileAndWritesNoRecords) {
+    struct Case {
+        const char* name;
+        std::vector<size_t> sizes;
+        uint32_t flushesBefore; // successful flushes before the failing one
+        std::vector<uint32_t> done;
+    };
+    const std::vector<Case> cases{
+        {"small files", {10, 0, 20, 30}, 2, {10, kEmptyGood, 0, 30}},
+        {"large file", {5, kLarge + 1, 7}, 1, {5, 0, 7}},
+        {"small after large", {kLarge, 3, 4}, 2, {kLarge, 3, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::lock_guard lock(Seams().mutex);
+            Seams().events.clear();
+            Seams().states.clear();
+        }
+        PutOldRecords();
+        std::vector<std::pair<std::string, std::string>> files;
+        for (size_t i = 0; i < c.sizes.size(); ++i)
+            files.push_back({"\\NAVI\\f" + std::to_string(i) + ".dat", std::string(c.sizes[i], 'x')});
+        const auto list = Source(files);
+        platform::InjectFlushFault(platform::kWriteFault, c.flushesBefore);
+        Run(list);
+        platform::InjectFlushFault(platform::kOk, 0);
+        EXPECT_EQ(DoneValues(), c.done);
+        for (size_t i = 0; i < c.sizes.size(); ++i) // no copy that may be incomplete stays on the card
+            EXPECT_EQ(fs::exists(m_card / ("NAVI/f" + std::to_string(i) + ".dat")), c.done[i] != 0) << i;
+        EXPECT_FALSE(HasRecords());
+        EXPECT_EQ(Seams().states, (std::vector<int>{media::kStateCopyEnd, media::kStateCopyFinish}));
+    }
+}
+
+// Many small files go through several flush batches; the reports keep the file-by-file order, the
+// results and the byte positions.
+TEST_F(InstallTest, ManySmallFilesAreReportedFileByFileInListOrder) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int i = 0; i < 300; ++i)
+        files.push_back({"\\POI\\p" + std::to_string(i % 7) + "\\f" + std::to_string(i) + ".dat",
+                         std::string(static_cast<size_t>(i % 5) * 1000, 'p')});
+    const auto list = Source(files);
+    media::SetCopyBytesReporter(RecordBytes);
+    Run(list);
+    std::vector<int> codes{1};
+    std::vector<uint32_t> done;
+    for (const auto& entry : list) {
+        codes.insert(codes.end(), {3, 7, 4});
+        done.push_back(entry.size == 0 ? kEmptyGood : static_cast<uint32_t>(entry.size));
+    }
+    codes.push_back(2);
+    EXPECT_EQ(Seams().EventCodes(), codes);
+    EXPECT_EQ(DoneValues(), done);
+    EXPECT_TRUE(HasRecords());
+    {
+        std::lock_guard lock(g_bytesMutex);
+        EXPECT_EQ(g_bytes.size(), 240u); // one report for every file that is not empty
+    }
+}
+
+void QuitAtFile150(const CopyEventRecord& e) {
+    if (e.event == media::CP_EVT_FILE_DONE && e.text == "\\POI\\f149.dat")
+        UI_SetQuit(1);
+}
+
+TEST_F(InstallTest, AQuitInTheMiddleOfABatchLeavesNoUnreportedFile) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int i = 0; i < 200; ++i)
+        files.push_back({"\\POI\\f" + std::to_string(i) + ".dat", "q"});
+    SetEventHook(QuitAtFile150);
+    Run(Source(files));
+    EXPECT_EQ(DoneValues().size(), 150u);
+    EXPECT_EQ(Seams().EventCodes().back(), media::CP_EVT_STOPPED);
+    EXPECT_TRUE(fs::exists(m_card / "POI/f149.dat"));
+    EXPECT_FALSE(fs::exists(m_card / "POI/f150.dat"));
+    EXPECT_FALSE(fs::exists(m_card / "POI/f199.dat"));
     EXPECT_FALSE(HasRecords());
 }
 

@@ -192,6 +192,7 @@ void MediaFixture::TearDown() {
     media::SetFormatCommandRunner(nullptr);
     platform::SetFormatToolRunner(nullptr);
     platform::InjectWriteFault(platform::kOk, 0);
+    platform::InjectFlushFault(platform::kOk, 0);
     platform::VolumeSources none;
     none.mountInfoPath = "/nonexistent-mirevo-test";
     none.sysfsRoot = "/nonexistent-mirevo-test";

@@ -23,7 +23,10 @@ std::string Pattern(size_t size) {
 
 class Files : public ::testing::Test {
   protected:
-    void TearDown() override { platform::InjectWriteFault(platform::kOk, 0); }
+    void TearDown() override {
+        platform::InjectWriteFault(platform::kOk, 0);
+        platform::InjectFlushFault(platform::kOk, 0);
+    }
     TempFolder m_tmp;
 };
 
@@ -128,6 +131,47 @@ TEST_F(Files, StoppedOrFailedCopyLeavesNoTarget) {
     // Copying a file onto itself must not truncate it.
     EXPECT_NE(platform::CopyFileWithProgress(m_tmp / "src", m_tmp / "./src", nullptr), platform::kOk);
     EXPECT_EQ(ReadText(m_tmp / "src"), content);
+}
+
+TEST_F(Files, AFailedFlushFailsTheCopyAndLeavesNoTarget) {
+    WriteText(m_tmp / "src", Pattern(4096));
+    platform::InjectFlushFault(platform::kWriteFault, 0);
+    EXPECT_EQ(platform::CopyFileWithProgress(m_tmp / "src", m_tmp / "dst", nullptr), platform::kWriteFault);
+    EXPECT_FALSE(platform::PathExists(m_tmp / "dst"));
+}
+
+// Deferred flushes: every copy of a batch is complete and in place before the flush, and the flush
+// answers for each file in copy order; only the file whose flush failed is removed.
+TEST_F(Files, AFlushBatchReportsEachFileAndRemovesTheOnesThatFailed) {
+    const std::vector<std::string> contents{Pattern(100), "", Pattern(2 * 1024 * 1024 + 3)};
+    platform::FlushBatch batch;
+    for (size_t i = 0; i < contents.size(); ++i) {
+        const std::string src = m_tmp / ("src" + std::to_string(i));
+        WriteText(src, contents[i]);
+        std::vector<uint64_t> reports;
+        const auto progress = [&](uint64_t, uint64_t copied) {
+            reports.push_back(copied);
+            return platform::CopyReply::Continue;
+        };
+        ASSERT_EQ(platform::CopyFileWithProgress(src, m_tmp / ("dst" + std::to_string(i)), progress, batch),
+                  platform::kOk);
+        EXPECT_EQ(reports.empty(), contents[i].empty());
+        EXPECT_EQ(ReadText(m_tmp / ("dst" + std::to_string(i))), contents[i]);
+    }
+    EXPECT_EQ(batch.Count(), 3u);
+    EXPECT_EQ(batch.Bytes(), contents[0].size() + contents[2].size());
+    // A failed copy never joins the batch.
+    EXPECT_EQ(platform::CopyFileWithProgress(m_tmp / "missing", m_tmp / "dst9", nullptr, batch),
+              platform::kFileNotFound);
+    EXPECT_EQ(batch.Count(), 3u);
+
+    platform::InjectFlushFault(platform::kWriteFault, 1);
+    EXPECT_EQ(batch.Flush(), (std::vector<platform::Error>{platform::kOk, platform::kWriteFault, platform::kOk}));
+    EXPECT_EQ(batch.Count(), 0u);
+    EXPECT_EQ(ReadText(m_tmp / "dst0"), contents[0]);
+    EXPECT_FALSE(platform::PathExists(m_tmp / "dst1"));
+    EXPECT_EQ(ReadText(m_tmp / "dst2"), contents[2]);
+    EXPECT_TRUE(batch.Flush().empty());
 }
 
 TEST_F(Files, WriteFaultStopsAtTheGivenByte) {

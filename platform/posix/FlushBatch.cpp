@@ -1,0 +1,92 @@
+// Deferred flushes of copied files. Each copy has already started its write-back when it joins the
+// batch; Flush() then waits for the data with one fsync per file, still on the descriptor the copy
+// wrote through, so that a write-back error of that file is reported to exactly that file.
+#include "FileFlush.h"
+#include "platform/Files.h"
+
+#include <cerrno>
+#include <mutex>
+#include <unistd.h>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+std::mutex g_flushFaultMutex;
+Error g_flushFault = kOk;
+uint32_t g_flushFaultSkip = 0;
+
+// The injected fault for this flush, if it is the one the seam waits for.
+Error TakeFlushFault() {
+    std::lock_guard<std::mutex> lock(g_flushFaultMutex);
+    if (g_flushFault == kOk)
+        return kOk;
+    if (g_flushFaultSkip > 0) {
+        --g_flushFaultSkip;
+        return kOk;
+    }
+    return std::exchange(g_flushFault, kOk);
+}
+
+} // namespace
+
+namespace detail {
+
+Error FlushDescriptor(int fd) {
+    if (fsync(fd) != 0)
+        return ErrorFromErrno(errno);
+    return TakeFlushFault();
+}
+
+} // namespace detail
+
+void InjectFlushFault(Error error, uint32_t skip) {
+    std::lock_guard<std::mutex> lock(g_flushFaultMutex);
+    g_flushFault = error;
+    g_flushFaultSkip = skip;
+}
+
+FlushBatch::~FlushBatch() {
+    CloseAll();
+}
+
+FlushBatch::FlushBatch(FlushBatch&& other) noexcept
+    : m_files(std::move(other.m_files)), m_bytes(std::exchange(other.m_bytes, 0)) {
+    other.m_files.clear();
+}
+
+FlushBatch& FlushBatch::operator=(FlushBatch&& other) noexcept {
+    if (this != &other) {
+        CloseAll();
+        m_files = std::move(other.m_files);
+        other.m_files.clear();
+        m_bytes = std::exchange(other.m_bytes, 0);
+    }
+    return *this;
+}
+
+void FlushBatch::CloseAll() {
+    for (const Pending& file : m_files)
+        close(file.fd);
+    m_files.clear();
+    m_bytes = 0;
+}
+
+std::vector<Error> FlushBatch::Flush() {
+    std::vector<Error> results;
+    results.reserve(m_files.size());
+    for (const Pending& file : m_files) {
+        Error e = detail::FlushDescriptor(file.fd);
+        if (close(file.fd) != 0 && e == kOk && errno != EINTR)
+            e = ErrorFromErrno(errno);
+        if (e != kOk)
+            unlink(file.nativePath.c_str());
+        results.push_back(e);
+    }
+    m_files.clear();
+    m_bytes = 0;
+    return results;
+}
+
+} // namespace platform
