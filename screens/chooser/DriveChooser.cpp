@@ -1,0 +1,89 @@
+#include "screens/chooser/DriveChooser.h"
+
+#include <mutex>
+#include <string>
+
+#include "app/AppState.h"
+#include "media/DriveChecks.h"
+#include "screens/ScreenNavigation.h"
+#include "screens/chooser/UI_SPLASH.h"
+#include "uikit/draw/ScreenBuffer.h"
+#include "uikit/util/UiClock.h"
+#include "uikit/views/UiViews.h"
+
+namespace screens {
+namespace {
+
+UI_SPLASH* g_chooser = nullptr;
+
+// Clears the singleton pointer however the chooser goes (closed, or every view closing at exit).
+class SingletonChooser final : public UI_SPLASH {
+  public:
+    ~SingletonChooser() override {
+        if (g_chooser == this) {
+            g_chooser = nullptr;
+        }
+    }
+};
+
+} // namespace
+
+UI_SPLASH* DriveChooserView() {
+    return g_chooser;
+}
+
+void ShowDriveChooser() {
+    if (g_chooser == nullptr) {
+        g_chooser = UI_Create<SingletonChooser>();
+        g_chooser->ArmTimer();
+    }
+    UI_Show(g_chooser, nullptr);
+    UI_Activate(g_chooser, nullptr);
+    g_chooser->RefreshDrives();
+}
+
+void CloseDriveChooser() {
+    UI_SPLASH* view = g_chooser;
+    if (view == nullptr) {
+        return;
+    }
+    g_chooser = nullptr;
+    UI_Close(view);
+    ShowScreen(ScreenKind::Main);
+    Screen_Invalidate(nullptr);
+}
+
+void RunInstallDriveCheck() {
+    UI_SPLASH* chooser = g_chooser;
+    if (chooser == nullptr) {
+        return;
+    }
+    chooser->DisarmTimer();
+    std::string install;
+    {
+        app::AppState& s = app::App();
+        std::lock_guard lock(s.mutex);
+        install = s.installDrive;
+    }
+    if (media::CheckInstallPath(install)) {
+        return; // the user picks in the chooser
+    }
+    std::string chosen;
+    const bool picked = media::SelectInstallDrive(chosen);
+    // The dialog ran a loop of its own: the chooser may be gone, and the program may be ending.
+    if (UI_IsQuitting() != 0) {
+        return;
+    }
+    if (picked) {
+        app::AppState& s = app::App();
+        std::lock_guard lock(s.mutex);
+        s.installDrive = chosen;
+    }
+    CloseDriveChooser();
+}
+
+void RegisterDriveChooser() {
+    SetScreenOpener(ScreenKind::DriveChooser, &ShowDriveChooser);
+}
+
+} // namespace screens

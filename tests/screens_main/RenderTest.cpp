@@ -1,0 +1,143 @@
+// The four views drawn with the built skin pack and font, kept as /tmp/<screen>.png for a look,
+// with a few pixel checks that the parts landed where they belong.
+#include <gtest/gtest.h>
+
+#include "ScreensMainFixture.h"
+#include "app/AppState.h"
+#include "app/CommonSkin.h"
+#include "screens/chooser/DriveChooser.h"
+#include "screens/chooser/UI_SPLASH.h"
+#include "screens/finish/FinishScreen.h"
+#include "screens/main/MainScreen.h"
+#include "screens/main/UI_MAIN.h"
+#include "screens/wait/DLG_WAIT_PROGRESS.h"
+#include "uikit/draw/ScreenBuffer.h"
+#include "uikit/draw/XBMP.h"
+#include "uikit/draw/XDC.h"
+#include "uikit/res/PngWriter.h"
+#include "uikit/res/UIRES.h"
+#include "uikit/res/UiResourceHooks.h"
+#include "uikit/views/UiViewInput.h"
+#include "uikit/views/UiViews.h"
+#include "workflow/VehicleSelection.h"
+
+namespace {
+
+const std::string kProgramDir = MIREVO_PROGRAM_DIR;
+
+class RenderTest : public screenstest::ScreensFixture {
+  protected:
+    void SetUp() override {
+        ScreensFixture::SetUp();
+        ASSERT_EQ(m_pack.Open(kProgramDir + "/HALVIK/IMAGE/zq-pell2021.uib"), 1) << "build mirevo_skin first";
+        UIRES_SetAppPack(&m_pack);
+        XBMP_SetLoader(&UIRES_AppLoadImage, &UIRES_AppReleaseImage);
+        ASSERT_TRUE(UI_LoadFont(kProgramDir + "/HALVIK/IMAGE/iconc.uib") == 1 ||
+                    UI_LoadFont("/usr/share/fonts/truetype/nanum/NanumGothic.ttf") == 1);
+        ASSERT_TRUE(app::LoadCommonSkin());
+        app::App().programVersion = 1234;
+    }
+    void TearDown() override {
+        UI_CloseAll(); // the views give their images back before the loader goes
+        app::ReleaseCommonSkin();
+        XBMP_SetLoader(nullptr, nullptr);
+        UIRES_SetAppPack(nullptr);
+        ScreensFixture::TearDown();
+    }
+    static void Save(const std::string& name) {
+        UI_Paint();
+        ASSERT_TRUE(WritePngFile("/tmp/" + name + ".png", Screen_Pixels(), Screen_Width(), Screen_Height(),
+                                 Screen_Stride(), PngPixels::kBgr));
+    }
+    static uint32_t Pixel(int x, int y) {
+        const uint8_t* p = Screen_Rows()[y] + x * 3;
+        return (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+    }
+    // Pixels in the rectangle that differ from the colour at its top-left corner.
+    static int Busy(const XRECT& r) {
+        const uint32_t ground = Pixel(r.left, r.top);
+        int busy = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                busy += Pixel(x, y) != ground;
+        return busy;
+    }
+    static UI_MAIN* Main() { return screens::MainScreenView(); }
+    void MainAfterFetch() {
+        screens::ShowMainScreen();
+        Tick();
+        ASSERT_TRUE(TickUntil([] { return !Main()->Fetching(); }));
+        Tick();
+    }
+
+    UIRES m_pack;
+};
+
+TEST_F(RenderTest, MainScreenWaitingThenWithTheStartButton) {
+    MainAfterFetch();
+    Save("ui_main");
+    const XRECT startButton{325, 397, 577, 459};
+    const int before = Busy(startButton);
+    EXPECT_GT(Busy(XRECT{178, 223, 228, 273}), 50); // the animation frame
+    while (!Main()->BodyShown())
+        Tick();
+    Save("ui_main_start");
+    EXPECT_GT(Busy(startButton), before + 500);
+}
+
+TEST_F(RenderTest, WaitPopupOverTheMainScreen) {
+    screens::MainHooks().fetchCatalogue = [](workflow::WorkerThread::Context& worker) {
+        while (!worker.StopRequested())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    screens::ShowMainScreen();
+    Tick();
+    ASSERT_TRUE(screens::IsWaitPopupOpen());
+    screens::SetWaitTexts("서버에서 차량 정보를 받고 있습니다.", "서버 연결을 재시도 중입니다.");
+    Save("ui_main_wait");
+    DLG_WAIT_PROGRESS* popup = screens::WaitPopupView();
+    const int left = popup->ImageLeft(), top = popup->ImageTop(), right = left + popup->ImageWidth();
+    EXPECT_EQ(popup->ImageWidth(), 440);
+    EXPECT_GT(Busy(XRECT{left + 20, top + 38, right - 20, top + 60}), 200);  // line 1
+    EXPECT_GT(Busy(XRECT{left + 20, top + 80, right - 20, top + 110}), 200); // line 2
+    screens::CloseWaitPopup();
+}
+
+TEST_F(RenderTest, ChooserWithTheListOpen) {
+    Card('E', "first");
+    Card('F', "second", "");
+    screens::ShowDriveChooser();
+    UI_SPLASH* chooser = screens::DriveChooserView();
+    chooser->SetListOpen(true);
+    Save("ui_splash");
+    const XRECT list = chooser->ListRect();
+    EXPECT_GT(Busy(XRECT{list.left + 2, list.top + 1, list.left + 200, list.top + 49}), 200); // two rows
+    EXPECT_GT(Busy(chooser->OkRect()), 200);
+}
+
+TEST_F(RenderTest, FinishScreenInItsThreeKinds) {
+    workflow::VehicleSelection selection;
+    selection.modelName = "알더";
+    selection.submodelName = "스탠다드";
+    workflow::SetSelection(selection);
+    app::App().latest.app = "ALDER.01.02.03.04.STD";
+    app::App().latest.map = "2026.11";
+    const struct {
+        const char* file;
+        const char* drive;
+        int finished;
+        int headlineTop;
+    } kinds[] = {{"ui_fini_copied", "E:\\", 1, 322}, {"ui_fini_failed", "E:\\", 0, 322}, {"ui_fini_pconly", "", 0, 312}};
+    for (const auto& k : kinds) {
+        app::App().selectedDrive = k.drive;
+        app::App().copyFinished = k.finished;
+        screens::ShowFinishScreen();
+        Save(k.file);
+        EXPECT_GT(Busy(XRECT{130, k.headlineTop, 430, k.headlineTop + 20}), 100) << k.file;
+        EXPECT_GT(Busy(XRECT{190, 230, 330, 250}), 30) << k.file; // the model name
+        screens::CloseFinishScreen();
+        UI_CollectDestroyed();
+    }
+}
+
+} // namespace
