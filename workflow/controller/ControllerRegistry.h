@@ -1,0 +1,25 @@
+#pragma once
+// The process's current update controller and the process-wide callbacks that forward to it:
+// the download batch's progress callback and "enable again" forwarder, the copy worker's
+// reporters and the media workers' pending-state poster. Every callback ignores its event when no
+// controller is registered, so a report that arrives after the update screen closed does nothing.
+//
+// Threads: Set is for the UI thread; the callbacks run on any thread. Unregistering waits for a
+// callback that is running at that moment, so the controller may be destroyed right after.
+#include <cstdint>
+
+namespace workflow {
+
+class UpdateController;
+
+void SetCurrentUpdateController(UpdateController* controller);  // null unregisters
+
+void DownloadProgressCallback(int event, uint32_t low, uint32_t high, const char* text);
+void CopyProgressCallback(int event, uint32_t low, uint32_t high, const char* text);
+void PostUpdateStateToController(int state);
+void EnableButtonGroupOfController(int enabled);
+
+// Plugs the callbacks above into the download engine and the media seams.
+void InstallControllerSeams();
+
+}  // namespace workflow

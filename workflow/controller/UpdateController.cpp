@@ -1,0 +1,202 @@
+// The controller's state, the pending slot, the main button and the views of its counters.
+#include "workflow/controller/UpdateController.h"
+
+#include "app/AppState.h"
+#include "app/DebugLog.h"
+#include "download/DownloadTypes.h"
+#include "media/DriveList.h"
+#include "uikit/util/UiDebugLog.h"
+#include "workflow/controller/ControllerText.h"
+
+#include <utility>
+
+namespace workflow {
+
+UpdateController::UpdateController(UpdateUiHooks ui, UpdateServices services)
+    : m_ui(std::move(ui)), m_services(std::move(services)) {}
+
+void UpdateController::SetCurrentUpdateState(int state) {
+    m_state.store(state);
+    if (const char* line = UpdateStateLogLine(state))
+        app::LogBoth("%s", line);
+}
+
+void UpdateController::AsyncChangeCurrentUpdateState(int state) {
+    m_pending.store(state);
+    app::TimedLog("AsyncChangeCurrentUpdateState() ... %d", state);
+    UI_DebugLog("DoChangeCurrentUpdateState() ... %d", state);
+}
+
+void UpdateController::DoChangeCurrentUpdateState() {
+    const int state = m_pending.exchange(-1);
+    app::LogBoth("DoChangeCurrentUpdateState()");
+    switch (state) {
+    case CURRENT_STATE_DOWNLOAD_END:
+        onDownloadEnd();
+        break;
+    case CURRENT_STATE_FORMAT_END:
+        onFormatEnd();
+        break;
+    case CURRENT_STATE_COPY_END:
+        onCopyEnd();
+        break;
+    case CURRENT_STATE_COPY_FINISH:
+        app::App().copyFinished.store(1);
+        onCopyFinish();
+        break;
+    case CURRENT_STATE_CLEAR_END:
+        onSDCardDropEnd();
+        break;
+    default:
+        break;
+    }
+}
+
+void UpdateController::OnTick() {
+    if (m_pending.load() != -1)
+        DoChangeCurrentUpdateState();
+    // The end of a batch is reported from inside the worker; its question and the next phase run
+    // here, once, after the worker is gone (so a new batch can start from the answer).
+    if (m_batchDone.load() && (!m_services.batchEnded || m_services.batchEnded())) {
+        m_batchDone.store(false);
+        OnBatchDone();
+    }
+}
+
+bool UpdateController::DriveSelected() {
+    app::AppState& s = app::App();
+    std::lock_guard lock(s.mutex);
+    return !s.selectedDrive.empty();
+}
+
+std::string UpdateController::TargetRoot() { return media::TargetDriveRoot(); }
+
+int UpdateController::MainButtonClicked() {
+    if (DriveSelected() && m_services.isMediumCurrent && m_services.isMediumCurrent()) {
+        Popup(kTextAlreadyCurrent, kTitleMediumUpdate, PopupKind::kOk);
+        if (m_ui.endProgramUpToDate)
+            m_ui.endProgramUpToDate();
+        return 0;
+    }
+    const int result = OnMainButton();
+    if (result != 0) {
+        if (m_ui.setHomeVisible)
+            m_ui.setHomeVisible(false);
+        if (m_ui.setSetupControlsEnabled)
+            m_ui.setSetupControlsEnabled(false);
+    }
+    return result;
+}
+
+int UpdateController::OnMainButton() {
+    switch (GetCurrentUpdateState()) {
+    case CURRENT_STATE_READY:
+        if (DriveSelected() && m_formatChosen && !Popup(kTextFormatQuestion, kTitleFormat, PopupKind::kYesNoWarning)) {
+            if (m_ui.setSetupControlsEnabled)
+                m_ui.setSetupControlsEnabled(true);
+            return 0;
+        }
+        return onGetModelInfoStart();
+    case CURRENT_STATE_DOWNLOAD_START:
+    case CURRENT_STATE_DOWNLOAD_RESUME:
+        OnDownloadProgress(download::DL_EVT_PAUSED, 0, 0, nullptr);
+        return 1;
+    case CURRENT_STATE_DOWNLOAD_PAUSE:
+        OnDownloadProgress(download::DL_EVT_RESUMED, 0, 0, nullptr);
+        return onDownloadStart();
+    case CURRENT_STATE_DOWNLOAD_END:
+        onDownloadEnd();
+        return 1;
+    case CURRENT_STATE_FILEINFO_END:
+        return onGetModelInfoEnd();
+    default:
+        return 1;
+    }
+}
+
+int UpdateController::PrepareUpdate() { return m_services.prepareUpdate ? m_services.prepareUpdate() : 0; }
+
+int UpdateController::FetchFileLists() {
+    const int result = m_services.fetchFileLists ? m_services.fetchFileLists() : -1;
+    if (result != -1)
+        SetTotals();
+    return result;
+}
+
+bool UpdateController::HasFreeSpace(const std::string& path, uint64_t bytes) const {
+    return m_services.hasFreeSpace && m_services.hasFreeSpace(path, bytes);
+}
+
+void UpdateController::ResetCounters() {
+    m_bytesReceived.store(0);
+    m_filesDone.store(0);
+}
+
+void UpdateController::SetTotals() {
+    const ListTotals t = m_services.listTotals ? m_services.listTotals() : ListTotals{};
+    m_totalBytes.store(t.totalBytes);
+    m_fileCount.store(t.fileCount);
+    m_needCount.store(t.needCount);
+    m_presentBytes.store(t.presentBytes);
+    m_presentCount.store(t.presentCount);
+    m_partialBytes.store(t.partialBytes);
+}
+
+uint64_t UpdateController::DoneBytes() const {
+    const uint64_t received = m_bytesReceived.load();
+    return (received == 0 ? m_partialBytes.load() : received) + m_presentBytes.load();
+}
+
+void UpdateController::StopWork() {
+    if (m_services.stopDownload)
+        m_services.stopDownload();
+    if (m_services.stopAllWorkers)
+        m_services.stopAllWorkers();
+}
+
+ProgressView UpdateController::View() const {
+    ProgressView v;
+    v.state = m_state.load();
+    v.busyPopup = m_busyPopup.load();
+    v.totalBytes = m_totalBytes.load();
+    v.fileCount = m_fileCount.load();
+    v.bytesDone = DoneBytes();
+    v.filesDone = m_filesDone.load() + m_presentCount.load();
+    v.fileTotal = m_fileTotal.load();
+    v.fileBytes = m_holdFileBytes.load() ? m_heldFileBytes.load() : m_fileBytes.load();
+    v.speedText = m_sampler.Text();
+    v.copiedBytes = m_copiedBytes.load();
+    v.filesCopied = m_filesCopied.load();
+    v.copyFileSize = m_copyFileSize.load();
+    v.copyFileBytes = m_copyFileBytes.load();
+    std::lock_guard lock(m_textMutex);
+    v.fileName = m_fileName;
+    v.copyFileName = m_copyFileName;
+    return v;
+}
+
+std::vector<std::string> UpdateController::FailedFiles() const {
+    std::lock_guard lock(m_textMutex);
+    return m_failed;
+}
+
+bool UpdateController::Popup(const std::string& text, const std::string& title, PopupKind kind) {
+    return m_ui.popup ? m_ui.popup(text, title, kind) : kind == PopupKind::kOk;
+}
+
+void UpdateController::ShowRetry(int state) {
+    if (m_ui.showStartFace)
+        m_ui.showStartFace(true);
+    if (m_ui.setMainButtonText)
+        m_ui.setMainButtonText(kTextRetry);
+    if (m_ui.setMainButtonEnabled)
+        m_ui.setMainButtonEnabled(true);
+    SetCurrentUpdateState(state);
+}
+
+void UpdateController::Call(const std::function<void()>& hook) const {
+    if (hook)
+        hook();
+}
+
+}  // namespace workflow

@@ -1,0 +1,160 @@
+#pragma once
+// The update state machine behind the update screen: file lists, the download batch with pause
+// and resume, formatting or clearing the medium, copying onto it and the hand-over to the finish
+// screen. It owns the counters the screen draws; the screen and the layers below are reached
+// only through UpdateUiHooks and UpdateServices.
+//
+// Threads: buttons, the tick and every phase handler run on the UI thread. OnDownloadProgress is
+// called on the batch worker and OnCopyProgress on the copy worker; the counters they write are
+// atomics or guarded, and AsyncChangeCurrentUpdateState may be called from any thread. The end of
+// a batch (DL_EVT_BATCH_DONE) is only marked on the worker; OnTick handles it on the UI thread
+// once the batch worker has ended.
+#include "workflow/controller/SpeedSampler.h"
+#include "workflow/controller/UpdateHooks.h"
+#include "workflow/controller/UpdateState.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace workflow {
+
+// What the screen draws, read in one go.
+struct ProgressView {
+    int state = 0;
+    bool busyPopup = false;
+    uint64_t totalBytes = 0;
+    int fileCount = 0;
+    uint64_t bytesDone = 0;  // received in this run plus present before it
+    int filesDone = 0;       // counted in this run plus present before it
+    uint64_t fileTotal = 0;
+    uint64_t fileBytes = 0;
+    std::string fileName;
+    std::string speedText;
+    uint64_t copiedBytes = 0;
+    int filesCopied = 0;
+    uint64_t copyFileSize = 0;
+    uint64_t copyFileBytes = 0;
+    std::string copyFileName;
+};
+
+class UpdateController {
+public:
+    UpdateController(UpdateUiHooks ui, UpdateServices services);
+    UpdateController(const UpdateController&) = delete;
+    UpdateController& operator=(const UpdateController&) = delete;
+
+    // State.
+    void SetCurrentUpdateState(int state);
+    int GetCurrentUpdateState() const { return m_state.load(); }
+    // Any thread: posts into the one-value slot (a later post replaces an earlier one).
+    void AsyncChangeCurrentUpdateState(int state);
+    int PendingState() const { return m_pending.load(); }
+    // Takes and dispatches the pending state.
+    void DoChangeCurrentUpdateState();
+    // The screen's tick: the pending state, then a finished batch.
+    void OnTick();
+
+    // The format choice of the check box (meaningful only with a selected drive).
+    void SetFormatChosen(bool on) { m_formatChosen = on; }
+    bool FormatChosen() const { return m_formatChosen; }
+    static bool DriveSelected();
+    static std::string TargetRoot();
+
+    // Main button: the up-to-date test, then OnMainButton; non-zero when the update went on.
+    int MainButtonClicked();
+    int OnMainButton();
+
+    int PrepareUpdate();
+    int FetchFileLists();
+    bool HasFreeSpace(const std::string& path, uint64_t bytes) const;
+    void ResetCounters();
+
+    // Progress reports (worker threads; the controller's own pause and resume on the UI thread).
+    void OnDownloadProgress(int event, uint32_t low, uint32_t high, const char* text);
+    void OnCopyProgress(int event, uint32_t low, uint32_t high, const char* text);
+    // The batch's "enable again" after it ended paused (worker thread).
+    void OnBatchStoppedPaused(int enabled);
+
+    // Phase handlers.
+    int onGetModelInfoStart();
+    int onGetModelInfoEnd();
+    int onDownloadStart();
+    void onDownloadEnd();
+    void onSDCardDropStart();
+    void onSDCardDropEnd();
+    void onFormatStart();
+    void onFormatEnd();
+    void onCopyStart();
+    void onCopyEnd();
+    void onCopyFinish();
+
+    // Leaving the screen: stops the batch and every worker.
+    void StopWork();
+
+    ProgressView View() const;
+    int LastEvent() const { return m_lastEvent.load(); }
+    std::vector<std::string> FailedFiles() const;
+
+private:
+    void SetTotals();
+    uint64_t DoneBytes() const;
+    void OnBatchDone();
+    void OnBytes(uint64_t value);
+    void OnPaused();
+    void OnResumed();
+    void OnFileDone(int result, const char* text);
+    void SetFileName(const char* text);
+    void ShowRetry(int state);
+    bool Popup(const std::string& text, const std::string& title, PopupKind kind);
+    void Call(const std::function<void()>& hook) const;
+
+    UpdateUiHooks m_ui;
+    UpdateServices m_services;
+
+    std::atomic<int> m_state{CURRENT_STATE_READY};
+    std::atomic<int> m_pending{-1};
+    std::atomic<int> m_lastEvent{0};
+    std::atomic<bool> m_busyPopup{false};
+    std::atomic<bool> m_batchDone{false};
+    bool m_formatChosen = true;
+
+    // Download counters.
+    std::atomic<uint64_t> m_totalBytes{0};
+    std::atomic<int> m_fileCount{0};
+    std::atomic<int> m_needCount{0};
+    std::atomic<uint64_t> m_presentBytes{0};
+    std::atomic<int> m_presentCount{0};
+    std::atomic<uint64_t> m_partialBytes{0};
+    std::atomic<int> m_filesDone{0};
+    std::atomic<uint64_t> m_bytesReceived{0};
+    // Pause bookkeeping: a resumed batch reports again what the paused one had reported; those
+    // reports are summed apart until they catch up with the bytes received before the pause,
+    // and the files finished before it are counted once.
+    std::atomic<bool> m_hasSnapshot{false};
+    std::atomic<uint64_t> m_snapshot{0};
+    std::atomic<uint64_t> m_sumSincePause{0};
+    std::atomic<int> m_countAtPause{0};
+    std::atomic<int> m_doneSincePause{0};
+    std::atomic<bool> m_holdFileBytes{false};
+    std::atomic<uint64_t> m_heldFileBytes{0};
+    std::atomic<uint64_t> m_fileTotal{0};
+    std::atomic<uint64_t> m_fileBytes{0};
+    SpeedSampler m_sampler;
+
+    // Copy counters.
+    std::atomic<uint64_t> m_copiedBytes{0};
+    std::atomic<uint64_t> m_copyFileSize{0};
+    std::atomic<uint64_t> m_copyFileBytes{0};
+    std::atomic<uint64_t> m_copyLastPos{0};
+    std::atomic<int> m_filesCopied{0};
+
+    mutable std::mutex m_textMutex;  // the names and the failed list
+    std::string m_fileName;
+    std::string m_copyFileName;
+    std::vector<std::string> m_failed;
+};
+
+}  // namespace workflow

@@ -1,0 +1,254 @@
+// The controller's file-list and download phases and its handling of the batch's reports.
+#include "app/AppState.h"
+#include "app/DebugLog.h"
+#include "download/DownloadTypes.h"
+#include "workflow/controller/ControllerText.h"
+#include "workflow/controller/ProgressText.h"
+#include "workflow/controller/UpdateController.h"
+
+namespace workflow {
+
+int UpdateController::onGetModelInfoStart() {
+    app::LogBoth("onGetModelInfoStart()");
+    SetCurrentUpdateState(CURRENT_STATE_FILEINFO_START);
+    if (m_ui.openWait)
+        m_ui.openWait(kTextFileInfo1, kTextFileInfo2);
+    const int result = FetchFileLists();
+    if (m_ui.closeWait)
+        m_ui.closeWait();
+    Call(m_ui.paintNow);
+    if (result == -1) {
+        SetCurrentUpdateState(CURRENT_STATE_READY);
+        return 0;
+    }
+    return onGetModelInfoEnd();
+}
+
+int UpdateController::onGetModelInfoEnd() {
+    app::LogBoth("onGetModelInfoEnd()");
+    SetCurrentUpdateState(CURRENT_STATE_FILEINFO_END);
+    return onDownloadStart();
+}
+
+int UpdateController::onDownloadStart() {
+    app::LogBoth("onDownloadStart()");
+    if (m_needCount.load() == 0) {
+        SetTotals();
+        onDownloadEnd();
+        return 1;
+    }
+    const bool resuming = m_lastEvent.load() == download::DL_EVT_RESUMED;
+    const std::string folder = m_services.downloadFolder ? m_services.downloadFolder() : std::string();
+    if (!resuming && !HasFreeSpace(folder, m_totalBytes.load())) {
+        Popup(kTextLocalDiskFull, "", PopupKind::kOk);
+        SetCurrentUpdateState(CURRENT_STATE_READY);
+        return 0;
+    }
+    // On resume the disk must still take what is left to download.
+    const uint64_t total = m_totalBytes.load(), done = DoneBytes();
+    if (resuming && !HasFreeSpace(folder, total > done ? total - done : 0)) {
+        Popup(kTextLocalDiskFull, "", PopupKind::kOk);
+        SetCurrentUpdateState(CURRENT_STATE_DOWNLOAD_PAUSE);
+        if (m_ui.showStartFace)
+            m_ui.showStartFace(true);
+        return 1;
+    }
+    // A resumed batch reports again what the paused one had reported (see OnBytes, OnFileDone);
+    // only a first start begins the counting afresh.
+    if (!resuming) {
+        m_bytesReceived.store(0);
+        m_hasSnapshot.store(false);
+        m_filesDone.store(0);
+        m_countAtPause.store(0);
+    }
+    m_sumSincePause.store(0);
+    m_doneSincePause.store(0);
+    m_sampler.Reset();
+    SetTotals();
+    SetCurrentUpdateState(GetCurrentUpdateState() == CURRENT_STATE_DOWNLOAD_PAUSE ? CURRENT_STATE_DOWNLOAD_RESUME
+                                                                                 : CURRENT_STATE_DOWNLOAD_START);
+    if (m_ui.showPauseFace)
+        m_ui.showPauseFace(true);
+    const int last = m_lastEvent.load();
+    if (last != 0 && last != download::DL_EVT_RESUMED) {
+        SetCurrentUpdateState(CURRENT_STATE_READY);
+        return 0;
+    }
+    if (!m_services.startDownload || !m_services.startDownload()) {
+        // A batch that has not yet ended refuses the start; the user can try again from the pause.
+        app::LogBoth("onDownloadStart() : the download batch did not start");
+        SetCurrentUpdateState(CURRENT_STATE_DOWNLOAD_PAUSE);
+        m_lastEvent.store(download::DL_EVT_PAUSED);
+        if (m_ui.showStartFace)
+            m_ui.showStartFace(true);
+    }
+    return 1;
+}
+
+void UpdateController::onDownloadEnd() {
+    app::LogBoth("onDownloadEnd()");
+    SetCurrentUpdateState(CURRENT_STATE_DOWNLOAD_END);
+    Call(m_ui.paintNow);
+    if (m_ui.setMainButtonEnabled)
+        m_ui.setMainButtonEnabled(false);
+    m_fileTotal.store(0);
+    m_fileBytes.store(0);
+    m_holdFileBytes.store(false);
+    {
+        std::lock_guard lock(m_textMutex);
+        m_fileName.clear();
+    }
+    m_sampler.Reset();
+    if (DriveSelected()) {
+        if (m_formatChosen)
+            onFormatStart();
+        else
+            onSDCardDropStart();
+        return;
+    }
+    {
+        app::AppState& s = app::App();
+        std::lock_guard lock(s.mutex);
+        s.updateEndTime = m_services.timeStamp ? m_services.timeStamp() : std::string();
+    }
+    Call(m_ui.showFinish);
+}
+
+void UpdateController::OnDownloadProgress(int event, uint32_t low, uint32_t high, const char* text) {
+    m_lastEvent.store(event);
+    const uint64_t value = (static_cast<uint64_t>(high) << 32) | low;
+    switch (event) {
+    case download::DL_EVT_BATCH_DONE:
+        m_batchDone.store(true);
+        break;
+    case download::DL_EVT_TOTAL:
+        m_fileTotal.store(value);
+        break;
+    case download::DL_EVT_BYTES:
+        OnBytes(value);
+        break;
+    case download::DL_EVT_FILE_BEGIN:
+        SetFileName(text);
+        m_fileBytes.store(value);
+        break;
+    case download::DL_EVT_PAUSED:
+        OnPaused();
+        break;
+    case download::DL_EVT_RESUMED:
+        OnResumed();
+        break;
+    case download::DL_EVT_FILE_SIZE:
+        m_fileBytes.store(value);
+        break;
+    case download::DL_EVT_FILE_DONE:
+        OnFileDone(static_cast<int>(low), text);
+        break;
+    default:
+        break;
+    }
+}
+
+void UpdateController::OnBytes(uint64_t value) {
+    if (m_hasSnapshot.load()) {
+        const uint64_t sum = m_sumSincePause.fetch_add(value) + value;
+        if (sum >= m_snapshot.load()) {
+            m_bytesReceived.store(sum);
+            m_hasSnapshot.store(false);
+        }
+    } else {
+        m_bytesReceived.fetch_add(value);
+    }
+    const uint64_t tick = m_services.tickMs ? m_services.tickMs() : 0;
+    m_sampler.Sample(tick, DoneBytes(), m_totalBytes.load());
+}
+
+void UpdateController::OnPaused() {
+    if (m_ui.showStartFace)
+        m_ui.showStartFace(false);
+    if (m_ui.setHomeVisible)
+        m_ui.setHomeVisible(false);
+    if (m_ui.setCheckBoxEnabled)
+        m_ui.setCheckBoxEnabled(false);
+    if (m_services.pauseDownload)
+        m_services.pauseDownload();
+    SetCurrentUpdateState(CURRENT_STATE_DOWNLOAD_PAUSE);
+    // The bytes received, not the bytes done: the next batch's reports cover only what the batch
+    // handles, and a snapshot they could never reach would freeze the progress.
+    m_snapshot.store(m_bytesReceived.load());
+    m_hasSnapshot.store(m_bytesReceived.load() > 0);
+    m_heldFileBytes.store(m_fileBytes.load());
+    m_holdFileBytes.store(true);
+    m_countAtPause.store(m_filesDone.load());
+    m_sumSincePause.store(0);
+    m_doneSincePause.store(0);
+}
+
+void UpdateController::OnResumed() {
+    if (m_ui.showPauseFace)
+        m_ui.showPauseFace(true);
+    m_holdFileBytes.store(false);
+}
+
+void UpdateController::OnBatchStoppedPaused(int enabled) {
+    if (m_ui.showStartFace)
+        m_ui.showStartFace(enabled != 0);
+}
+
+void UpdateController::OnFileDone(int result, const char* text) {
+    const std::string path = text ? text : "";
+    switch (result) {
+    case 0:
+    case download::DL_FILE_DONE_PAUSED:
+        // Files finished before the last pause are reported again by the resumed batch.
+        if (m_doneSincePause.fetch_add(1) + 1 > m_countAtPause.load())
+            m_filesDone.fetch_add(1);
+        break;
+    case download::DL_ERR_CRC:
+    case download::DL_ERR_SIZE: {
+        {
+            std::lock_guard lock(m_textMutex);
+            m_failed.push_back(path);
+        }
+        app::LogBoth(result == download::DL_ERR_CRC ? "%s 파일의 Crc 값이 다릅니다." : "%s 파일의 크기가 다릅니다.",
+                     path.c_str());
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void UpdateController::SetFileName(const char* text) {
+    std::lock_guard lock(m_textMutex);
+    m_fileName = BaseNameOf(text ? text : "");
+}
+
+void UpdateController::OnBatchDone() {
+    const std::vector<std::string> failed = FailedFiles();
+    if (failed.empty() || !Popup(kTextRetryFailed, kTitleDownloadFailed, PopupKind::kYesNo)) {
+        onDownloadEnd();
+        return;
+    }
+    for (const std::string& path : failed) {
+        if (m_services.deleteFileIfExists)
+            m_services.deleteFileIfExists(path);
+    }
+    {
+        std::lock_guard lock(m_textMutex);
+        m_failed.clear();
+    }
+    m_lastEvent.store(0);
+    SetCurrentUpdateState(CURRENT_STATE_READY);
+    Call(m_ui.paintNow);
+    if (onGetModelInfoStart() == 0) {
+        // The lists could not be had again: back to a screen the user can start from.
+        if (m_ui.showStartFace)
+            m_ui.showStartFace(true);
+        if (m_ui.setSetupControlsEnabled)
+            m_ui.setSetupControlsEnabled(true);
+        if (m_ui.setHomeVisible)
+            m_ui.setHomeVisible(true);
+    }
+}
+
+}  // namespace workflow

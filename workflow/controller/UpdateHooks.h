@@ -1,0 +1,80 @@
+#pragma once
+// What the update controller needs around it, as two hook records: the screen (popups, the main
+// button's faces, controls, leaving the screen) and the layers below (file lists, the download
+// batch, the media workers, free space). The screen fills the first; DefaultUpdateServices() fills
+// the second with the real layers, and tests put fakes in either.
+//
+// Threads: the face and control hooks may be called on the batch worker (the downloader's pause
+// and the batch's "enable again"); the screen's hooks must bring such calls over to the UI
+// thread themselves. Every other hook is called on the UI thread.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace workflow {
+
+enum class PopupKind { kOk, kYesNo, kYesNoWarning };
+
+struct UpdateUiHooks {
+    // Modal popup; true for OK / Yes.
+    std::function<bool(const std::string& text, const std::string& title, PopupKind kind)> popup;
+    std::function<void(const std::string& line1, const std::string& line2)> openWait;
+    std::function<void()> closeWait;
+    std::function<bool()> isWaitOpen;
+    // Main button: start face / pause face with the button enabled or not; a text over the
+    // picture ("재시도"; empty: the picture's own); enabled.
+    std::function<void(bool enabled)> showStartFace;
+    std::function<void(bool enabled)> showPauseFace;
+    std::function<void(const std::string& text)> setMainButtonText;
+    std::function<void(bool enabled)> setMainButtonEnabled;
+    // The download-folder and back buttons and the format check box (with its text dimmed when off).
+    std::function<void(bool enabled)> setSetupControlsEnabled;
+    std::function<void(bool enabled)> setCheckBoxEnabled;
+    std::function<void(bool visible)> setHomeVisible;
+    std::function<void(bool enabled)> setCloseEnabled;  // the title bar's close button
+    std::function<void()> paintNow;
+    // Leaving: the finish screen; ending the program because the medium is current.
+    std::function<void()> showFinish;
+    std::function<void()> endProgramUpToDate;
+};
+
+// The numbers of the current file list.
+struct ListTotals {
+    uint64_t totalBytes = 0;    // every listed file
+    int fileCount = 0;
+    int needCount = 0;          // still to download
+    uint64_t presentBytes = 0;  // files complete before the run
+    int presentCount = 0;
+    uint64_t partialBytes = 0;  // partial files before the run
+};
+
+struct UpdateServices {
+    std::function<int()> prepareUpdate;    // 1 or 0
+    std::function<bool()> isMediumCurrent;
+    // −1 (the failure was already told), 0 nothing to download, 1 something to download.
+    std::function<int()> fetchFileLists;
+    std::function<ListTotals()> listTotals;
+    std::function<bool(const std::string& path, uint64_t bytes)> hasFreeSpace;
+    // Whether the medium at root can take bytes once clearing has removed the old update.
+    std::function<bool(const std::string& root, uint64_t bytes)> mediumHasRoom;
+    // Creates D and D\F, registers the progress callback and starts the batch.
+    std::function<bool()> startDownload;
+    std::function<void()> pauseDownload;
+    std::function<void()> stopDownload;
+    std::function<bool()> batchEnded;  // no batch worker is running any more
+    std::function<void(const std::string& drive)> startFormat;
+    std::function<void(const std::string& root)> startClear;
+    // Creates D and D\F, registers the copy reporters and starts the copy worker.
+    std::function<bool(const std::string& source, const std::string& target)> startInstall;
+    std::function<void()> stopAllWorkers;
+    std::function<void(const std::string& path)> deleteFileIfExists;
+    std::function<uint64_t()> tickMs;
+    std::function<std::string()> downloadFolder;  // D
+    std::function<std::string()> vehicleFolder;   // D\F
+    std::function<std::string()> timeStamp;       // "%04d-%02d-%02d %02d:%02d:%02d", local time
+};
+
+// The real layers: workflow/versions, download, media, platform.
+UpdateServices DefaultUpdateServices();
+
+}  // namespace workflow
