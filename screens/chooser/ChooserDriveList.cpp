@@ -24,6 +24,7 @@ const media::DetectedDrive* ChooserDriveList::Current() const {
         return nullptr;
     }
     const intptr_t index = m_list.ItemData(current);
-    return index >= 0 && index < static_cast<intptr_t>(m_drives.size()) ? &m_drives[static_cast<size_t>(index)]
-                                                                         : nullptr;
+    return index >= 0 && index < static_cast<intptr_t>(m_drives.size())
+               ? &m_drives[static_cast<size_t>(index)]
+               : nullptr;
 }

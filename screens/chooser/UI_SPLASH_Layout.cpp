@@ -12,6 +12,7 @@ namespace {
 constexpr uint32_t kVisibleEnabled = UI_VISIBLE | UI_ENABLED;
 constexpr uint32_t kBackground = 0xFF808080;
 constexpr XRECT kSelectorBox{220, 128, 620, 158};
+constexpr XRECT kCardInside{72, 194, 828, 506}; // inside the body picture's card
 constexpr int kCaptionX = 233, kCaptionY = 135, kCaptionW = 371, kCaptionH = 25;
 constexpr int kFieldX = 232, kFieldY = 160, kFieldW = 323, kFieldH = 25;
 constexpr int kChooseX = 555, kChooseW = 48;
@@ -65,7 +66,6 @@ void UI_SPLASH::BuildSelector() {
     const int field = m_selector.AddAt(kFieldId, 0, kVisibleEnabled, kFieldX, kFieldY, kFieldW, kFieldH);
     m_selector.SetAlign(field, kLeftMiddle, 8);
     m_selector.SetBackColour(field, -1, theme::kCard);
-    m_selector.SetOutline(field, -1, true, theme::kNavyLine);
     m_selector.SetTextColour(field, -1, theme::kInk);
 
     const int choose = m_selector.AddAt(kChooseId, 0, kVisibleEnabled, kChooseX, kFieldY, kChooseW, kFieldH);
@@ -73,7 +73,6 @@ void UI_SPLASH::BuildSelector() {
     m_selector.SetAlign(choose, kCentred, 0);
     m_selector.SetBackColour(choose, -1, theme::kNavy600);
     m_selector.SetBackColour(choose, 2, theme::kNavyLine);
-    m_selector.SetOutline(choose, -1, true, theme::kNavyLine);
     m_selector.SetTextColour(choose, -1, 0xFFFFFFFF);
     m_selector.SetFontHeightAll(kTextFont);
 
@@ -102,9 +101,14 @@ void UI_SPLASH::BuildOk() {
 void UI_SPLASH::OnPaint(XDC& dc) {
     dc.FillRect(XRECT{0, 0, ScreenW(), ScreenH()}, kBackground);
     screens::DrawScreenFrame(dc, screens::TitleBand::Start, screens::Body::Start);
+    // The body picture is the start screen's; its card is emptied so that only the chooser's
+    // parts stand on it.
+    dc.FillRect(kCardInside, theme::kCard);
     screens::DrawVersionText(dc);
     dc.FillRoundRect(XRECT{kSelectorBox.left, kSelectorBox.top, kSelectorBox.right, kFieldY + kFieldH + 6}, 6,
                      theme::kNavy700);
+    dc.FillRect(XRECT{kFieldX - 1, kFieldY - 1, kChooseX + kChooseW + 1, kFieldY + kFieldH + 1},
+                theme::kNavyLine);
     m_selector.DrawAll(dc);
     m_ok.DrawAll(dc);
     m_titleBar.DrawAll(dc);

@@ -86,7 +86,8 @@ TEST_F(FinishTest, HomeGoesToTheChooserWithTwoCardsElseToTheStartScreen) {
         screens::ShowFinishScreen();
         Click(821, 18);
         EXPECT_EQ(Finish(), nullptr);
-        EXPECT_EQ(Opened(), std::vector<ScreenKind>{cards == 2 ? ScreenKind::DriveChooser : ScreenKind::Main});
+        EXPECT_EQ(Opened(),
+                  std::vector<ScreenKind>{cards == 2 ? ScreenKind::DriveChooser : ScreenKind::Main});
     }
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "ScreensMainFixture.h"
 #include "app/AppState.h"
@@ -48,8 +50,8 @@ struct MediumCase {
 
 TEST_F(MainScreenTest, AMediumWithARecordTakesTheScreenOnWithoutTheStartButton) {
     const MediumCase cases[] = {
-        {"ALDER.01.02.03.04.STD", ScreenKind::Update, "ALDER"},  // a catalogue vehicle
-        {"OAK.01.02.03.04.STD", ScreenKind::VehicleSelect, ""},  // an unknown model
+        {"ALDER.01.02.03.04.STD", ScreenKind::Update, "ALDER"},   // a catalogue vehicle
+        {"OAK.01.02.03.04.STD", ScreenKind::VehicleSelect, ""},   // an unknown model
         {"BIRCH.01.02.03.04.STD", ScreenKind::VehicleSelect, ""}, // a known model, unknown submodel
     };
     for (const MediumCase& c : cases) {
@@ -136,13 +138,15 @@ TEST_F(MainScreenTest, AnUnreachableServerShowsTheRetryTextThenTheMessageThatEnd
     Tick();
     ASSERT_TRUE(screens::IsWaitPopupOpen());
     EXPECT_EQ(screens::WaitPopupView()->Line1(), "서버에서 차량 정보를 받고 있습니다.");
-    ASSERT_TRUE(TickUntil([] { return screens::WaitPopupView()->Line2() == "서버 연결을 재시도 중입니다."; }));
+    ASSERT_TRUE(
+        TickUntil([] { return screens::WaitPopupView()->Line2() == "서버 연결을 재시도 중입니다."; }));
     EXPECT_TRUE(HookLog().systemMessages.empty());
 
     g_serverBack = true; // the loader gives up with an empty catalogue
     ASSERT_TRUE(TickUntil([] { return !HookLog().systemMessages.empty(); }));
-    EXPECT_EQ(HookLog().systemMessages,
-              std::vector<std::string>{"미레보|서버 연결이 원활치 않습니다.\n\n잠시후 다시 시도해 주십시오."});
+    EXPECT_EQ(
+        HookLog().systemMessages,
+        std::vector<std::string>{"미레보|서버 연결이 원활치 않습니다.\n\n잠시후 다시 시도해 주십시오."});
     EXPECT_EQ(HookLog().programEnds, 1);
     EXPECT_FALSE(screens::IsWaitPopupOpen());
     for (int i = 0; i < 10; ++i)

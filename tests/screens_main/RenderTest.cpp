@@ -2,6 +2,9 @@
 // with a few pixel checks that the parts landed where they belong.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "ScreensMainFixture.h"
 #include "app/AppState.h"
 #include "app/CommonSkin.h"
@@ -127,7 +130,9 @@ TEST_F(RenderTest, FinishScreenInItsThreeKinds) {
         const char* drive;
         int finished;
         int headlineTop;
-    } kinds[] = {{"ui_fini_copied", "E:\\", 1, 322}, {"ui_fini_failed", "E:\\", 0, 322}, {"ui_fini_pconly", "", 0, 312}};
+    } kinds[] = {{"ui_fini_copied", "E:\\", 1, 322},
+                 {"ui_fini_failed", "E:\\", 0, 322},
+                 {"ui_fini_pconly", "", 0, 312}};
     for (const auto& k : kinds) {
         app::App().selectedDrive = k.drive;
         app::App().copyFinished = k.finished;
