@@ -19,6 +19,8 @@ void UpdateController::SetCurrentUpdateState(int state) {
     m_state.store(state);
     if (const char* line = UpdateStateLogLine(state))
         app::LogBoth("%s", line);
+    if (m_ui.stateChanged)
+        m_ui.stateChanged(state);
 }
 
 void UpdateController::AsyncChangeCurrentUpdateState(int state) {

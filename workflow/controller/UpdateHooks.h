@@ -33,6 +33,8 @@ struct UpdateUiHooks {
     std::function<void(bool visible)> setHomeVisible;
     std::function<void(bool enabled)> setCloseEnabled;  // the title bar's close button
     std::function<void()> paintNow;
+    // Every state the controller enters (any thread), for the screen's repaint.
+    std::function<void(int state)> stateChanged;
     // Leaving: the finish screen; ending the program because the medium is current.
     std::function<void()> showFinish;
     std::function<void()> endProgramUpToDate;

@@ -1,0 +1,59 @@
+#pragma once
+// A controller with recording screen hooks and scripted services; the process state it reads
+// (selected drive, worker results, copy-finished flag) is reset around each test.
+#include <gtest/gtest.h>
+
+#include "workflow/controller/UpdateController.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace controllertest {
+
+struct Recorder {
+    std::vector<int> states;
+    std::vector<std::string> popups;  // "title|text"
+    std::vector<bool> popupAnswers;   // answers in order; empty: yes
+    std::vector<std::string> faces;   // "start:1", "pause:1", ...
+    std::string mainText;
+    bool mainEnabled = true;
+    bool setupEnabled = true;
+    bool homeVisible = true;
+    bool closeEnabled = true;
+    int waitOpened = 0, waitClosed = 0;
+    std::vector<std::string> waitLines;
+    int finishShown = 0, upToDateEnds = 0;
+
+    // Services.
+    std::vector<int> fetchResults;  // returned in order; the last one repeats
+    int fetchCalls = 0;
+    workflow::ListTotals totals;
+    bool diskHasRoom = true, mediumHasRoom = true;
+    std::vector<uint64_t> freeSpaceAsked;
+    int downloadStarts = 0, pauses = 0, stops = 0, workerStops = 0;
+    bool downloadStartsOk = true;
+    std::vector<std::string> formats, clears, deleted;
+    std::vector<std::string> installs;  // "source|target"
+    bool mediumCurrent = false;
+    uint64_t tick = 0;
+};
+
+class ControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    void MakeController();
+    void SelectDrive(const std::string& root);
+    // Main button up to a running download of `need` files of 100 bytes each.
+    void StartDownloading(int need);
+    // The batch's reports for one file (total, bytes, done).
+    void ReportFile(const char* path, uint64_t size, uint64_t bytes, int result = 0);
+    void Event(int event, uint64_t value = 0, const char* text = nullptr);
+
+    Recorder rec;
+    std::unique_ptr<workflow::UpdateController> controller;
+};
+
+}  // namespace controllertest

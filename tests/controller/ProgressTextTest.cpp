@@ -1,0 +1,66 @@
+// The progress texts and percentages, and the speed sampler.
+#include <gtest/gtest.h>
+
+#include "workflow/controller/ProgressText.h"
+#include "workflow/controller/SpeedSampler.h"
+
+namespace {
+
+using namespace workflow;
+
+TEST(ProgressText, RemainingTime) {
+    const struct {
+        uint64_t seconds;
+        const char* text;
+    } cases[] = {{3725, "1시간 2분"}, {125, "2분 5초"}, {42, "42초"}, {0, "0초"}, {60, "1분 0초"}, {3600, "1시간 0분"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatRemainingTime(c.seconds), c.text) << c.seconds;
+}
+
+TEST(ProgressText, Speed) {
+    EXPECT_EQ(FormatSpeedText(1536, "42초"), "1.50 KB/sec,  42초");
+    EXPECT_EQ(FormatSpeedText(1572864, "2분 5초"), "1.50 MB/sec,  2분 5초");
+    EXPECT_EQ(FormatSpeedText(1048575, "1초"), "1024.00 KB/sec,  1초");
+}
+
+TEST(ProgressText, Sizes) {
+    const struct {
+        uint64_t bytes;
+        const char* text;
+    } cases[] = {{0, "0Byte"},           {512, "512Byte"},          {1023, "1023Byte"},
+                 {1024, "1.00KB"},       {1536, "1.50KB"},          {1572864, "1.50MB"},
+                 {1073741824, "1.00GB"}, {5368709120ull, "5.00GB"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatSize(c.bytes), c.text) << c.bytes;
+}
+
+TEST(ProgressText, PercentAndClamp) {
+    EXPECT_EQ(Percent(0, 0), 0);
+    EXPECT_EQ(Percent(5, 0), 0);
+    EXPECT_EQ(Percent(1, 3), 33);
+    EXPECT_EQ(Percent(150, 100), 150);
+    EXPECT_EQ(ClampPercent(Percent(150, 100)), 100);
+    EXPECT_EQ(ClampPercent(-3), 0);
+    EXPECT_EQ(Percent(8000000000000ull, 8000000000000ull), 100);
+    EXPECT_GT(Percent(UINT64_MAX, 10), 100);
+}
+
+TEST(ProgressText, BaseName) {
+    EXPECT_EQ(BaseNameOf("a\\b/c.bin"), "c.bin");
+    EXPECT_EQ(BaseNameOf("plain"), "plain");
+}
+
+TEST(SpeedSampler, RecomputesEveryThreeSeconds) {
+    SpeedSampler s;
+    EXPECT_FALSE(s.Sample(1000, 0, 10000000));
+    EXPECT_FALSE(s.Sample(3999, 500000, 10000000));  // not yet 3000 ms
+    EXPECT_TRUE(s.Sample(4000, 3 * 1572864, 10000000 + 3 * 1572864));
+    EXPECT_EQ(s.Text(), "1.50 MB/sec,  6초");
+    // The sampler started over: the next sample is a first one.
+    EXPECT_FALSE(s.Sample(9000, 3 * 1572864, 0));
+    EXPECT_EQ(s.Text(), "1.50 MB/sec,  6초");
+    s.Reset();
+    EXPECT_EQ(s.Text(), "");
+}
+
+}  // namespace

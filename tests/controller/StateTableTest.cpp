@@ -1,0 +1,303 @@
+// The update state machine through fake screen hooks and services.
+#include "ControllerFixture.h"
+
+#include "app/AppState.h"
+#include "download/DownloadTypes.h"
+#include "media/InstallWorker.h"
+#include "workflow/controller/ControllerRegistry.h"
+
+namespace controllertest {
+namespace {
+
+using namespace workflow;
+using V = std::vector<int>;
+
+TEST_F(ControllerTest, AllFilesPresentGoesStraightToTheMediumPhase) {
+    SelectDrive("E:\\");
+    rec.totals = {300, 3, 0, 300, 3, 0};
+    rec.fetchResults = {0};
+    EXPECT_EQ(controller->MainButtonClicked(), 1);
+    EXPECT_EQ(rec.states, (V{11, 12, 4, 5}));
+    EXPECT_EQ(rec.downloadStarts, 0);
+    ASSERT_EQ(rec.formats, std::vector<std::string>{"E:\\"});
+    EXPECT_EQ(rec.waitLines.back(), "* 이동식 저장매체 (E:\\)를 포맷 작업 중입니다.");
+    EXPECT_FALSE(rec.closeEnabled);
+    EXPECT_FALSE(rec.homeVisible);
+    EXPECT_FALSE(rec.setupEnabled);
+    EXPECT_EQ(rec.popups.front(), "이동식 저장매체 포맷|이동식 저장매체에 저장된 데이터가 모두 삭제됩니다.\n\n계속 진행하시겠습니까?");
+}
+
+TEST_F(ControllerTest, DecliningTheFormatKeepsTheScreenReady) {
+    SelectDrive("E:\\");
+    rec.popupAnswers = {false};
+    EXPECT_EQ(controller->MainButtonClicked(), 0);
+    EXPECT_EQ(controller->GetCurrentUpdateState(), CURRENT_STATE_READY);
+    EXPECT_EQ(rec.fetchCalls, 0);
+    EXPECT_TRUE(rec.setupEnabled);
+    EXPECT_TRUE(rec.homeVisible);
+}
+
+TEST_F(ControllerTest, NoMediumEndsWithTheFinishScreenWithoutAFormatQuestion) {
+    controller->SetFormatChosen(true);
+    rec.totals = {100, 1, 0, 100, 1, 0};
+    rec.fetchResults = {0};
+    controller->MainButtonClicked();
+    EXPECT_TRUE(rec.popups.empty());
+    EXPECT_EQ(rec.states, (V{11, 12, 4}));
+    EXPECT_EQ(rec.finishShown, 1);
+    EXPECT_EQ(app::App().updateEndTime, "2026-12-15 06:00:00");
+}
+
+TEST_F(ControllerTest, FailedListsOrAFullDiskLeaveTheStateReady) {
+    rec.fetchResults = {-1};
+    EXPECT_EQ(controller->MainButtonClicked(), 0);
+    EXPECT_EQ(rec.states, (V{11, 0}));
+    EXPECT_EQ(rec.waitOpened, rec.waitClosed);
+
+    rec.states.clear();
+    rec.diskHasRoom = false;
+    StartDownloading(2);
+    EXPECT_EQ(rec.states, (V{11, 12, 0}));
+    EXPECT_EQ(rec.popups.back(), "|다운로드 받을 로컬 디스크의 남은 용량이 부족합니다.");
+    EXPECT_EQ(rec.freeSpaceAsked.back(), 200u);
+    EXPECT_EQ(rec.downloadStarts, 0);
+}
+
+TEST_F(ControllerTest, PauseAndResumeCountFinishedFilesOnce) {
+    StartDownloading(3);
+    EXPECT_EQ(rec.states, (V{11, 12, 1}));
+    EXPECT_EQ(rec.faces.back(), "pause:1");
+    ASSERT_EQ(rec.downloadStarts, 1);
+    ReportFile("D:\\Download\\CAR\\a.bin", 100, 100);
+    Event(download::DL_EVT_TOTAL, 100, "D:\\Download\\CAR\\b.bin");
+    Event(download::DL_EVT_BYTES, 40);
+    Event(download::DL_EVT_FILE_BEGIN, 40, "b.bin");
+    EXPECT_EQ(controller->View().bytesDone, 140u);
+
+    controller->MainButtonClicked();  // pause
+    EXPECT_EQ(controller->GetCurrentUpdateState(), CURRENT_STATE_DOWNLOAD_PAUSE);
+    EXPECT_EQ(rec.pauses, 1);
+    EXPECT_EQ(rec.faces.back(), "start:0");
+    controller->OnBatchStoppedPaused(1);  // the batch ended paused
+    EXPECT_TRUE(rec.mainEnabled);
+
+    controller->MainButtonClicked();  // resume
+    EXPECT_EQ(rec.states, (V{11, 12, 1, 2, 3}));
+    EXPECT_EQ(rec.faces.back(), "pause:1");
+    EXPECT_EQ(rec.downloadStarts, 2);
+    EXPECT_EQ(rec.freeSpaceAsked.back(), 160u);  // what is left to download
+
+    // The resumed batch reports the finished file and the partial bytes again.
+    ReportFile("D:\\Download\\CAR\\a.bin", 100, 100);
+    EXPECT_EQ(controller->View().filesDone, 1);
+    EXPECT_EQ(controller->View().bytesDone, 140u);  // held until the reports catch up
+    Event(download::DL_EVT_TOTAL, 100, "D:\\Download\\CAR\\b.bin");
+    Event(download::DL_EVT_BYTES, 40);
+    Event(download::DL_EVT_BYTES, 60);
+    Event(download::DL_EVT_FILE_DONE, 0, "D:\\Download\\CAR\\b.bin");
+    ReportFile("D:\\Download\\CAR\\c.bin", 100, 100);
+    const ProgressView v = controller->View();
+    EXPECT_EQ(v.filesDone, 3);
+    EXPECT_EQ(v.bytesDone, 300u);
+}
+
+TEST_F(ControllerTest, APauseReportedByTheDownloaderEndsInThePausedState) {
+    StartDownloading(2);
+    Event(download::DL_EVT_PAUSED);  // a broken connection
+    EXPECT_EQ(controller->GetCurrentUpdateState(), CURRENT_STATE_DOWNLOAD_PAUSE);
+    EXPECT_EQ(rec.pauses, 1);
+    EXPECT_FALSE(rec.mainEnabled);
+}
+
+TEST_F(ControllerTest, ResumeWithoutRoomStaysPaused) {
+    StartDownloading(2);
+    controller->MainButtonClicked();
+    rec.diskHasRoom = false;
+    EXPECT_EQ(controller->MainButtonClicked(), 1);
+    EXPECT_EQ(controller->GetCurrentUpdateState(), CURRENT_STATE_DOWNLOAD_PAUSE);
+    EXPECT_EQ(rec.faces.back(), "start:1");
+    EXPECT_EQ(rec.downloadStarts, 1);
+}
+
+TEST_F(ControllerTest, CrcFailureWithRetryDeletesTheFileAndFetchesTheListsAgain) {
+    StartDownloading(2);
+    ReportFile("D:\\Download\\CAR\\a.bin", 100, 100, download::DL_ERR_CRC);
+    ReportFile("D:\\Download\\CAR\\b.bin", 100, 100);
+    Event(download::DL_EVT_BATCH_DONE);
+    EXPECT_EQ(controller->GetCurrentUpdateState(), CURRENT_STATE_DOWNLOAD_START);  // nothing on the worker
+    rec.totals.needCount = 1;
+    controller->OnTick();
+    EXPECT_EQ(rec.popups.back(),
+              "다운로드 실패|다운로드에 실패한 파일이 존재합니다. \n해당 파일에 대하여 다시 다운로드를 진행하시겠습니까?");
+    EXPECT_EQ(rec.deleted, std::vector<std::string>{"D:\\Download\\CAR\\a.bin"});
+    EXPECT_EQ(rec.fetchCalls, 2);
+    EXPECT_EQ(rec.downloadStarts, 2);
+    EXPECT_TRUE(controller->FailedFiles().empty());
+    EXPECT_EQ(rec.states, (V{11, 12, 1, 0, 11, 12, 1}));
+    controller->OnTick();  // handled once
+    EXPECT_EQ(rec.fetchCalls, 2);
+}
+
+TEST_F(ControllerTest, DecliningTheRetryGoesOnToTheMedium) {
+    SelectDrive("E:\\");
+    controller->SetFormatChosen(false);
+    StartDownloading(1);
+    ReportFile("D:\\Download\\CAR\\a.bin", 100, 100, download::DL_ERR_SIZE);
+    Event(download::DL_EVT_BATCH_DONE);
+    rec.popupAnswers = {false};
+    controller->OnTick();
+    EXPECT_TRUE(rec.deleted.empty());
+    EXPECT_EQ(controller->GetCurrentUpdateState(), CURRENT_STATE_CLEAR_START);
+    EXPECT_EQ(rec.clears, std::vector<std::string>{"E:\\"});
+}
+
+TEST_F(ControllerTest, FormatFailureDeselectsTheDriveAndShowsTheFinishScreen) {
+    SelectDrive("E:\\");
+    StartDownloading(1);
+    Event(download::DL_EVT_BATCH_DONE);
+    controller->OnTick();
+    ASSERT_EQ(controller->GetCurrentUpdateState(), CURRENT_STATE_FORMAT_START);
+    app::App().formatResult.store(0);
+    controller->AsyncChangeCurrentUpdateState(6);
+    controller->OnTick();
+    EXPECT_EQ(rec.popups.back(), "포맷|FAT32 포맷을 하는 데 실패하였습니다. \n이동식 저장매체를 확인해 주세요.");
+    EXPECT_TRUE(app::App().selectedDrive.empty());
+    EXPECT_EQ(controller->GetCurrentUpdateState(), CURRENT_STATE_DOWNLOAD_END);
+    EXPECT_EQ(rec.finishShown, 1);
+    EXPECT_TRUE(rec.installs.empty());
+    EXPECT_TRUE(rec.closeEnabled);
+}
+
+TEST_F(ControllerTest, FormatSuccessCopiesAndFinishes) {
+    SelectDrive("E:\\");
+    StartDownloading(1);
+    Event(download::DL_EVT_BATCH_DONE);
+    controller->OnTick();
+    app::App().formatResult.store(1);
+    controller->AsyncChangeCurrentUpdateState(6);
+    controller->OnTick();
+    EXPECT_EQ(controller->GetCurrentUpdateState(), CURRENT_STATE_COPY_START);
+    EXPECT_EQ(rec.installs, std::vector<std::string>{"D:\\Download\\CAR|E:\\"});
+    EXPECT_EQ(app::App().installDrive, "E:\\");
+}
+
+struct ClearCase {
+    int result;
+    const char* message;
+};
+
+TEST_F(ControllerTest, ClearingFailuresKeepTheScreenWithRetry) {
+    for (const ClearCase& c : {ClearCase{2, "|업데이트 할 이동식 저장매체를 읽는데 실패했습니다."},
+                               ClearCase{3, "|업데이트 할 이동식 저장매체의 남은 용량이 부족합니다. [2]"}}) {
+        SCOPED_TRACE(c.result);
+        rec = Recorder{};
+        MakeController();
+        SelectDrive("E:\\");
+        controller->SetFormatChosen(false);
+        StartDownloading(1);
+        Event(download::DL_EVT_BATCH_DONE);
+        controller->OnTick();
+        ASSERT_EQ(controller->GetCurrentUpdateState(), CURRENT_STATE_CLEAR_START);
+        app::App().clearResult.store(c.result);
+        controller->AsyncChangeCurrentUpdateState(14);
+        controller->OnTick();
+        EXPECT_EQ(rec.popups.back(), c.message);
+        EXPECT_EQ(rec.mainText, "재시도");
+        EXPECT_TRUE(rec.mainEnabled);
+        EXPECT_EQ(controller->GetCurrentUpdateState(), CURRENT_STATE_DOWNLOAD_END);
+        EXPECT_EQ(rec.finishShown, 0);
+        EXPECT_TRUE(controller->View().busyPopup == false);
+
+        // The retry runs the medium phase again.
+        app::App().clearResult.store(1);
+        controller->MainButtonClicked();
+        EXPECT_EQ(rec.clears.size(), 2u);
+        controller->AsyncChangeCurrentUpdateState(14);
+        controller->OnTick();
+        EXPECT_EQ(controller->GetCurrentUpdateState(), CURRENT_STATE_COPY_START);
+    }
+}
+
+TEST_F(ControllerTest, MediumTooSmallBeforeClearingEndsWithTheFinishScreen) {
+    SelectDrive("E:\\");
+    controller->SetFormatChosen(false);
+    rec.mediumHasRoom = false;
+    StartDownloading(1);
+    Event(download::DL_EVT_BATCH_DONE);
+    controller->OnTick();
+    EXPECT_EQ(rec.popups.back(), "|업데이트 할 이동식 저장매체의 남은 용량이 부족합니다.");
+    EXPECT_EQ(controller->GetCurrentUpdateState(), CURRENT_STATE_DOWNLOAD_END);
+    EXPECT_EQ(rec.finishShown, 1);
+    EXPECT_TRUE(rec.clears.empty());
+}
+
+TEST_F(ControllerTest, PendingSlotKeepsOnlyTheLastValue) {
+    SelectDrive("E:\\");
+    controller->AsyncChangeCurrentUpdateState(8);
+    controller->AsyncChangeCurrentUpdateState(9);
+    EXPECT_EQ(controller->PendingState(), 9);
+    controller->OnTick();
+    EXPECT_EQ(controller->PendingState(), -1);
+    EXPECT_EQ(app::App().copyFinished.load(), 1);
+    EXPECT_EQ(rec.states, V{9});  // onCopyEnd (8) never ran
+    EXPECT_EQ(rec.popups.back(), "미레보|이동식 저장매체 복사 완료.");
+    EXPECT_EQ(rec.finishShown, 1);
+
+    controller->AsyncChangeCurrentUpdateState(42);  // unknown values are dropped
+    controller->OnTick();
+    EXPECT_EQ(controller->PendingState(), -1);
+    EXPECT_EQ(rec.finishShown, 1);
+}
+
+TEST_F(ControllerTest, CurrentMediumEndsTheProgram) {
+    SelectDrive("E:\\");
+    rec.mediumCurrent = true;
+    EXPECT_EQ(controller->MainButtonClicked(), 0);
+    EXPECT_EQ(rec.popups.back(),
+              "이동식 저장매체 업데이트|이동식 저장매체의 지도는 이미 최신 데이터로 업데이트 되었습니다.");
+    EXPECT_EQ(rec.upToDateEnds, 1);
+    EXPECT_EQ(rec.fetchCalls, 0);
+}
+
+TEST_F(ControllerTest, CopyReportsCountBytesAndFiles) {
+    controller->OnCopyProgress(media::CP_EVT_FILE_BEGIN, 0, 0, "NAVI/ZQ\\map.dat");
+    controller->OnCopyProgress(media::CP_EVT_FILE_SIZE, 1000, 0, "NAVI/ZQ\\map.dat");
+    controller->OnCopyProgress(media::CP_EVT_BYTES, 400, 0, "");
+    controller->OnCopyProgress(media::CP_EVT_BYTES, 1000, 0, "");
+    controller->OnCopyProgress(media::CP_EVT_FILE_DONE, 1000, 0, "NAVI/ZQ\\map.dat");
+    controller->OnCopyProgress(media::CP_EVT_FILE_SIZE, 0, 0, "empty");
+    controller->OnCopyProgress(media::CP_EVT_FILE_DONE, 0xFFFFFFFFu, 0, "empty");
+    controller->OnCopyProgress(media::CP_EVT_FILE_SIZE, 50, 0, "bad");
+    controller->OnCopyProgress(media::CP_EVT_BYTES, 20, 0, "");
+    controller->OnCopyProgress(media::CP_EVT_FILE_DONE, 0, 0, "bad");
+    const ProgressView v = controller->View();
+    EXPECT_EQ(v.copyFileName, "map.dat");
+    EXPECT_EQ(v.copiedBytes, 1020u);
+    EXPECT_EQ(v.filesCopied, 2);
+    EXPECT_EQ(controller->LastEvent(), media::CP_EVT_FILE_DONE);
+}
+
+TEST_F(ControllerTest, CallbacksReachOnlyTheRegisteredController) {
+    DownloadProgressCallback(download::DL_EVT_TOTAL, 77, 0, "x");
+    PostUpdateStateToController(8);
+    EXPECT_EQ(controller->View().fileTotal, 0u);
+    EXPECT_EQ(controller->PendingState(), -1);
+    SetCurrentUpdateController(controller.get());
+    DownloadProgressCallback(download::DL_EVT_TOTAL, 77, 1, "x");
+    CopyProgressCallback(media::CP_EVT_FILE_SIZE, 5, 0, "y");
+    PostUpdateStateToController(8);
+    SetCurrentUpdateController(nullptr);
+    EXPECT_EQ(controller->View().fileTotal, (1ull << 32) + 77);
+    EXPECT_EQ(controller->View().copyFileSize, 5u);
+    EXPECT_EQ(controller->PendingState(), 8);
+}
+
+TEST_F(ControllerTest, LeavingStopsTheBatchAndTheWorkers) {
+    StartDownloading(1);
+    controller->StopWork();
+    EXPECT_EQ(rec.stops, 1);
+    EXPECT_EQ(rec.workerStops, 1);
+}
+
+}  // namespace
+}  // namespace controllertest
