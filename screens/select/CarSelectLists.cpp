@@ -1,6 +1,5 @@
 #include "screens/select/CarSelectLists.h"
 
-
 #include "app/DebugLog.h"
 
 namespace screens {
@@ -41,7 +40,8 @@ int CarSelectLists::Fill(std::vector<workflow::ModelEntry> models, const ModelMa
         if (!compare || m_modelRow >= 0 || m_models[i].code != match.code)
             continue;
         m_modelRow = static_cast<int>(i);
-        app::LogBoth("이동식 저장매체에 있는 차량정보가 리스트에 존재함. %s 자동 선택!", m_modelTexts.back().c_str());
+        app::LogBoth("이동식 저장매체에 있는 차량정보가 리스트에 존재함. %s 자동 선택!",
+                     m_modelTexts.back().c_str());
     }
     if (m_modelRow < 0)
         return -1;
@@ -100,7 +100,8 @@ const workflow::SubmodelEntry* CarSelectLists::PictureSubmodel() const {
     const workflow::ModelEntry* model = SelectedModel();
     if (model == nullptr || model->submodels.empty())
         return nullptr;
-    const size_t row = InRange(m_submodelRow, model->submodels.size()) ? static_cast<size_t>(m_submodelRow) : 0;
+    const size_t row =
+        InRange(m_submodelRow, model->submodels.size()) ? static_cast<size_t>(m_submodelRow) : 0;
     return &model->submodels[row];
 }
 
@@ -108,7 +109,8 @@ int BuiltInVehiclePicture(const std::string& modelRowText) {
     static const struct {
         const char* mark;
         int picture;
-    } kPictures[] = {{"(JQ)", 42}, {"(JW)", 43}, {"(JX)", 39}, {"(JZ)", 40}, {"(ALDER)", 38}, {"(BIRCH)", 34}};
+    } kPictures[] = {{"(JQ)", 42}, {"(JW)", 43},    {"(JX)", 39},
+                     {"(JZ)", 40}, {"(ALDER)", 38}, {"(BIRCH)", 34}};
     for (const auto& p : kPictures) {
         if (modelRowText.find(p.mark) != std::string::npos)
             return p.picture;

@@ -58,7 +58,8 @@ void DLG_CAR_SELECT::DrawPicture(XDC& dc) {
         }
         // A server picture larger than the picture area would cover the lists: shrink it to fit.
         const double scale = std::min(static_cast<double>(kPictureW) / w, static_cast<double>(kPictureH) / h);
-        const int dw = std::max(1, static_cast<int>(w * scale)), dh = std::max(1, static_cast<int>(h * scale));
+        const int dw = std::max(1, static_cast<int>(w * scale)),
+                  dh = std::max(1, static_cast<int>(h * scale));
         m_submodelPicture.DrawStretched(dc, XRECT{kPictureX, kPictureY, kPictureX + dw, kPictureY + dh},
                                         XRECT{0, 0, w, h});
         return;
@@ -71,8 +72,9 @@ void DLG_CAR_SELECT::DrawHints(XDC& dc) {
     if (m_lists.SubmodelRow() >= 0) {
         dc.SetFontHeight(15);
         dc.SetTextColor(kVehicleHintColour);
-        dc.DrawText(m_watch.Count() > 0 ? "* 보유하신 차량이 맞습니까?" : "* 이동식 저장매체가 인식되지 않습니다.", -1,
-                    kVehicleHint, XDT_VCENTER);
+        dc.DrawText(m_watch.Count() > 0 ? "* 보유하신 차량이 맞습니까?"
+                                        : "* 이동식 저장매체가 인식되지 않습니다.",
+                    -1, kVehicleHint, XDT_VCENTER);
     }
     dc.SetFontHeight(18);
     dc.SetTextColor(kRecordHintColour);

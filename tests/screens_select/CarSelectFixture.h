@@ -32,7 +32,8 @@ class CarSelectTest : public mediatest::MediaFixture {
         ASSERT_EQ(Screen_Create(900, 600, 900, 600, false), 1);
         app::ResetShellForTest();
         Shown().clear();
-        for (auto kind : {screens::ScreenKind::Main, screens::ScreenKind::DriveChooser, screens::ScreenKind::Update})
+        for (auto kind :
+             {screens::ScreenKind::Main, screens::ScreenKind::DriveChooser, screens::ScreenKind::Update})
             screens::SetScreenOpener(kind, OpenerFor(kind));
         workflow::Catalogue().Assign(SampleCatalogue());
         workflow::SetSelection({});
@@ -40,8 +41,8 @@ class CarSelectTest : public mediatest::MediaFixture {
     }
     void TearDown() override {
         UI_CloseAll();
-        for (auto kind : {screens::ScreenKind::Main, screens::ScreenKind::DriveChooser, screens::ScreenKind::Update,
-                          screens::ScreenKind::VehicleSelect})
+        for (auto kind : {screens::ScreenKind::Main, screens::ScreenKind::DriveChooser,
+                          screens::ScreenKind::Update, screens::ScreenKind::VehicleSelect})
             screens::SetScreenOpener(kind, nullptr);
         workflow::Catalogue().Clear();
         workflow::SetSelection({});

@@ -102,7 +102,12 @@ void RunWheel(CarSelectLists& lists, const std::vector<WheelStep>& steps) {
 TEST(CarSelectLists, WheelMovesTheSubmodelWhenOneIsSelectedNeverPastTheEnds) {
     CarSelectLists lists;
     lists.Fill(selecttest::SampleCatalogue(), {Against::MediumCode, "ALDER", false}); // DUMP, the last
-    RunWheel(lists, {{-1, false, 0, 2}, {+1, true, 0, 1}, {+1, true, 0, 0}, {+1, false, 0, 0}, {-1, true, 0, 1}, {0, false, 0, 1}});
+    RunWheel(lists, {{-1, false, 0, 2},
+                     {+1, true, 0, 1},
+                     {+1, true, 0, 0},
+                     {+1, false, 0, 0},
+                     {-1, true, 0, 1},
+                     {0, false, 0, 1}});
 }
 
 TEST(CarSelectLists, WheelMovesTheModelWhenNoSubmodelIsSelected) {
@@ -125,9 +130,9 @@ TEST(CarSelectLists, BuiltInPictureByTheModelRowText) {
         const char* text;
         int picture;
     } cases[] = {
-        {"버스 (JQ)", 42},          {"밴 (JW)", 43},   {"트랙터 (JX)", 39}, {"트랙터 (JZ)", 40},
-        {"대형 트럭 (ALDER)", 38}, {"중형 (BIRCH)", 34}, {"JQ 없음 (XY)", 0}, {"(JW) 와 (JQ)", 42},
-        {"", 0},
+        {"버스 (JQ)", 42},   {"밴 (JW)", 43},           {"트랙터 (JX)", 39},
+        {"트랙터 (JZ)", 40}, {"대형 트럭 (ALDER)", 38}, {"중형 (BIRCH)", 34},
+        {"JQ 없음 (XY)", 0}, {"(JW) 와 (JQ)", 42},      {"", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

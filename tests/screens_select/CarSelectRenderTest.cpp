@@ -113,7 +113,7 @@ TEST_F(CarSelectRenderTest, WithAMediumNamingAModel) {
     Save("/tmp/select.png");
     if (!m_skinned || !m_font)
         GTEST_SKIP() << "skin pack or font not built";
-    EXPECT_GT(CountNear({64, 382, 360, 400}, 0x0000FF), 20); // "* 보유하신 차량이 맞습니까?"
+    EXPECT_GT(CountNear({64, 382, 360, 400}, 0x0000FF), 20);  // "* 보유하신 차량이 맞습니까?"
     EXPECT_GT(CountNear({388, 440, 900, 460}, 0x793429), 40); // the record hint alone …
     EXPECT_EQ(CountNear({388, 462, 900, 481}, 0x793429), 0);  // … without a second line
 }

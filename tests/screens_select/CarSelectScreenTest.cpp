@@ -65,7 +65,7 @@ TEST_F(CarSelectTest, NextWithoutSubmodelShowsThePopupAndStays) {
     ASSERT_NE(screen, nullptr);
     AnswerPopup();
     screen->Buttons().ClickById(DLG_CAR_SELECT::kNextId); // nothing selected at all
-    PressRow(*screen, kModelList, 4);                       // a model without submodels
+    PressRow(*screen, kModelList, 4);                     // a model without submodels
     EXPECT_EQ(screen->ModelList().Current(), 4);
     EXPECT_EQ(screen->SubmodelList().ItemCount(), 0);
     AnswerPopup();

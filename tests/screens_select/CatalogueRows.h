@@ -31,7 +31,8 @@ inline workflow::ModelEntry Model(const std::string& code, const std::string& na
 inline std::vector<workflow::ModelEntry> SampleCatalogue() {
     return {
         Model("ALDER", "대형 트럭",
-              {Submodel("STD", "ALDER 카고"), Submodel("WING", "ALDER 윙바디"), Submodel("DUMP", "ALDER 덤프")}),
+              {Submodel("STD", "ALDER 카고"), Submodel("WING", "ALDER 윙바디"),
+               Submodel("DUMP", "ALDER 덤프")}),
         Model("ALDER", "대형 트럭 구형", {Submodel("OLD", "ALDER 구형")}),
         Model("BIRCH", "중형 트럭", {Submodel("B1", "BIRCH 카고")}),
         Model("", "이름만", {Submodel("Z", "무명")}),
