@@ -106,6 +106,9 @@ void DLG_CAR_SELECT::ShowSubmodelRows() {
 }
 
 void DLG_CAR_SELECT::OnModelChosen(int row) {
+    // Pressing the model already selected changes nothing; the submodel chosen stays.
+    if (row == m_lists.ModelRow())
+        return;
     m_lists.SelectModel(row);
     ShowSubmodelRows();
     Invalidate();

@@ -83,6 +83,8 @@ TEST_F(CarSelectTest, NextWithBothRowsSelectsTheVehicleAndShowsTheUpdateScreen) 
     EXPECT_EQ(screen->SubmodelList().Current(), 2); // the last submodel
     PressRow(*screen, kSubmodelList, 1);
     EXPECT_EQ(screen->Lists().SubmodelRow(), 1);
+    PressRow(*screen, kModelList, 0); // the same model again: the submodel stays
+    EXPECT_EQ(screen->SubmodelList().Current(), 1);
     screen->Buttons().ClickById(DLG_CAR_SELECT::kNextId);
     EXPECT_EQ(Shown(), std::vector<ScreenKind>{ScreenKind::Update});
     EXPECT_NE(UI_GetCurrent(), screen);
