@@ -64,7 +64,6 @@ class DLG_CAR_SELECT : public DLG_BASE {
     // Drawing (DLG_CAR_SELECT_Draw.cpp).
     void DrawPicture(XDC& dc);
     void DrawHints(XDC& dc);
-    XBMP* PictureFor(const workflow::ModelEntry& model);
 
     std::optional<workflow::KeepAwake> m_keepAwake;
     UILIST m_modelList;
@@ -73,7 +72,6 @@ class DLG_CAR_SELECT : public DLG_BASE {
     media::MediaWatch m_watch;
     XBMP m_submodelPicture;
     const void* m_submodelPictureSource = nullptr; // the pixel block m_submodelPicture was made from
-    XBMP m_builtInPicture;
     bool m_cameFromMain = false;
     bool m_userActed = false;
     bool m_left = false;
