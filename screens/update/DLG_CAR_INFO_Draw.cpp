@@ -1,0 +1,225 @@
+// DLG_CAR_INFO's painting: frame, buttons, the vehicle and its versions, the notes, the progress
+// area and the busy animation.
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+
+#include "app/AppState.h"
+#include "app/CommonSkin.h"
+#include "screens/ScreenFrame.h"
+#include "screens/update/DLG_CAR_INFO.h"
+#include "uikit/draw/XDC.h"
+#include "uikit/draw/XTheme.h"
+#include "uikit/util/UiDebugLog.h"
+#include "workflow/controller/ProgressText.h"
+
+namespace screens {
+namespace {
+
+using workflow::FormatSize;
+
+constexpr int kPictureX = 64, kPictureY = 220, kPictureW = 290, kPictureH = 150;
+constexpr uint32_t kWhite = 0xFFFFFFFF, kValue = 0xFF35FFC4, kHeading = 0xFFE7B687;
+constexpr uint32_t kNote = 0xFF94736A, kStatus = 0xFF83382D, kTotalText = 0xFFFF5A00, kCurrentText = 0xFF82382C;
+constexpr XRECT kStatusRect{385, 386, 845, 430};
+constexpr XRECT kTotalBar{600, 495, 820, 503}, kTotalLine{400, 493, 600, 505}, kCountLine{838, 493, 900, 504};
+constexpr XRECT kCurrentBar{600, 477, 820, 485}, kCurrentLine{400, 475, 600, 487};
+constexpr XRECT kFolderLine{190, 400, 600, 426};
+constexpr size_t kFolderChars = 64;
+
+// CommonSkin::vehicles holds the pack numbers 34 … 40, 42, 43 in that order.
+XBMP* SkinVehicle(int number) {
+    static const int kNumbers[] = {34, 35, 36, 37, 38, 39, 40, 42, 43};
+    auto& vehicles = app::Skin().vehicles;
+    for (size_t i = 0; i < vehicles.size(); ++i) {
+        if (kNumbers[i] == number)
+            return &vehicles[i];
+    }
+    return nullptr;
+}
+
+void Text(XDC& dc, const std::string& text, const XRECT& rect, uint32_t colour, int font, unsigned flags = 0) {
+    dc.SetFontHeight(font);
+    dc.SetTextColor(colour);
+    dc.DrawText(text, -1, rect, flags | XDT_VCENTER);
+}
+
+std::string Format(const char* format, int value) {
+    char text[128];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+// A percentage above 100 is drawn as 100 and logged.
+int Drawn(int percent) {
+    if (percent > 100)
+        UI_DebugLog("  DrawProgress_current Percent Error: %d \n", percent);
+    return workflow::ClampPercent(percent);
+}
+
+// At most `count` characters: the end of a long path is the part that tells folders apart.
+std::string ShortenChars(const std::string& text, size_t count) {
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+            starts.push_back(i);
+    }
+    if (starts.size() <= count)
+        return text;
+    return "..." + text.substr(starts[starts.size() - (count - 3)]);
+}
+
+std::string StatusLine(const workflow::ProgressView& v, int percent) {
+    switch (v.state) {
+    case workflow::CURRENT_STATE_READY:
+        return workflow::UpdateController::DriveSelected() ? "업데이트를 시작해주세요." : "다운로드를 시작해주세요.";
+    case workflow::CURRENT_STATE_DOWNLOAD_PAUSE:
+        return Format("다운로드 일시중지 (%d%%)", percent);
+    case workflow::CURRENT_STATE_DOWNLOAD_END:
+        return Format("다운로드 완료 (%d%%)", percent);
+    case workflow::CURRENT_STATE_FORMAT_START:
+        return "포맷 시작";
+    case workflow::CURRENT_STATE_FORMAT_END:
+        return "포맷 종료";
+    case workflow::CURRENT_STATE_COPY_START:
+        return Format("복사 중 (%d%%)", percent);
+    case workflow::CURRENT_STATE_COPY_END:
+        return "복사 완료";
+    default:
+        return Format("다운로드 중 (%d%%)", percent);
+    }
+}
+
+} // namespace
+
+void DLG_CAR_INFO::OnPaint(XDC& dc) {
+    DrawScreenFrame(dc, TitleBand::SelectionUpdate, Body::Update);
+    m_buttons.DrawAll(dc);
+    DrawVehicle(dc);
+    DrawTexts(dc);
+    const workflow::ProgressView v = m_controller.View();
+    DrawProgress(dc, v);
+    Text(dc, ShortenChars(m_folder, kFolderChars), kFolderLine, theme::kMuted, 14);
+    DrawBusy(dc, v);
+}
+
+void DLG_CAR_INFO::DrawVehicle(XDC& dc) {
+    if (m_hasSubmodelPicture) {
+        const int w = m_submodelPicture.Width(), h = m_submodelPicture.Height();
+        if (w <= kPictureW && h <= kPictureH) {
+            m_submodelPicture.Draw(dc, kPictureX, kPictureY);
+            return;
+        }
+        // A server picture larger than the picture area would cover the texts: shrink it to fit.
+        const double scale = std::min(static_cast<double>(kPictureW) / w, static_cast<double>(kPictureH) / h);
+        const int dw = std::max(1, static_cast<int>(w * scale)), dh = std::max(1, static_cast<int>(h * scale));
+        m_submodelPicture.DrawStretched(dc, XRECT{kPictureX, kPictureY, kPictureX + dw, kPictureY + dh},
+                                        XRECT{0, 0, w, h});
+        return;
+    }
+    const struct {
+        const char* code;
+        int picture;
+    } builtIn[] = {{"JQ", 42}, {"JW", 43}, {"JX", 39}, {"JZ", 40}};
+    for (const auto& b : builtIn) {
+        if (m_modelCode.find(b.code) != std::string::npos) {
+            if (XBMP* picture = SkinVehicle(b.picture))
+                picture->Draw(dc, kPictureX, kPictureY);
+            return;
+        }
+    }
+}
+
+void DLG_CAR_INFO::DrawTexts(XDC& dc) {
+    std::string app, map;
+    {
+        app::AppState& s = app::App();
+        std::lock_guard lock(s.mutex);
+        app = s.latest.app;
+        map = s.latest.map;
+    }
+    Text(dc, "차종:", {384, 232, 484, 252}, kWhite, 14);
+    Text(dc, m_modelName, {428, 232, 784, 252}, kValue, 14);
+    Text(dc, "모델명:", {484, 232, 584, 252}, kWhite, 14);
+    Text(dc, m_submodelName, {539, 232, 884, 252}, kValue, 14);
+    Text(dc, "최신 버전정보", {384, 271, 470, 291}, kHeading, 14);
+    Text(dc, "소프트웨어 :", {384, 295, 484, 315}, kWhite, 14);
+    Text(dc, app, {464, 295, 784, 315}, kValue, 14);
+    Text(dc, "지도데이터 :", {384, 315, 484, 335}, kWhite, 14);
+    Text(dc, map, {464, 314, 784, 334}, kValue, 14);
+    Text(dc, "※ 업데이트는 평균 30~50분 소요됩니다. (PC 및 네트워크 환경에 따라 다를 수 있습니다.)",
+         {66, 525, 526, 535}, kNote, 14);
+    DrawVersionText(dc);
+}
+
+void DLG_CAR_INFO::DrawProgress(XDC& dc, const workflow::ProgressView& v) {
+    const bool copying = v.state == workflow::CURRENT_STATE_COPY_START;
+    const bool copied = v.state == workflow::CURRENT_STATE_COPY_END;
+    const int total = Drawn(copying ? workflow::Percent(v.copiedBytes, v.totalBytes)
+                                    : workflow::Percent(v.bytesDone, v.totalBytes));
+    Text(dc, StatusLine(v, total), kStatusRect, kStatus, 18, XDT_HCENTER);
+    const bool downloading = v.state == workflow::CURRENT_STATE_DOWNLOAD_START ||
+                             v.state == workflow::CURRENT_STATE_DOWNLOAD_RESUME;
+    if (downloading && !v.speedText.empty())
+        Text(dc, v.speedText, {385, 455, 845, 470}, kCurrentText, 13, XDT_HCENTER);
+
+    std::string totalText, countText;
+    if (copying) {
+        totalText = "전체: " + FormatSize(v.copiedBytes) + "/" + FormatSize(v.totalBytes);
+        countText = std::to_string(v.filesCopied) + "/" + std::to_string(v.fileCount);
+    } else if (copied) {
+        totalText = "용량: " + FormatSize(v.totalBytes) + "/" + FormatSize(v.totalBytes);
+        countText = std::to_string(v.fileCount) + "/" + std::to_string(v.fileCount);
+    } else {
+        totalText = "전체: " + FormatSize(v.bytesDone) + "/" + FormatSize(v.totalBytes);
+        countText = std::to_string(v.filesDone) + "/" + std::to_string(v.fileCount);
+    }
+    Text(dc, totalText, kTotalLine, kTotalText, 14);
+    Text(dc, countText, kCountLine, kTotalText, 14);
+    DrawThemeProgressBar(dc, kTotalBar, copied ? 100 : total);
+
+    uint64_t bytes = v.fileBytes, size = v.fileTotal;
+    std::string name = v.fileName;
+    if (copying || copied) {
+        size = v.copyFileSize;
+        bytes = copied ? v.copyFileSize : v.copyFileBytes;
+        name = v.copyFileName;
+    }
+    const int current = copied ? 100 : Drawn(workflow::Percent(bytes, size));
+    char line[160];
+    if (copying || copied)
+        std::snprintf(line, sizeof line, "%s/%s(%d%%)", FormatSize(bytes).c_str(), FormatSize(size).c_str(), current);
+    else
+        std::snprintf(line, sizeof line, "현재: %s/%s (%d%%)", FormatSize(bytes).c_str(), FormatSize(size).c_str(),
+                      current);
+    Text(dc, line, kCurrentLine, kCurrentText, 14);
+    DrawThemeProgressBar(dc, kCurrentBar, current);
+    if (!name.empty())
+        Text(dc, name, {600, 462, 820, 476}, kCurrentText, 12);
+}
+
+void DLG_CAR_INFO::DrawBusy(XDC& dc, const workflow::ProgressView& v) {
+    const int frames = m_busy.Load() == 1 ? std::max(1, m_busy.Width() / 26) : 1;
+    if (v.busyPopup || v.state == 0 || v.state == 4 || v.state == 8 || v.state == 9)
+        return;
+    const bool copying = v.state == workflow::CURRENT_STATE_COPY_START;
+    const int percent = copying ? workflow::Percent(v.copiedBytes, v.totalBytes)
+                                : workflow::Percent(v.bytesDone, v.totalBytes);
+    const bool tens = percent >= 10;
+    int x = -1;
+    bool advance = true;
+    if (v.state == workflow::CURRENT_STATE_DOWNLOAD_START || v.state == workflow::CURRENT_STATE_DOWNLOAD_RESUME) {
+        x = tens ? 675 : 690;
+    } else if (v.state == workflow::CURRENT_STATE_DOWNLOAD_PAUSE) {
+        x = tens ? 635 : 650;
+        advance = false;
+    } else if (copying) {
+        x = tens ? 705 : 720;
+    }
+    if (x >= 0)
+        m_busy.Draw(dc, x, 397, m_busyFrame % frames, 0);
+    if (advance)
+        m_busyFrame = (m_busyFrame + 1) % frames;
+}
+
+} // namespace screens

@@ -1,0 +1,43 @@
+#include "screens/update/UpdateScreen.h"
+
+#include "app/Settings.h"
+#include "media/MediaSeams.h"
+#include "platform/Ui.h"
+#include "screens/ScreenNavigation.h"
+#include "screens/update/DLG_CAR_INFO.h"
+#include "uikit/draw/ScreenBuffer.h"
+#include "uikit/views/UiViews.h"
+#include "workflow/controller/ControllerRegistry.h"
+
+namespace screens {
+namespace {
+
+// The format and clearing workers close the wait popup from their threads.
+void CloseWaitPopupFromWorker() {
+    platform::UiPost([] { CloseWaitPopup(); });
+}
+
+// A new download folder: the update screen looks up its version record and lists there.
+void PrepareAgain() {
+    if (DLG_CAR_INFO* screen = CurrentUpdateScreen())
+        screen->Controller().PrepareUpdate();
+}
+
+} // namespace
+
+void OpenUpdateScreen() {
+    auto* view = UI_Create<DLG_CAR_INFO>();
+    UI_SetRoot(view);
+    UI_Show(view, nullptr);
+    UI_Activate(view, nullptr);
+    Screen_Invalidate(nullptr);
+}
+
+void RegisterUpdateScreen() {
+    SetScreenOpener(ScreenKind::Update, &OpenUpdateScreen);
+    workflow::InstallControllerSeams();
+    media::SetWaitPopupCloser(&CloseWaitPopupFromWorker);
+    app::SettingsUiHooks().prepareUpdate = PrepareAgain;
+}
+
+} // namespace screens
