@@ -37,6 +37,8 @@ void ShowDriveChooser() {
         g_chooser = UI_Create<SingletonChooser>();
         g_chooser->ArmTimer();
     }
+    // A full screen is the bottom view: current again whenever a popup over it closes.
+    UI_SetRoot(g_chooser);
     UI_Show(g_chooser, nullptr);
     UI_Activate(g_chooser, nullptr);
     g_chooser->RefreshDrives();

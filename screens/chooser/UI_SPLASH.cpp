@@ -48,8 +48,8 @@ int UI_SPLASH::RefreshDrives() {
     const int count = media::ScanRemovableDrives(m_drives);
     if (count >= 1) {
         m_list.SetCurrent(0);
-        ShowCurrentInField();
     }
+    ShowCurrentInField(); // empty when no drive is left
     Screen_Invalidate(nullptr);
     return count;
 }

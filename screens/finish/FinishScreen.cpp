@@ -30,6 +30,8 @@ void ShowFinishScreen() {
     if (g_finish == nullptr) {
         g_finish = UI_Create<SingletonFinish>();
     }
+    // A full screen is the bottom view: current again whenever a popup over it closes.
+    UI_SetRoot(g_finish);
     UI_Show(g_finish, nullptr);
     UI_Activate(g_finish, nullptr);
     Screen_Invalidate(nullptr);

@@ -56,6 +56,8 @@ void ShowMainScreen() {
         g_main = UI_Create<SingletonMainScreen>();
     }
     g_main->ResetForShow();
+    // A full screen is the bottom view: current again whenever a popup over it closes.
+    UI_SetRoot(g_main);
     UI_Show(g_main, nullptr);
     UI_Activate(g_main, nullptr);
     Screen_Invalidate(nullptr);
