@@ -259,8 +259,12 @@ workflow::UpdateUiHooks DLG_CAR_INFO::MakeHooks() {
     h.isWaitOpen = [] { return IsWaitPopupOpen(); };
     h.showStartFace = [this](bool on) { RunOnUi([on](DLG_CAR_INFO& s) { s.SetMainFace(kStartFace, on); }); };
     h.showPauseFace = [this](bool on) { RunOnUi([on](DLG_CAR_INFO& s) { s.SetMainFace(kPauseFace, on); }); };
-    h.setMainButtonText = [this](const std::string& t) { RunOnUi([t](DLG_CAR_INFO& s) { s.SetMainText(t); }); };
-    h.setMainButtonEnabled = [this](bool on) { RunOnUi([on](DLG_CAR_INFO& s) { s.SetEnabled(kMainId, on); }); };
+    h.setMainButtonText = [this](const std::string& t) {
+        RunOnUi([t](DLG_CAR_INFO& s) { s.SetMainText(t); });
+    };
+    h.setMainButtonEnabled = [this](bool on) {
+        RunOnUi([on](DLG_CAR_INFO& s) { s.SetEnabled(kMainId, on); });
+    };
     h.setSetupControlsEnabled = [this](bool on) { RunOnUi([on](DLG_CAR_INFO& s) { s.LockSetup(on); }); };
     h.setCheckBoxEnabled = [this](bool on) {
         RunOnUi([on](DLG_CAR_INFO& s) {
@@ -270,7 +274,9 @@ workflow::UpdateUiHooks DLG_CAR_INFO::MakeHooks() {
     };
     h.setHomeVisible = [this](bool on) { RunOnUi([on](DLG_CAR_INFO& s) { s.SetVisible(kHomeId, on); }); };
     // The title bar's close button is the first 1006; the bottom one stays usable.
-    h.setCloseEnabled = [this](bool on) { RunOnUi([on](DLG_CAR_INFO& s) { s.SetEnabled(kCloseId, on, 0); }); };
+    h.setCloseEnabled = [this](bool on) {
+        RunOnUi([on](DLG_CAR_INFO& s) { s.SetEnabled(kCloseId, on, 0); });
+    };
     h.stateChanged = [this](int) { RunOnUi([](DLG_CAR_INFO& s) { s.Invalidate(); }); };
     h.paintNow = [this] {
         Invalidate();

@@ -70,6 +70,7 @@ class DLG_CAR_INFO : public DLG_BASE {
     void DrawTexts(XDC& dc);
     void DrawProgress(XDC& dc, const workflow::ProgressView& v);
     void DrawBusy(XDC& dc, const workflow::ProgressView& v);
+    void DrawFolder(XDC& dc);
 
     std::thread::id m_uiThread = std::this_thread::get_id();
     uint64_t m_generation = 0;
@@ -81,15 +82,16 @@ class DLG_CAR_INFO : public DLG_BASE {
     bool m_left = false;
     std::string m_mainText;
     // Vehicle texts and pictures.
-    std::string m_folder;  // D\F
+    std::string m_folder; // D\F
     std::string m_modelCode, m_modelName, m_submodelName;
     XBMP m_submodelPicture;
     bool m_hasSubmodelPicture = false;
     XBMP m_busy;
     int m_busyFrame = 0;
+    int m_statusLeft = 845, m_statusRight = 845; // the status text's extent at the last paint
 };
 
 // The screen while it exists, else null.
 DLG_CAR_INFO* CurrentUpdateScreen();
 
-}  // namespace screens
+} // namespace screens

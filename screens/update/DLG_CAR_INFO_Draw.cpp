@@ -20,12 +20,17 @@ using workflow::FormatSize;
 
 constexpr int kPictureX = 64, kPictureY = 220, kPictureW = 290, kPictureH = 150;
 constexpr uint32_t kWhite = 0xFFFFFFFF, kValue = 0xFF35FFC4, kHeading = 0xFFE7B687;
-constexpr uint32_t kNote = 0xFF94736A, kStatus = 0xFF83382D, kTotalText = 0xFFFF5A00, kCurrentText = 0xFF82382C;
+constexpr uint32_t kNote = 0xFF94736A, kStatus = 0xFF83382D, kTotalText = 0xFFFF5A00,
+                   kCurrentText = 0xFF82382C;
 constexpr XRECT kStatusRect{385, 386, 845, 430};
 constexpr XRECT kTotalBar{600, 495, 820, 503}, kTotalLine{400, 493, 600, 505}, kCountLine{838, 493, 900, 504};
 constexpr XRECT kCurrentBar{600, 477, 820, 485}, kCurrentLine{400, 475, 600, 487};
 constexpr XRECT kFolderLine{190, 400, 600, 426};
 constexpr size_t kFolderChars = 64;
+// Left of the two bar lines, under the back and folder buttons: the file name and the speed.
+constexpr XRECT kNameLine{66, 475, 390, 487}, kSpeedLine{66, 493, 390, 505};
+// The note keeps its place but may run on to the card's edge rather than be cut.
+constexpr XRECT kNoteLine{66, 525, 860, 535};
 
 // CommonSkin::vehicles holds the pack numbers 34 … 40, 42, 43 in that order.
 XBMP* SkinVehicle(int number) {
@@ -38,7 +43,8 @@ XBMP* SkinVehicle(int number) {
     return nullptr;
 }
 
-void Text(XDC& dc, const std::string& text, const XRECT& rect, uint32_t colour, int font, unsigned flags = 0) {
+void Text(XDC& dc, const std::string& text, const XRECT& rect, uint32_t colour, int font,
+          unsigned flags = 0) {
     dc.SetFontHeight(font);
     dc.SetTextColor(colour);
     dc.DrawText(text, -1, rect, flags | XDT_VCENTER);
@@ -72,7 +78,8 @@ std::string ShortenChars(const std::string& text, size_t count) {
 std::string StatusLine(const workflow::ProgressView& v, int percent) {
     switch (v.state) {
     case workflow::CURRENT_STATE_READY:
-        return workflow::UpdateController::DriveSelected() ? "업데이트를 시작해주세요." : "다운로드를 시작해주세요.";
+        return workflow::UpdateController::DriveSelected() ? "업데이트를 시작해주세요."
+                                                           : "다운로드를 시작해주세요.";
     case workflow::CURRENT_STATE_DOWNLOAD_PAUSE:
         return Format("다운로드 일시중지 (%d%%)", percent);
     case workflow::CURRENT_STATE_DOWNLOAD_END:
@@ -99,8 +106,22 @@ void DLG_CAR_INFO::OnPaint(XDC& dc) {
     DrawTexts(dc);
     const workflow::ProgressView v = m_controller.View();
     DrawProgress(dc, v);
-    Text(dc, ShortenChars(m_folder, kFolderChars), kFolderLine, theme::kMuted, 14);
+    DrawFolder(dc);
     DrawBusy(dc, v);
+}
+
+// The folder line shares its row with the centred status line: it is shortened from the front
+// until it ends before the status text begins.
+void DLG_CAR_INFO::DrawFolder(XDC& dc) {
+    dc.SetFontHeight(14);
+    const int limit = m_statusLeft - 12;
+    std::string text = ShortenChars(m_folder, kFolderChars);
+    for (size_t chars = kFolderChars; chars > 8 && kFolderLine.left + dc.MeasureText(text).cx > limit;
+         chars -= 2)
+        text = ShortenChars(m_folder, chars);
+    XRECT line = kFolderLine;
+    line.right = std::min(line.right, limit);
+    Text(dc, text, line, theme::kMuted, 14);
 }
 
 void DLG_CAR_INFO::DrawVehicle(XDC& dc) {
@@ -112,7 +133,8 @@ void DLG_CAR_INFO::DrawVehicle(XDC& dc) {
         }
         // A server picture larger than the picture area would cover the texts: shrink it to fit.
         const double scale = std::min(static_cast<double>(kPictureW) / w, static_cast<double>(kPictureH) / h);
-        const int dw = std::max(1, static_cast<int>(w * scale)), dh = std::max(1, static_cast<int>(h * scale));
+        const int dw = std::max(1, static_cast<int>(w * scale)),
+                  dh = std::max(1, static_cast<int>(h * scale));
         m_submodelPicture.DrawStretched(dc, XRECT{kPictureX, kPictureY, kPictureX + dw, kPictureY + dh},
                                         XRECT{0, 0, w, h});
         return;
@@ -148,7 +170,7 @@ void DLG_CAR_INFO::DrawTexts(XDC& dc) {
     Text(dc, "지도데이터 :", {384, 315, 484, 335}, kWhite, 14);
     Text(dc, map, {464, 314, 784, 334}, kValue, 14);
     Text(dc, "※ 업데이트는 평균 30~50분 소요됩니다. (PC 및 네트워크 환경에 따라 다를 수 있습니다.)",
-         {66, 525, 526, 535}, kNote, 14);
+         kNoteLine, kNote, 14);
     DrawVersionText(dc);
 }
 
@@ -157,11 +179,15 @@ void DLG_CAR_INFO::DrawProgress(XDC& dc, const workflow::ProgressView& v) {
     const bool copied = v.state == workflow::CURRENT_STATE_COPY_END;
     const int total = Drawn(copying ? workflow::Percent(v.copiedBytes, v.totalBytes)
                                     : workflow::Percent(v.bytesDone, v.totalBytes));
-    Text(dc, StatusLine(v, total), kStatusRect, kStatus, 18, XDT_HCENTER);
+    const std::string status = StatusLine(v, total);
+    Text(dc, status, kStatusRect, kStatus, 18, XDT_HCENTER);
+    const int width = static_cast<int>(dc.MeasureText(status).cx);
+    m_statusLeft = (kStatusRect.left + kStatusRect.right - width) / 2;
+    m_statusRight = m_statusLeft + width;
     const bool downloading = v.state == workflow::CURRENT_STATE_DOWNLOAD_START ||
                              v.state == workflow::CURRENT_STATE_DOWNLOAD_RESUME;
     if (downloading && !v.speedText.empty())
-        Text(dc, v.speedText, {385, 455, 845, 470}, kCurrentText, 13, XDT_HCENTER);
+        Text(dc, v.speedText, kSpeedLine, kCurrentText, 13, XDT_RIGHT);
 
     std::string totalText, countText;
     if (copying) {
@@ -188,36 +214,30 @@ void DLG_CAR_INFO::DrawProgress(XDC& dc, const workflow::ProgressView& v) {
     const int current = copied ? 100 : Drawn(workflow::Percent(bytes, size));
     char line[160];
     if (copying || copied)
-        std::snprintf(line, sizeof line, "%s/%s(%d%%)", FormatSize(bytes).c_str(), FormatSize(size).c_str(), current);
-    else
-        std::snprintf(line, sizeof line, "현재: %s/%s (%d%%)", FormatSize(bytes).c_str(), FormatSize(size).c_str(),
+        std::snprintf(line, sizeof line, "%s/%s(%d%%)", FormatSize(bytes).c_str(), FormatSize(size).c_str(),
                       current);
+    else
+        std::snprintf(line, sizeof line, "현재: %s/%s (%d%%)", FormatSize(bytes).c_str(),
+                      FormatSize(size).c_str(), current);
     Text(dc, line, kCurrentLine, kCurrentText, 14);
     DrawThemeProgressBar(dc, kCurrentBar, current);
     if (!name.empty())
-        Text(dc, name, {600, 462, 820, 476}, kCurrentText, 12);
+        Text(dc, name, kNameLine, kCurrentText, 13, XDT_RIGHT);
 }
 
 void DLG_CAR_INFO::DrawBusy(XDC& dc, const workflow::ProgressView& v) {
     const int frames = m_busy.Load() == 1 ? std::max(1, m_busy.Width() / 26) : 1;
     if (v.busyPopup || v.state == 0 || v.state == 4 || v.state == 8 || v.state == 9)
         return;
-    const bool copying = v.state == workflow::CURRENT_STATE_COPY_START;
-    const int percent = copying ? workflow::Percent(v.copiedBytes, v.totalBytes)
-                                : workflow::Percent(v.bytesDone, v.totalBytes);
-    const bool tens = percent >= 10;
-    int x = -1;
-    bool advance = true;
-    if (v.state == workflow::CURRENT_STATE_DOWNLOAD_START || v.state == workflow::CURRENT_STATE_DOWNLOAD_RESUME) {
-        x = tens ? 675 : 690;
-    } else if (v.state == workflow::CURRENT_STATE_DOWNLOAD_PAUSE) {
-        x = tens ? 635 : 650;
-        advance = false;
-    } else if (copying) {
-        x = tens ? 705 : 720;
-    }
-    if (x >= 0)
-        m_busy.Draw(dc, x, 397, m_busyFrame % frames, 0);
+    // The strip sits right after the status text: the text's measured width, not fixed places per
+    // number of digits, decides where, so that it never covers the text in any font.
+    const bool shown = v.state == workflow::CURRENT_STATE_DOWNLOAD_START ||
+                       v.state == workflow::CURRENT_STATE_DOWNLOAD_RESUME ||
+                       v.state == workflow::CURRENT_STATE_DOWNLOAD_PAUSE ||
+                       v.state == workflow::CURRENT_STATE_COPY_START;
+    const bool advance = v.state != workflow::CURRENT_STATE_DOWNLOAD_PAUSE;
+    if (shown)
+        m_busy.Draw(dc, m_statusRight + 8, 397, m_busyFrame % frames, 0);
     if (advance)
         m_busyFrame = (m_busyFrame + 1) % frames;
 }

@@ -10,4 +10,4 @@ void OpenUpdateScreen();
 // folder's preparation step. Once at start-up, on the UI thread.
 void RegisterUpdateScreen();
 
-}  // namespace screens
+} // namespace screens

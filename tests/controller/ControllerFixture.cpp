@@ -95,7 +95,9 @@ void ControllerTest::MakeController() {
     controller = std::make_unique<workflow::UpdateController>(std::move(ui), std::move(sv));
 }
 
-void ControllerTest::SelectDrive(const std::string& root) { app::App().selectedDrive = root; }
+void ControllerTest::SelectDrive(const std::string& root) {
+    app::App().selectedDrive = root;
+}
 
 void ControllerTest::StartDownloading(int need) {
     rec.totals.totalBytes = 100ull * need;
@@ -106,7 +108,8 @@ void ControllerTest::StartDownloading(int need) {
 }
 
 void ControllerTest::Event(int event, uint64_t value, const char* text) {
-    controller->OnDownloadProgress(event, static_cast<uint32_t>(value), static_cast<uint32_t>(value >> 32), text);
+    controller->OnDownloadProgress(event, static_cast<uint32_t>(value), static_cast<uint32_t>(value >> 32),
+                                   text);
 }
 
 void ControllerTest::ReportFile(const char* path, uint64_t size, uint64_t bytes, int result) {
@@ -115,4 +118,4 @@ void ControllerTest::ReportFile(const char* path, uint64_t size, uint64_t bytes,
     Event(download::DL_EVT_FILE_DONE, static_cast<uint64_t>(result), path);
 }
 
-}  // namespace controllertest
+} // namespace controllertest

@@ -13,9 +13,9 @@ namespace controllertest {
 
 struct Recorder {
     std::vector<int> states;
-    std::vector<std::string> popups;  // "title|text"
-    std::vector<bool> popupAnswers;   // answers in order; empty: yes
-    std::vector<std::string> faces;   // "start:1", "pause:1", ...
+    std::vector<std::string> popups; // "title|text"
+    std::vector<bool> popupAnswers;  // answers in order; empty: yes
+    std::vector<std::string> faces;  // "start:1", "pause:1", ...
     std::string mainText;
     bool mainEnabled = true;
     bool setupEnabled = true;
@@ -26,7 +26,7 @@ struct Recorder {
     int finishShown = 0, upToDateEnds = 0;
 
     // Services.
-    std::vector<int> fetchResults;  // returned in order; the last one repeats
+    std::vector<int> fetchResults; // returned in order; the last one repeats
     int fetchCalls = 0;
     workflow::ListTotals totals;
     bool diskHasRoom = true, mediumHasRoom = true;
@@ -34,13 +34,13 @@ struct Recorder {
     int downloadStarts = 0, pauses = 0, stops = 0, workerStops = 0;
     bool downloadStartsOk = true;
     std::vector<std::string> formats, clears, deleted;
-    std::vector<std::string> installs;  // "source|target"
+    std::vector<std::string> installs; // "source|target"
     bool mediumCurrent = false;
     uint64_t tick = 0;
 };
 
 class ControllerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -56,4 +56,4 @@ protected:
     std::unique_ptr<workflow::UpdateController> controller;
 };
 
-}  // namespace controllertest
+} // namespace controllertest

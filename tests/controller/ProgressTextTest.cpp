@@ -12,7 +12,8 @@ TEST(ProgressText, RemainingTime) {
     const struct {
         uint64_t seconds;
         const char* text;
-    } cases[] = {{3725, "1시간 2분"}, {125, "2분 5초"}, {42, "42초"}, {0, "0초"}, {60, "1분 0초"}, {3600, "1시간 0분"}};
+    } cases[] = {{3725, "1시간 2분"}, {125, "2분 5초"}, {42, "42초"},
+                 {0, "0초"},          {60, "1분 0초"},  {3600, "1시간 0분"}};
     for (const auto& c : cases)
         EXPECT_EQ(FormatRemainingTime(c.seconds), c.text) << c.seconds;
 }
@@ -27,9 +28,8 @@ TEST(ProgressText, Sizes) {
     const struct {
         uint64_t bytes;
         const char* text;
-    } cases[] = {{0, "0Byte"},           {512, "512Byte"},          {1023, "1023Byte"},
-                 {1024, "1.00KB"},       {1536, "1.50KB"},          {1572864, "1.50MB"},
-                 {1073741824, "1.00GB"}, {5368709120ull, "5.00GB"}};
+    } cases[] = {{0, "0Byte"},     {512, "512Byte"},    {1023, "1023Byte"},     {1024, "1.00KB"},
+                 {1536, "1.50KB"}, {1572864, "1.50MB"}, {1073741824, "1.00GB"}, {5368709120ull, "5.00GB"}};
     for (const auto& c : cases)
         EXPECT_EQ(FormatSize(c.bytes), c.text) << c.bytes;
 }
@@ -53,7 +53,7 @@ TEST(ProgressText, BaseName) {
 TEST(SpeedSampler, RecomputesEveryThreeSeconds) {
     SpeedSampler s;
     EXPECT_FALSE(s.Sample(1000, 0, 10000000));
-    EXPECT_FALSE(s.Sample(3999, 500000, 10000000));  // not yet 3000 ms
+    EXPECT_FALSE(s.Sample(3999, 500000, 10000000)); // not yet 3000 ms
     EXPECT_TRUE(s.Sample(4000, 3 * 1572864, 10000000 + 3 * 1572864));
     EXPECT_EQ(s.Text(), "1.50 MB/sec,  6초");
     // The sampler started over: the next sample is a first one.
@@ -63,4 +63,4 @@ TEST(SpeedSampler, RecomputesEveryThreeSeconds) {
     EXPECT_EQ(s.Text(), "");
 }
 
-}  // namespace
+} // namespace

@@ -24,7 +24,9 @@ TEST_F(ControllerTest, AllFilesPresentGoesStraightToTheMediumPhase) {
     EXPECT_FALSE(rec.closeEnabled);
     EXPECT_FALSE(rec.homeVisible);
     EXPECT_FALSE(rec.setupEnabled);
-    EXPECT_EQ(rec.popups.front(), "이동식 저장매체 포맷|이동식 저장매체에 저장된 데이터가 모두 삭제됩니다.\n\n계속 진행하시겠습니까?");
+    EXPECT_EQ(
+        rec.popups.front(),
+        "이동식 저장매체 포맷|이동식 저장매체에 저장된 데이터가 모두 삭제됩니다.\n\n계속 진행하시겠습니까?");
 }
 
 TEST_F(ControllerTest, DecliningTheFormatKeepsTheScreenReady) {
@@ -74,23 +76,23 @@ TEST_F(ControllerTest, PauseAndResumeCountFinishedFilesOnce) {
     Event(download::DL_EVT_FILE_BEGIN, 40, "b.bin");
     EXPECT_EQ(controller->View().bytesDone, 140u);
 
-    controller->MainButtonClicked();  // pause
+    controller->MainButtonClicked(); // pause
     EXPECT_EQ(controller->GetCurrentUpdateState(), CURRENT_STATE_DOWNLOAD_PAUSE);
     EXPECT_EQ(rec.pauses, 1);
     EXPECT_EQ(rec.faces.back(), "start:0");
-    controller->OnBatchStoppedPaused(1);  // the batch ended paused
+    controller->OnBatchStoppedPaused(1); // the batch ended paused
     EXPECT_TRUE(rec.mainEnabled);
 
-    controller->MainButtonClicked();  // resume
+    controller->MainButtonClicked(); // resume
     EXPECT_EQ(rec.states, (V{11, 12, 1, 2, 3}));
     EXPECT_EQ(rec.faces.back(), "pause:1");
     EXPECT_EQ(rec.downloadStarts, 2);
-    EXPECT_EQ(rec.freeSpaceAsked.back(), 160u);  // what is left to download
+    EXPECT_EQ(rec.freeSpaceAsked.back(), 160u); // what is left to download
 
     // The resumed batch reports the finished file and the partial bytes again.
     ReportFile("D:\\Download\\CAR\\a.bin", 100, 100);
     EXPECT_EQ(controller->View().filesDone, 1);
-    EXPECT_EQ(controller->View().bytesDone, 140u);  // held until the reports catch up
+    EXPECT_EQ(controller->View().bytesDone, 140u); // held until the reports catch up
     Event(download::DL_EVT_TOTAL, 100, "D:\\Download\\CAR\\b.bin");
     Event(download::DL_EVT_BYTES, 40);
     Event(download::DL_EVT_BYTES, 60);
@@ -103,7 +105,7 @@ TEST_F(ControllerTest, PauseAndResumeCountFinishedFilesOnce) {
 
 TEST_F(ControllerTest, APauseReportedByTheDownloaderEndsInThePausedState) {
     StartDownloading(2);
-    Event(download::DL_EVT_PAUSED);  // a broken connection
+    Event(download::DL_EVT_PAUSED); // a broken connection
     EXPECT_EQ(controller->GetCurrentUpdateState(), CURRENT_STATE_DOWNLOAD_PAUSE);
     EXPECT_EQ(rec.pauses, 1);
     EXPECT_FALSE(rec.mainEnabled);
@@ -124,17 +126,17 @@ TEST_F(ControllerTest, CrcFailureWithRetryDeletesTheFileAndFetchesTheListsAgain)
     ReportFile("D:\\Download\\CAR\\a.bin", 100, 100, download::DL_ERR_CRC);
     ReportFile("D:\\Download\\CAR\\b.bin", 100, 100);
     Event(download::DL_EVT_BATCH_DONE);
-    EXPECT_EQ(controller->GetCurrentUpdateState(), CURRENT_STATE_DOWNLOAD_START);  // nothing on the worker
+    EXPECT_EQ(controller->GetCurrentUpdateState(), CURRENT_STATE_DOWNLOAD_START); // nothing on the worker
     rec.totals.needCount = 1;
     controller->OnTick();
-    EXPECT_EQ(rec.popups.back(),
-              "다운로드 실패|다운로드에 실패한 파일이 존재합니다. \n해당 파일에 대하여 다시 다운로드를 진행하시겠습니까?");
+    EXPECT_EQ(rec.popups.back(), "다운로드 실패|다운로드에 실패한 파일이 존재합니다. \n해당 파일에 대하여 "
+                                 "다시 다운로드를 진행하시겠습니까?");
     EXPECT_EQ(rec.deleted, std::vector<std::string>{"D:\\Download\\CAR\\a.bin"});
     EXPECT_EQ(rec.fetchCalls, 2);
     EXPECT_EQ(rec.downloadStarts, 2);
     EXPECT_TRUE(controller->FailedFiles().empty());
     EXPECT_EQ(rec.states, (V{11, 12, 1, 0, 11, 12, 1}));
-    controller->OnTick();  // handled once
+    controller->OnTick(); // handled once
     EXPECT_EQ(rec.fetchCalls, 2);
 }
 
@@ -160,7 +162,8 @@ TEST_F(ControllerTest, FormatFailureDeselectsTheDriveAndShowsTheFinishScreen) {
     app::App().formatResult.store(0);
     controller->AsyncChangeCurrentUpdateState(6);
     controller->OnTick();
-    EXPECT_EQ(rec.popups.back(), "포맷|FAT32 포맷을 하는 데 실패하였습니다. \n이동식 저장매체를 확인해 주세요.");
+    EXPECT_EQ(rec.popups.back(),
+              "포맷|FAT32 포맷을 하는 데 실패하였습니다. \n이동식 저장매체를 확인해 주세요.");
     EXPECT_TRUE(app::App().selectedDrive.empty());
     EXPECT_EQ(controller->GetCurrentUpdateState(), CURRENT_STATE_DOWNLOAD_END);
     EXPECT_EQ(rec.finishShown, 1);
@@ -239,11 +242,11 @@ TEST_F(ControllerTest, PendingSlotKeepsOnlyTheLastValue) {
     controller->OnTick();
     EXPECT_EQ(controller->PendingState(), -1);
     EXPECT_EQ(app::App().copyFinished.load(), 1);
-    EXPECT_EQ(rec.states, V{9});  // onCopyEnd (8) never ran
+    EXPECT_EQ(rec.states, V{9}); // onCopyEnd (8) never ran
     EXPECT_EQ(rec.popups.back(), "미레보|이동식 저장매체 복사 완료.");
     EXPECT_EQ(rec.finishShown, 1);
 
-    controller->AsyncChangeCurrentUpdateState(42);  // unknown values are dropped
+    controller->AsyncChangeCurrentUpdateState(42); // unknown values are dropped
     controller->OnTick();
     EXPECT_EQ(controller->PendingState(), -1);
     EXPECT_EQ(rec.finishShown, 1);
@@ -299,5 +302,5 @@ TEST_F(ControllerTest, LeavingStopsTheBatchAndTheWorkers) {
     EXPECT_EQ(rec.workerStops, 1);
 }
 
-}  // namespace
-}  // namespace controllertest
+} // namespace
+} // namespace controllertest

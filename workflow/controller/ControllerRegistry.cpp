@@ -18,7 +18,7 @@ template <typename Fn> void WithController(Fn&& fn) {
         fn(*g_controller);
 }
 
-}  // namespace
+} // namespace
 
 void SetCurrentUpdateController(UpdateController* controller) {
     std::lock_guard lock(g_mutex);
@@ -49,4 +49,4 @@ void InstallControllerSeams() {
     media::SetCopyBytesReporter(&CopyProgressCallback);
 }
 
-}  // namespace workflow
+} // namespace workflow

@@ -12,7 +12,7 @@ namespace workflow {
 
 class UpdateController;
 
-void SetCurrentUpdateController(UpdateController* controller);  // null unregisters
+void SetCurrentUpdateController(UpdateController* controller); // null unregisters
 
 void DownloadProgressCallback(int event, uint32_t low, uint32_t high, const char* text);
 void CopyProgressCallback(int event, uint32_t low, uint32_t high, const char* text);
@@ -22,4 +22,4 @@ void EnableButtonGroupOfController(int enabled);
 // Plugs the callbacks above into the download engine and the media seams.
 void InstallControllerSeams();
 
-}  // namespace workflow
+} // namespace workflow

@@ -2,7 +2,8 @@
 // The controller's messages to the user and their titles.
 namespace workflow {
 
-inline constexpr const char* kTextAlreadyCurrent = "이동식 저장매체의 지도는 이미 최신 데이터로 업데이트 되었습니다.";
+inline constexpr const char* kTextAlreadyCurrent =
+    "이동식 저장매체의 지도는 이미 최신 데이터로 업데이트 되었습니다.";
 inline constexpr const char* kTitleMediumUpdate = "이동식 저장매체 업데이트";
 inline constexpr const char* kTextFormatQuestion =
     "이동식 저장매체에 저장된 데이터가 모두 삭제됩니다.\n\n계속 진행하시겠습니까?";
@@ -13,10 +14,12 @@ inline constexpr const char* kTextLocalDiskFull = "다운로드 받을 로컬 �
 inline constexpr const char* kTextRetryFailed =
     "다운로드에 실패한 파일이 존재합니다. \n해당 파일에 대하여 다시 다운로드를 진행하시겠습니까?";
 inline constexpr const char* kTitleDownloadFailed = "다운로드 실패";
-inline constexpr const char* kTextFormatFailed = "FAT32 포맷을 하는 데 실패하였습니다. \n이동식 저장매체를 확인해 주세요.";
+inline constexpr const char* kTextFormatFailed =
+    "FAT32 포맷을 하는 데 실패하였습니다. \n이동식 저장매체를 확인해 주세요.";
 inline constexpr const char* kTitleFormatShort = "포맷";
 inline constexpr const char* kTextMediumFull = "업데이트 할 이동식 저장매체의 남은 용량이 부족합니다.";
-inline constexpr const char* kTextMediumFullAfterClear = "업데이트 할 이동식 저장매체의 남은 용량이 부족합니다. [2]";
+inline constexpr const char* kTextMediumFullAfterClear =
+    "업데이트 할 이동식 저장매체의 남은 용량이 부족합니다. [2]";
 inline constexpr const char* kTextMediumUnreadable = "업데이트 할 이동식 저장매체를 읽는데 실패했습니다.";
 inline constexpr const char* kTextCopyComplete = "이동식 저장매체 복사 완료.";
 inline constexpr const char* kTitleProgram = "미레보";
@@ -25,4 +28,4 @@ inline constexpr const char* kTextRetry = "재시도";
 inline constexpr const char* kFormatFormatting = "* 이동식 저장매체 (%c:\\)를 포맷 작업 중입니다.";
 inline constexpr const char* kFormatClearing = "* 이동식 저장매체 (%c:\\) 삭제 작업 중입니다.";
 
-}  // namespace workflow
+} // namespace workflow

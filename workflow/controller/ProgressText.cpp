@@ -49,11 +49,13 @@ int Percent(uint64_t part, uint64_t whole) {
     return p > 1000000 ? 1000000 : static_cast<int>(p);
 }
 
-int ClampPercent(int percent) { return percent < 0 ? 0 : (percent > 100 ? 100 : percent); }
+int ClampPercent(int percent) {
+    return percent < 0 ? 0 : (percent > 100 ? 100 : percent);
+}
 
 std::string BaseNameOf(const std::string& path) {
     const size_t cut = path.find_last_of("\\/");
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
-}  // namespace workflow
+} // namespace workflow

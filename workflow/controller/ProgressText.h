@@ -24,4 +24,4 @@ int ClampPercent(int percent);
 // The part of a path after its last separator ("/" counts as "\\").
 std::string BaseNameOf(const std::string& path);
 
-}  // namespace workflow
+} // namespace workflow

@@ -37,4 +37,4 @@ std::string SpeedSampler::Text() const {
     return m_text;
 }
 
-}  // namespace workflow
+} // namespace workflow

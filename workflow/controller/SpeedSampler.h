@@ -10,7 +10,7 @@
 namespace workflow {
 
 class SpeedSampler {
-public:
+  public:
     static constexpr uint64_t kIntervalMs = 3000;
 
     // True when the text was recomputed.
@@ -18,7 +18,7 @@ public:
     void Reset();
     std::string Text() const;
 
-private:
+  private:
     mutable std::mutex m_mutex;
     uint64_t m_firstTick = 0;
     uint64_t m_firstDone = 0;
@@ -26,4 +26,4 @@ private:
     std::string m_text;
 };
 
-}  // namespace workflow
+} // namespace workflow

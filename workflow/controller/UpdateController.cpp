@@ -71,7 +71,9 @@ bool UpdateController::DriveSelected() {
     return !s.selectedDrive.empty();
 }
 
-std::string UpdateController::TargetRoot() { return media::TargetDriveRoot(); }
+std::string UpdateController::TargetRoot() {
+    return media::TargetDriveRoot();
+}
 
 int UpdateController::MainButtonClicked() {
     if (DriveSelected() && m_services.isMediumCurrent && m_services.isMediumCurrent()) {
@@ -93,7 +95,8 @@ int UpdateController::MainButtonClicked() {
 int UpdateController::OnMainButton() {
     switch (GetCurrentUpdateState()) {
     case CURRENT_STATE_READY:
-        if (DriveSelected() && m_formatChosen && !Popup(kTextFormatQuestion, kTitleFormat, PopupKind::kYesNoWarning)) {
+        if (DriveSelected() && m_formatChosen &&
+            !Popup(kTextFormatQuestion, kTitleFormat, PopupKind::kYesNoWarning)) {
             if (m_ui.setSetupControlsEnabled)
                 m_ui.setSetupControlsEnabled(true);
             return 0;
@@ -116,7 +119,9 @@ int UpdateController::OnMainButton() {
     }
 }
 
-int UpdateController::PrepareUpdate() { return m_services.prepareUpdate ? m_services.prepareUpdate() : 0; }
+int UpdateController::PrepareUpdate() {
+    return m_services.prepareUpdate ? m_services.prepareUpdate() : 0;
+}
 
 int UpdateController::FetchFileLists() {
     const int result = m_services.fetchFileLists ? m_services.fetchFileLists() : -1;
@@ -201,4 +206,4 @@ void UpdateController::Call(const std::function<void()>& hook) const {
         hook();
 }
 
-}  // namespace workflow
+} // namespace workflow

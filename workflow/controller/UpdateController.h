@@ -27,8 +27,8 @@ struct ProgressView {
     bool busyPopup = false;
     uint64_t totalBytes = 0;
     int fileCount = 0;
-    uint64_t bytesDone = 0;  // received in this run plus present before it
-    int filesDone = 0;       // counted in this run plus present before it
+    uint64_t bytesDone = 0; // received in this run plus present before it
+    int filesDone = 0;      // counted in this run plus present before it
     uint64_t fileTotal = 0;
     uint64_t fileBytes = 0;
     std::string fileName;
@@ -41,7 +41,7 @@ struct ProgressView {
 };
 
 class UpdateController {
-public:
+  public:
     UpdateController(UpdateUiHooks ui, UpdateServices services);
     UpdateController(const UpdateController&) = delete;
     UpdateController& operator=(const UpdateController&) = delete;
@@ -98,7 +98,7 @@ public:
     int LastEvent() const { return m_lastEvent.load(); }
     std::vector<std::string> FailedFiles() const;
 
-private:
+  private:
     void SetTotals();
     uint64_t DoneBytes() const;
     void OnBatchDone();
@@ -151,10 +151,10 @@ private:
     std::atomic<uint64_t> m_copyLastPos{0};
     std::atomic<int> m_filesCopied{0};
 
-    mutable std::mutex m_textMutex;  // the names and the failed list
+    mutable std::mutex m_textMutex; // the names and the failed list
     std::string m_fileName;
     std::string m_copyFileName;
     std::vector<std::string> m_failed;
 };
 
-}  // namespace workflow
+} // namespace workflow

@@ -65,8 +65,9 @@ int UpdateController::onDownloadStart() {
     m_doneSincePause.store(0);
     m_sampler.Reset();
     SetTotals();
-    SetCurrentUpdateState(GetCurrentUpdateState() == CURRENT_STATE_DOWNLOAD_PAUSE ? CURRENT_STATE_DOWNLOAD_RESUME
-                                                                                 : CURRENT_STATE_DOWNLOAD_START);
+    SetCurrentUpdateState(GetCurrentUpdateState() == CURRENT_STATE_DOWNLOAD_PAUSE
+                              ? CURRENT_STATE_DOWNLOAD_RESUME
+                              : CURRENT_STATE_DOWNLOAD_START);
     if (m_ui.showPauseFace)
         m_ui.showPauseFace(true);
     const int last = m_lastEvent.load();
@@ -209,7 +210,8 @@ void UpdateController::OnFileDone(int result, const char* text) {
             std::lock_guard lock(m_textMutex);
             m_failed.push_back(path);
         }
-        app::LogBoth(result == download::DL_ERR_CRC ? "%s 파일의 Crc 값이 다릅니다." : "%s 파일의 크기가 다릅니다.",
+        app::LogBoth(result == download::DL_ERR_CRC ? "%s 파일의 Crc 값이 다릅니다."
+                                                    : "%s 파일의 크기가 다릅니다.",
                      path.c_str());
         break;
     }
@@ -251,4 +253,4 @@ void UpdateController::OnBatchDone() {
     }
 }
 
-}  // namespace workflow
+} // namespace workflow

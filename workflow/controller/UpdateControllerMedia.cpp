@@ -18,7 +18,7 @@ std::string WithDriveLetter(const char* format, const std::string& root) {
     return text;
 }
 
-}  // namespace
+} // namespace
 
 void UpdateController::onFormatStart() {
     app::LogBoth("onFormatStart()");
@@ -194,4 +194,4 @@ void UpdateController::OnCopyProgress(int event, uint32_t low, uint32_t high, co
     }
 }
 
-}  // namespace workflow
+} // namespace workflow

@@ -31,7 +31,7 @@ struct UpdateUiHooks {
     std::function<void(bool enabled)> setSetupControlsEnabled;
     std::function<void(bool enabled)> setCheckBoxEnabled;
     std::function<void(bool visible)> setHomeVisible;
-    std::function<void(bool enabled)> setCloseEnabled;  // the title bar's close button
+    std::function<void(bool enabled)> setCloseEnabled; // the title bar's close button
     std::function<void()> paintNow;
     // Every state the controller enters (any thread), for the screen's repaint.
     std::function<void(int state)> stateChanged;
@@ -42,16 +42,16 @@ struct UpdateUiHooks {
 
 // The numbers of the current file list.
 struct ListTotals {
-    uint64_t totalBytes = 0;    // every listed file
+    uint64_t totalBytes = 0; // every listed file
     int fileCount = 0;
-    int needCount = 0;          // still to download
-    uint64_t presentBytes = 0;  // files complete before the run
+    int needCount = 0;         // still to download
+    uint64_t presentBytes = 0; // files complete before the run
     int presentCount = 0;
-    uint64_t partialBytes = 0;  // partial files before the run
+    uint64_t partialBytes = 0; // partial files before the run
 };
 
 struct UpdateServices {
-    std::function<int()> prepareUpdate;    // 1 or 0
+    std::function<int()> prepareUpdate; // 1 or 0
     std::function<bool()> isMediumCurrent;
     // −1 (the failure was already told), 0 nothing to download, 1 something to download.
     std::function<int()> fetchFileLists;
@@ -63,7 +63,7 @@ struct UpdateServices {
     std::function<bool()> startDownload;
     std::function<void()> pauseDownload;
     std::function<void()> stopDownload;
-    std::function<bool()> batchEnded;  // no batch worker is running any more
+    std::function<bool()> batchEnded; // no batch worker is running any more
     std::function<void(const std::string& drive)> startFormat;
     std::function<void(const std::string& root)> startClear;
     // Creates D and D\F, registers the copy reporters and starts the copy worker.
@@ -71,12 +71,12 @@ struct UpdateServices {
     std::function<void()> stopAllWorkers;
     std::function<void(const std::string& path)> deleteFileIfExists;
     std::function<uint64_t()> tickMs;
-    std::function<std::string()> downloadFolder;  // D
-    std::function<std::string()> vehicleFolder;   // D\F
-    std::function<std::string()> timeStamp;       // "%04d-%02d-%02d %02d:%02d:%02d", local time
+    std::function<std::string()> downloadFolder; // D
+    std::function<std::string()> vehicleFolder;  // D\F
+    std::function<std::string()> timeStamp;      // "%04d-%02d-%02d %02d:%02d:%02d", local time
 };
 
 // The real layers: workflow/versions, download, media, platform.
 UpdateServices DefaultUpdateServices();
 
-}  // namespace workflow
+} // namespace workflow

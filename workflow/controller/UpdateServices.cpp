@@ -84,7 +84,7 @@ bool StartCopy(const std::string& source, const std::string& target) {
     return media::StartInstall(std::string_view(source), std::string_view(target));
 }
 
-}  // namespace
+} // namespace
 
 UpdateServices DefaultUpdateServices() {
     UpdateServices s;
@@ -111,7 +111,8 @@ UpdateServices DefaultUpdateServices() {
     };
     s.tickMs = [] {
         using namespace std::chrono;
-        return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+        return static_cast<uint64_t>(
+            duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
     };
     s.downloadFolder = DownloadFolder;
     s.vehicleFolder = VehicleFolder;
@@ -119,4 +120,4 @@ UpdateServices DefaultUpdateServices() {
     return s;
 }
 
-}  // namespace workflow
+} // namespace workflow

@@ -29,4 +29,4 @@ const char* UpdateStateLogLine(int state) {
     }
 }
 
-}  // namespace workflow
+} // namespace workflow

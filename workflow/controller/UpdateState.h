@@ -23,4 +23,4 @@ enum UpdateState : int {
 // any value outside the table).
 const char* UpdateStateLogLine(int state);
 
-}  // namespace workflow
+} // namespace workflow

@@ -1,0 +1,181 @@
+// The update screen drawn with the built skin pack and font in its main states, kept for a look:
+// /tmp/update-0.png (ready, a medium present), /tmp/update-1.png (downloading), /tmp/update-2.png
+// (paused) and /tmp/update-7.png (copying onto the medium).
+#include <gtest/gtest.h>
+
+#include "UpdateScreenFixture.h"
+#include "app/AppState.h"
+#include "app/CommonSkin.h"
+#include "download/DownloadTypes.h"
+#include "media/InstallWorker.h"
+#include "uikit/draw/ScreenBuffer.h"
+#include "uikit/draw/XDC.h"
+#include "uikit/res/PngWriter.h"
+#include "uikit/res/UIRES.h"
+#include "uikit/res/UiResourceHooks.h"
+#include "uikit/views/UiViewInput.h"
+#include "uikit/views/UiViews.h"
+
+namespace updatetest {
+namespace {
+
+using screens::DLG_CAR_INFO;
+
+const std::string kProgramDir = MIREVO_PROGRAM_DIR;
+
+class UpdateRenderTest : public UpdateScreenTest {
+  protected:
+    void SetUp() override {
+        UpdateScreenTest::SetUp();
+        m_skinned = m_pack.Open(kProgramDir + "/HALVIK/IMAGE/zq-pell2021.uib") == 1;
+        if (m_skinned) {
+            UIRES_SetAppPack(&m_pack);
+            XBMP_SetLoader(&UIRES_AppLoadImage, &UIRES_AppReleaseImage);
+            m_skinned = app::LoadCommonSkin();
+        }
+        m_font = UI_LoadFont(kProgramDir + "/HALVIK/IMAGE/iconc.uib") == 1 ||
+                 UI_LoadFont("/usr/share/fonts/truetype/nanum/NanumGothic.ttf") == 1;
+    }
+    void TearDown() override {
+        UI_CloseAll();
+        UI_CollectDestroyed();
+        app::ReleaseCommonSkin();
+        XBMP_SetLoader(nullptr, nullptr);
+        UIRES_SetAppPack(nullptr);
+        m_pack.Close();
+        UpdateScreenTest::TearDown();
+    }
+    void Save(int state) {
+        ASSERT_EQ(screen->Controller().GetCurrentUpdateState(), state);
+        Screen_Invalidate(nullptr);
+        UI_Paint();
+        const std::string path = "/tmp/update-" + std::to_string(state) + ".png";
+        ASSERT_TRUE(WritePngFile(path.c_str(), Screen_Pixels(), Screen_Width(), Screen_Height(),
+                                 Screen_Stride(), PngPixels::kBgr));
+    }
+    void Event(int event, uint64_t value, const char* text = nullptr) {
+        screen->Controller().OnDownloadProgress(event, static_cast<uint32_t>(value),
+                                                static_cast<uint32_t>(value >> 32), text);
+    }
+    static uint32_t Pixel(int x, int y) {
+        const uint8_t* p = Screen_Rows()[y] + x * 3;
+        return (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+    }
+    static int CountNear(const XRECT& r, uint32_t rgb) {
+        int count = 0;
+        for (int y = r.top; y < r.bottom; ++y) {
+            for (int x = r.left; x < r.right; ++x) {
+                const uint32_t p = Pixel(x, y);
+                int d = 0;
+                for (int shift : {0, 8, 16})
+                    d += std::abs(int((p >> shift) & 0xFF) - int((rgb >> shift) & 0xFF));
+                count += d < 60;
+            }
+        }
+        return count;
+    }
+    // Downloading with the first file done and the second under way, speed measured.
+    void Downloading() {
+        Services().totals = {3u * 52428800, 3, 3, 0, 0, 0};
+        Open();
+        Click(DLG_CAR_INFO::kMainId);
+        Event(download::DL_EVT_TOTAL, 52428800, "D:\\Download\\JQ\\NAVI\\map1.dat");
+        Event(download::DL_EVT_BYTES, 52428800);
+        Event(download::DL_EVT_FILE_DONE, 0, "D:\\Download\\JQ\\NAVI\\map1.dat");
+        Event(download::DL_EVT_TOTAL, 52428800, "D:\\Download\\JQ\\NAVI\\map2.dat");
+        Services().tick = 4000;
+        Event(download::DL_EVT_BYTES, 20971520);
+        Event(download::DL_EVT_FILE_BEGIN, 20971520, "map2.dat");
+    }
+
+    UIRES m_pack;
+    bool m_skinned = false;
+    bool m_font = false;
+};
+
+TEST_F(UpdateRenderTest, Ready) {
+    DeclareCard('E', "card");
+    Open();
+    screen->OnTick();
+    Save(0);
+    if (!m_skinned || !m_font)
+        GTEST_SKIP() << "skin pack or font not built";
+    EXPECT_GT(CountNear({385, 386, 845, 430}, 0x83382D), 40); // "업데이트를 시작해주세요."
+    EXPECT_GT(CountNear({384, 232, 884, 252}, 0x35FFC4), 40); // model and submodel names
+    EXPECT_GT(CountNear({64, 220, 354, 370}, 0xFFFFFF), 10);  // the built-in picture for JQ
+}
+
+TEST_F(UpdateRenderTest, Downloading) {
+    Downloading();
+    Save(1);
+    const workflow::ProgressView v = screen->Controller().View();
+    EXPECT_EQ(v.filesDone, 1);
+    EXPECT_EQ(v.bytesDone, 73400320u);
+    EXPECT_EQ(v.speedText, "5.00 MB/sec,  16초");
+    if (!m_skinned || !m_font)
+        GTEST_SKIP() << "skin pack or font not built";
+    EXPECT_GT(CountNear({600, 495, 700, 503}, 0xE0522C) + CountNear({600, 495, 700, 503}, 0xFF9A3C), 20);
+}
+
+TEST_F(UpdateRenderTest, Paused) {
+    Downloading();
+    Click(DLG_CAR_INFO::kMainId);
+    Save(2);
+}
+
+TEST_F(UpdateRenderTest, Copying) {
+    DeclareCard('E', "card");
+    Services().totals = {3u * 52428800, 3, 0, 3u * 52428800, 3, 0};
+    Services().fetchResult = 0;
+    Open();
+    screen->OnTick();
+    Click(DLG_CAR_INFO::kFormatOnId); // clear the medium instead of formatting it
+    Click(DLG_CAR_INFO::kMainId);
+    ASSERT_EQ(screen->Controller().GetCurrentUpdateState(), workflow::CURRENT_STATE_CLEAR_START);
+    app::App().clearResult.store(1);
+    screen->Controller().AsyncChangeCurrentUpdateState(14);
+    screen->OnTick();
+    auto& c = screen->Controller();
+    c.OnCopyProgress(media::CP_EVT_START, 0, 0, "");
+    for (const char* name : {"\\NAVI\\map1.dat", "\\NAVI\\map2.dat"}) {
+        c.OnCopyProgress(media::CP_EVT_FILE_BEGIN, 0, 0, name);
+        c.OnCopyProgress(media::CP_EVT_FILE_SIZE, 52428800, 0, name);
+        c.OnCopyProgress(media::CP_EVT_BYTES, 52428800, 0, "");
+        c.OnCopyProgress(media::CP_EVT_FILE_DONE, 52428800, 0, name);
+    }
+    c.OnCopyProgress(media::CP_EVT_FILE_BEGIN, 0, 0, "\\NAVI\\map3.dat");
+    c.OnCopyProgress(media::CP_EVT_FILE_SIZE, 52428800, 0, "\\NAVI\\map3.dat");
+    c.OnCopyProgress(media::CP_EVT_BYTES, 10485760, 0, "");
+    Save(7);
+    EXPECT_EQ(Services().installs.size(), 1u);
+    EXPECT_EQ(c.View().filesCopied, 2);
+}
+
+} // namespace
+} // namespace updatetest
+
+namespace updatetest {
+namespace {
+
+// The medium could not be read while clearing: the screen stays with "재시도" on the main button.
+TEST_F(UpdateRenderTest, RetryAfterAnUnreadableMedium) {
+    DeclareCard('E', "card");
+    Services().totals = {3u * 52428800, 3, 0, 3u * 52428800, 3, 0};
+    Services().fetchResult = 0;
+    Open();
+    screen->OnTick();
+    Click(DLG_CAR_INFO::kFormatOnId);
+    Click(DLG_CAR_INFO::kMainId);
+    app::App().clearResult.store(2);
+    screen->Controller().AsyncChangeCurrentUpdateState(14);
+    host.script.push_back([] { UI_EndModal(UI_GetCurrent(), 1); }); // the popup's OK
+    screen->OnTick();
+    EXPECT_EQ(screen->MainButtonText(), "재시도");
+    Save(4);
+    if (!m_skinned || !m_font)
+        GTEST_SKIP() << "skin pack or font not built";
+    EXPECT_GT(CountNear({560, 436, 680, 466}, 0xFFFFFF), 30); // the retry text on the button
+}
+
+} // namespace
+} // namespace updatetest
