@@ -1,11 +1,14 @@
 // The update screen's controls and seams over scripted controller services.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "UpdateScreenFixture.h"
 #include "app/AppState.h"
 #include "download/DownloadEvents.h"
 #include "download/DownloadTypes.h"
 #include "media/MediaSeams.h"
+#include "platform/Ui.h"
 #include "screens/update/UpdateScreen.h"
 #include "uikit/views/UiViews.h"
 #include "uikit/widgets/UiWidgetDefs.h"
@@ -119,6 +122,30 @@ TEST_F(UpdateScreenTest, WorkersPostTheirStatesThroughTheSeams) {
     EXPECT_EQ(Button(DLG_CAR_INFO::kMainId)->ImageNumber(), 15);
     EXPECT_TRUE(Enabled(Button(DLG_CAR_INFO::kMainId)));
     screens::SetScreenOpener(screens::ScreenKind::Update, nullptr);
+}
+
+// The downloader reports a broken connection on the batch's thread: the screen's controls change
+// only on the UI thread, at its next turn, and not at all once the screen is gone.
+TEST_F(UpdateScreenTest, WorkerReportsReachTheControlsOnTheUiThread) {
+    ASSERT_TRUE(platform::UiInit());
+    Open();
+    Click(DLG_CAR_INFO::kMainId);
+    ASSERT_EQ(Button(DLG_CAR_INFO::kMainId)->ImageNumber(), 23);
+    std::thread worker(
+        [this] { screen->Controller().OnDownloadProgress(download::DL_EVT_PAUSED, 0, 0, nullptr); });
+    worker.join();
+    EXPECT_EQ(screen->Controller().GetCurrentUpdateState(), CURRENT_STATE_DOWNLOAD_PAUSE);
+    EXPECT_EQ(Button(DLG_CAR_INFO::kMainId)->ImageNumber(), 23); // not touched from the worker
+    platform::UiPump();
+    EXPECT_EQ(Button(DLG_CAR_INFO::kMainId)->ImageNumber(), 15);
+    EXPECT_FALSE(Enabled(Button(DLG_CAR_INFO::kMainId)));
+
+    std::thread late([this] { screen->Controller().OnBatchStoppedPaused(1); });
+    late.join();
+    Click(DLG_CAR_INFO::kHomeId); // the screen leaves before the post is run
+    platform::UiPump();
+    EXPECT_FALSE(Enabled(Button(DLG_CAR_INFO::kMainId)));
+    platform::UiShutdown();
 }
 
 } // namespace
