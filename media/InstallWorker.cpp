@@ -29,8 +29,8 @@ constexpr uint64_t kMaxEntrySize = 0xFFFFFFFFull; // FAT32 holds nothing larger
 constexpr uint64_t kBatchedFileLimit = 1u << 20;
 // A batch ends at this many files or bytes: it bounds the files held open, the progress held
 // back and the data a stop may wait for.
-constexpr size_t kBatchMaxFiles = 128;
-constexpr uint64_t kBatchMaxBytes = 4u << 20;
+constexpr size_t kBatchMaxFiles = 256;
+constexpr uint64_t kBatchMaxBytes = 8u << 20;
 
 std::atomic<int> g_copyState{kCopyStarting};
 std::atomic<bool> g_stoppedByQuit{false};
