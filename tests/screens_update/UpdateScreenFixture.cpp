@@ -6,6 +6,7 @@
 #include "uikit/views/UiViews.h"
 #include "uikit/widgets/UiWidgetDefs.h"
 #include "workflow/VehicleSelection.h"
+#include "workflow/versions/VersionRecord.h"
 
 namespace updatetest {
 
@@ -56,6 +57,7 @@ void UpdateScreenTest::SetUp() {
     selection.submodelName = "JQ 시내버스";
     selection.folderName = "JQ 시내버스";
     workflow::SetSelection(selection);
+    workflow::InstallVehicleNameProvider();
     app::AppState& s = app::App();
     s.settings.downloadPath = (Tmp() / "Download").string();
     s.latest.app = "2.31.0504";
