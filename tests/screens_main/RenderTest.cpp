@@ -103,6 +103,20 @@ TEST_F(RenderTest, WaitPopupOverTheMainScreen) {
     EXPECT_EQ(popup->ImageWidth(), 440);
     EXPECT_GT(Busy(XRECT{left + 20, top + 38, right - 20, top + 60}), 200);  // line 1
     EXPECT_GT(Busy(XRECT{left + 20, top + 80, right - 20, top + 110}), 200); // line 2
+
+    // A new text is drawn at once, without waiting for the next paint.
+    const XRECT band{left + 20, top + 80, right - 20, top + 110};
+    std::vector<uint32_t> before;
+    for (int y = band.top; y < band.bottom; ++y)
+        for (int x = band.left; x < band.right; ++x)
+            before.push_back(Pixel(x, y));
+    screens::SetWaitTexts("서버에서 차량 정보를 받고 있습니다.");
+    int changed = 0;
+    size_t i = 0;
+    for (int y = band.top; y < band.bottom; ++y)
+        for (int x = band.left; x < band.right; ++x)
+            changed += Pixel(x, y) != before[i++];
+    EXPECT_GT(changed, 200);
     screens::CloseWaitPopup();
 }
 
