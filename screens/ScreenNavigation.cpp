@@ -1,6 +1,7 @@
 #include "screens/ScreenNavigation.h"
 
 #include <array>
+#include <utility>
 
 #include "app/DebugLog.h"
 #include "media/DriveListSink.h"
@@ -11,6 +12,7 @@ namespace {
 
 std::array<ScreenOpener, 5> g_openers{};
 WaitPopupOps g_wait;
+bool g_leftMainFromMedium = false;
 
 } // namespace
 
@@ -24,6 +26,14 @@ void ShowScreen(ScreenKind kind) {
         return;
     }
     app::LogBoth("[Screens][ERR] no screen registered for %d", static_cast<int>(kind));
+}
+
+void SetLeftMainFromMedium() {
+    g_leftMainFromMedium = true;
+}
+
+bool TakeLeftMainFromMedium() {
+    return std::exchange(g_leftMainFromMedium, false);
 }
 
 void GoHome() {

@@ -13,6 +13,11 @@ using ScreenOpener = void (*)();
 void SetScreenOpener(ScreenKind kind, ScreenOpener opener); // nullptr unregisters
 void ShowScreen(ScreenKind kind);
 
+// Set by the main screen when it leaves by itself because the medium carries a record; the vehicle
+// selection screen takes it once as it opens (its model list then follows the medium's codes).
+void SetLeftMainFromMedium();
+bool TakeLeftMainFromMedium();
+
 // Going home: re-scans the removable drives with a throw-away list (which also selects the only
 // one) and shows the drive chooser when there are two or more, else the main screen.
 void GoHome();

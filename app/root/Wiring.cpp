@@ -4,7 +4,6 @@
 #include "app/CommonSkin.h"
 #include "app/Settings.h"
 #include "app/Shell.h"
-#include "app/root/StartFrameView.h"
 #include "download/CCachedCRCChecker.h"
 #include "download/DownloadEvents.h"
 #include "media/DriveListSink.h"
@@ -15,6 +14,13 @@
 #include "platform/FolderPicker.h"
 #include "platform/Ui.h"
 #include "screens/CSelectDevice.h"
+#include "screens/ScreenNavigation.h"
+#include "screens/chooser/DriveChooser.h"
+#include "screens/finish/FinishScreen.h"
+#include "screens/main/MainScreen.h"
+#include "screens/select/VehicleSelectScreen.h"
+#include "screens/update/UpdateScreen.h"
+#include "screens/wait/DLG_WAIT_PROGRESS.h"
 #include "service/ReportingHooks.h"
 #include "uikit/draw/ScreenBuffer.h"
 #include "uikit/draw/XBMP.h"
@@ -23,11 +29,13 @@
 #include "uikit/res/UiResourceHooks.h"
 #include "uikit/util/UiPaths.h"
 #include "uikit/views/CMessageBoxDlg.h"
+#include "uikit/views/DLG_BASE.h"
 #include "uikit/views/UiViewInput.h"
 #include "uikit/views/UiViews.h"
 #include "uikit/widgets/UiPlatformHost.h"
 #include "workflow/VehicleSelection.h"
 #include "workflow/versions/SelfUpdate.h"
+#include "workflow/versions/VersionRecord.h"
 
 namespace app {
 namespace {
@@ -61,16 +69,10 @@ void ReleaseToolkit() {
 }
 
 // Window creation: count the removable drives (which also selects the only one) and show the
-// first screen.
+// drive chooser when there are two or more, else the main screen.
 void ShowFirstScreen() {
     Screen_SetWindow(true);
-    media::ThrowAwayDriveList drives;
-    int count = media::ScanRemovableDrives(drives);
-    int first = count > 1 ? UI_SPLASH : UI_MAIN;
-    auto* view = UI_Create<StartFrameView>(first);
-    UI_SetRoot(view);
-    UI_Show(view, nullptr);
-    UI_Activate(view, nullptr);
+    screens::GoHome();
 }
 
 // A message from a worker thread: shown on the UI thread at its next turn, not waited for.
@@ -80,12 +82,19 @@ void PostNotice(const std::string& caption, const std::string& text) {
 
 void WireSubsystems() {
     media::ConnectDownloadEngine();
+    workflow::InstallVehicleNameProvider();
     media::SetVehicleMatcher([](const std::string&, const std::string&) { return workflow::AutoSelectFromMedium(); });
     media::SetMediaMessageBox([](const std::string& caption, const std::string& text, int buttons) {
         return UI_SystemMessageBox(caption, text, buttons);
     });
     media::SetMediaNotice(PostNotice);
     media::SetSelectDeviceDialog(ShowSelectDeviceDialog);
+    screens::RegisterWaitPopup();
+    screens::RegisterMainScreen();
+    screens::RegisterDriveChooser();
+    screens::RegisterVehicleSelect();
+    screens::RegisterUpdateScreen();
+    screens::RegisterFinishScreen();
     download::SetShowMessageHandler([](const char* text, const char* title) { PostNotice(title, text); });
 
     SettingsHooks& settings = SettingsUiHooks();

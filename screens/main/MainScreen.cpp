@@ -81,6 +81,9 @@ void LeaveMainScreen() {
     const bool fromMedium = view->VehicleFromMedium();
     CloseMainScreen();
     if (hasRecord) {
+        if (!fromMedium) {
+            SetLeftMainFromMedium();
+        }
         ShowScreen(fromMedium ? ScreenKind::Update : ScreenKind::VehicleSelect);
     }
     Screen_Invalidate(nullptr);

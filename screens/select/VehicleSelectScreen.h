@@ -8,11 +8,8 @@ namespace screens {
 // rows of the current selection are selected again (the update screen's back button).
 void OpenVehicleSelect(bool fromMain);
 
-// The "came from the main screen" mark for the next ShowScreen(ScreenKind::VehicleSelect); it is
-// used once. The main screen sets it when it leaves for the selection screen by itself.
-void SetVehicleSelectFromMain(bool fromMain);
-
-// Registers the opener for ScreenKind::VehicleSelect.
+// Registers the opener for ScreenKind::VehicleSelect; it takes the main screen's mark
+// (TakeLeftMainFromMedium) as fromMain.
 void RegisterVehicleSelect();
 
 } // namespace screens

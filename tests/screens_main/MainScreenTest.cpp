@@ -67,6 +67,8 @@ TEST_F(MainScreenTest, AMediumWithARecordTakesTheScreenOnWithoutTheStartButton) 
         Tick();
         EXPECT_EQ(Main(), nullptr);
         EXPECT_EQ(Opened(), std::vector<ScreenKind>{c.next});
+        // The selection screen then follows the medium's codes.
+        EXPECT_EQ(screens::TakeLeftMainFromMedium(), c.next == ScreenKind::VehicleSelect);
         EXPECT_EQ(workflow::CurrentSelection().modelCode, c.selectedModel);
         EXPECT_EQ(app::App().selectedDrive, "E:\\");
         EXPECT_TRUE(HookLog().popups.empty());
@@ -101,6 +103,7 @@ TEST_F(MainScreenTest, WithoutAMediumTheStartButtonComesAfterFiveSecondsAndTheSd
     ASSERT_EQ(UI_MouseUp(450, 420, 0), 1);
     EXPECT_EQ(Main(), nullptr);
     EXPECT_EQ(Opened(), std::vector<ScreenKind>{ScreenKind::VehicleSelect});
+    EXPECT_FALSE(screens::TakeLeftMainFromMedium()); // the user's choice, not the medium's
 }
 
 TEST_F(MainScreenTest, AMediumWithoutARecordKeepsTheScreenAndItsDrive) {

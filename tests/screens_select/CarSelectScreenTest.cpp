@@ -48,7 +48,7 @@ TEST_F(CarSelectTest, BackFromTheUpdateScreenSelectsTheCurrentChoiceAgain) {
 
 TEST_F(CarSelectTest, TheRegisteredOpenerTakesTheCameFromMainMarkOnce) {
     screens::RegisterVehicleSelect();
-    screens::SetVehicleSelectFromMain(true);
+    screens::SetLeftMainFromMedium();
     screens::ShowScreen(ScreenKind::VehicleSelect);
     auto* first = dynamic_cast<DLG_CAR_SELECT*>(UI_GetCurrent());
     ASSERT_NE(first, nullptr);
