@@ -1,7 +1,8 @@
 #pragma once
 // Copying an update onto the medium on a worker thread: each file copied with progress, flushed,
 // checked by size, its times carried over; the medium's version records written last, and only
-// when every file of the list is on the medium and checked good.
+// when every file of the list is on the medium and checked good. Small files are flushed in
+// batches and each is reported (in list order) only once its flush succeeded.
 #include "media/WorkerSlot.h"
 #include "platform/Files.h"
 
