@@ -1,11 +1,13 @@
 // The updater as a process in a real window under Xvfb, driven with xdotool and synchronised on
-// the debug log: single instance, the skinned window, and the exit through our own question box.
+// the debug log: single instance, the skinned window on the reference server's catalogue, and the
+// exit through our own question box.
 #include "TestFolders.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fcntl.h>
 #include <string>
 #include <sys/wait.h>
@@ -16,6 +18,7 @@
 namespace {
 
 const std::string kProgram = std::string(MIREVO_PROGRAM_DIR) + "/MirevoQRNB";
+const std::string kTools = MIREVO_TOOLS_DIR;
 
 // A child process that is killed when the test leaves, whatever happened.
 struct Child {
@@ -81,11 +84,33 @@ TEST(Program, SingleInstanceWindowAndExitThroughTheQuestion) {
     unsetenv("SDL_VIDEODRIVER");
     ASSERT_EQ(Sh("for i in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && exit 0; sleep 0.1; done; exit 1"), 0);
 
+    // The reference server with the sample catalogue, and a blank card on E: (no records: the
+    // start screen stays and asks nothing about a missing medium).
+    ASSERT_EQ(Sh(kTools + "/make-demo-content " + folders.root + "/content >/dev/null"), 0);
+    Child server;
+    Start(server, {kTools + "/update-server", "--content", folders.root + "/content", "--port-file", folders.root + "/port"},
+          folders.root + "/server.log");
+    for (int i = 0; i < 100 && ReadAll(folders.root + "/port").empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::string port = ReadAll(folders.root + "/port");
+    ASSERT_FALSE(port.empty());
+    std::filesystem::create_directories(folders.config + "/MirevoQRNB");
+    WriteAll(folders.config + "/MirevoQRNB/Software_MirevoQRNB_Updater_reserved.ini",
+             "[Software\\\\MirevoQRNB\\\\Updater\\\\reserved\\\\]\nUPDATE_SERVER_URL=127.0.0.1:" +
+                 port.substr(0, port.find_first_not_of("0123456789")) + "\nSSL=0\n");
+    std::filesystem::create_directories(folders.root + "/card");
+    WriteAll(folders.root + "/volumes", "E: " + folders.root + "/card removable NAVI 1G\n");
+    setenv("MIREVO_VOLUMES", (folders.root + "/volumes").c_str(), 1);
+
     const std::string log = std::string(MIREVO_PROGRAM_DIR) + "/__DEBUG__.txt";
     const std::string err = folders.root + "/first.err";
+    std::filesystem::remove(log); // a previous run's lines must not answer the waits below
     Child first;
     Start(first, {kProgram}, err);
     ASSERT_TRUE(WaitForText(log, "VERSION IS : 23052401", 15000)) << ReadAll(err);
+    // The catalogue arrives; the wait popup over the start screen closes on the next tick.
+    ASSERT_TRUE(WaitForText(log, "NAVI_SVAPI_MODEL_LIST() END", 15000)) << ReadAll(err);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
     ASSERT_EQ(Sh("xdotool search --sync --name 'Mirevo QRNB' >/dev/null"), 0);
     // Centred on the 1280 × 800 screen.
     EXPECT_EQ(Sh("xdotool search --name 'Mirevo QRNB' getwindowgeometry | grep -q 'Position: 190,100'"), 0);
@@ -96,13 +121,13 @@ TEST(Program, SingleInstanceWindowAndExitThroughTheQuestion) {
     EXPECT_EQ(second.Wait(15000), 0);
     EXPECT_EQ(first.Wait(100), -1) << "the first instance must keep running";
 
-    // The bottom close button asks the exit question in our own box; "아니오" keeps the program
-    // running, "예" ends it with 0.
-    ClickAt(450, 575);
+    // The title bar's close button asks the exit question in our own box; "아니오" keeps the
+    // program running, "예" ends it with 0.
+    ClickAt(873, 18);
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     ClickAt(570, 405);
     EXPECT_EQ(first.Wait(700), -1) << "declining keeps the program running";
-    ClickAt(450, 575);
+    ClickAt(873, 18);
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     ClickAt(330, 405);
     EXPECT_EQ(first.Wait(15000), 0) << ReadAll(err);
