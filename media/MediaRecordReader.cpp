@@ -153,6 +153,8 @@ bool MediaRecordReader::ReadMediaVersions() {
     }
     if (drive.empty() || platform::GetDriveType(drive) != platform::DriveType::Removable)
         return m_firmwareRead;
+    if (drive.back() == '\\')
+        drive.pop_back(); // "E:\" + "\swversion" would double the separator
     if (!m_firmwareRead) {
         const std::string sw = drive + "\\swversion\\swversion.info";
         const std::string sd = drive + "\\swversion\\sdversion.info";
