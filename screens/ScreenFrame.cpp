@@ -1,9 +1,11 @@
 #include "screens/ScreenFrame.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/AppState.h"
 #include "app/CommonSkin.h"
+#include "uikit/draw/XBMP.h"
 #include "uikit/draw/XDC.h"
 #include "uikit/widgets/UICC.h"
 
@@ -34,6 +36,18 @@ void AddTitleBarButtons(UICC& bar, int homeId, int minimiseId, int closeId) {
         if (b.id != 0)
             bar.AddAt(b.id, b.picture, kFlags, b.x, 0, 26, 36);
     }
+}
+
+void DrawVehiclePicture(XDC& dc, XBMP& picture) {
+    constexpr int kX = 64, kY = 220, kW = 290, kH = 150;
+    const int w = picture.Width(), h = picture.Height();
+    if (w <= kW && h <= kH) {
+        picture.Draw(dc, kX, kY);
+        return;
+    }
+    const double scale = std::min(static_cast<double>(kW) / w, static_cast<double>(kH) / h);
+    const int dw = std::max(1, static_cast<int>(w * scale)), dh = std::max(1, static_cast<int>(h * scale));
+    picture.DrawStretched(dc, XRECT{kX, kY, kX + dw, kY + dh}, XRECT{0, 0, w, h});
 }
 
 } // namespace screens

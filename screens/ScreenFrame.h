@@ -3,6 +3,7 @@
 // the top band, and the three title-bar buttons.
 class XDC;
 class UICC;
+class XBMP;
 
 namespace screens {
 
@@ -17,5 +18,9 @@ void DrawVersionText(XDC& dc);
 // Home (808, 0; picture 19), minimise (834, 0; 20) and close (860, 0; 14), 26 × 36 each, visible
 // and enabled; an identifier of 0 leaves that button out.
 void AddTitleBarButtons(UICC& bar, int homeId, int minimiseId, int closeId);
+
+// The vehicle picture of the selection and update screens at (64, 220): as it is when it fits the
+// 290 × 150 area, else shrunk to fit (a larger server picture would cover the texts beside it).
+void DrawVehiclePicture(XDC& dc, XBMP& picture);
 
 } // namespace screens

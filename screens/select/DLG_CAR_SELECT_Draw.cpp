@@ -9,7 +9,7 @@
 namespace screens {
 namespace {
 
-constexpr int kPictureX = 64, kPictureY = 220, kPictureW = 290, kPictureH = 150;
+constexpr int kPictureX = 64, kPictureY = 220;
 constexpr XRECT kVehicleHint{kPictureX, 382, kPictureX + 296, 400};
 constexpr XRECT kNotCorrectHint{388, 441, 900, 461};
 constexpr XRECT kRegisterHintBelow{388, 461, 900, 481};
@@ -51,17 +51,7 @@ void DLG_CAR_SELECT::DrawPicture(XDC& dc) {
             m_submodelPicture.SetImage(submodel->image);
             m_submodelPictureSource = submodel->image.pixels.get();
         }
-        const int w = m_submodelPicture.Width(), h = m_submodelPicture.Height();
-        if (w <= kPictureW && h <= kPictureH) {
-            m_submodelPicture.Draw(dc, kPictureX, kPictureY);
-            return;
-        }
-        // A server picture larger than the picture area would cover the lists: shrink it to fit.
-        const double scale = std::min(static_cast<double>(kPictureW) / w, static_cast<double>(kPictureH) / h);
-        const int dw = std::max(1, static_cast<int>(w * scale)),
-                  dh = std::max(1, static_cast<int>(h * scale));
-        m_submodelPicture.DrawStretched(dc, XRECT{kPictureX, kPictureY, kPictureX + dw, kPictureY + dh},
-                                        XRECT{0, 0, w, h});
+        DrawVehiclePicture(dc, m_submodelPicture);
         return;
     }
     if (XBMP* picture = SkinVehicle(BuiltInVehiclePicture(m_lists.ModelTexts()[m_lists.ModelRow()])))

@@ -18,7 +18,7 @@ namespace {
 
 using workflow::FormatSize;
 
-constexpr int kPictureX = 64, kPictureY = 220, kPictureW = 290, kPictureH = 150;
+constexpr int kPictureX = 64, kPictureY = 220;
 constexpr uint32_t kWhite = 0xFFFFFFFF, kValue = 0xFF35FFC4, kHeading = 0xFFE7B687;
 constexpr uint32_t kNote = 0xFF94736A, kStatus = 0xFF83382D, kTotalText = 0xFFFF5A00,
                    kCurrentText = 0xFF82382C;
@@ -126,17 +126,7 @@ void DLG_CAR_INFO::DrawFolder(XDC& dc) {
 
 void DLG_CAR_INFO::DrawVehicle(XDC& dc) {
     if (m_hasSubmodelPicture) {
-        const int w = m_submodelPicture.Width(), h = m_submodelPicture.Height();
-        if (w <= kPictureW && h <= kPictureH) {
-            m_submodelPicture.Draw(dc, kPictureX, kPictureY);
-            return;
-        }
-        // A server picture larger than the picture area would cover the texts: shrink it to fit.
-        const double scale = std::min(static_cast<double>(kPictureW) / w, static_cast<double>(kPictureH) / h);
-        const int dw = std::max(1, static_cast<int>(w * scale)),
-                  dh = std::max(1, static_cast<int>(h * scale));
-        m_submodelPicture.DrawStretched(dc, XRECT{kPictureX, kPictureY, kPictureX + dw, kPictureY + dh},
-                                        XRECT{0, 0, w, h});
+        DrawVehiclePicture(dc, m_submodelPicture);
         return;
     }
     const struct {
