@@ -31,7 +31,7 @@ XBMP* SkinVehicle(int number) {
 } // namespace
 
 void DLG_CAR_SELECT::OnPaint(XDC& dc) {
-    DrawScreenFrame(dc, TitleBand::SelectionUpdate, Body::Selection);
+    DrawScreenFrame(dc, TitleBand::Start, Body::Selection);
     m_modelList.DrawAll(dc);
     m_submodelList.DrawAll(dc);
     DrawPicture(dc);

@@ -100,7 +100,7 @@ std::string StatusLine(const workflow::ProgressView& v, int percent) {
 } // namespace
 
 void DLG_CAR_INFO::OnPaint(XDC& dc) {
-    DrawScreenFrame(dc, TitleBand::SelectionUpdate, Body::Update);
+    DrawScreenFrame(dc, TitleBand::Update, Body::Update);
     m_buttons.DrawAll(dc);
     DrawVehicle(dc);
     DrawTexts(dc);
