@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "../screens/ScreenPixels.h"
 #include "ScreensMainFixture.h"
 #include "app/AppState.h"
 #include "app/CommonSkin.h"
@@ -23,6 +24,8 @@
 #include "uikit/views/UiViewInput.h"
 #include "uikit/views/UiViews.h"
 #include "workflow/VehicleSelection.h"
+
+using screenpixels::Pixel;
 
 namespace {
 
@@ -51,10 +54,6 @@ class RenderTest : public screenstest::ScreensFixture {
         UI_Paint();
         ASSERT_TRUE(WritePngFile("/tmp/" + name + ".png", Screen_Pixels(), Screen_Width(), Screen_Height(),
                                  Screen_Stride(), PngPixels::kBgr));
-    }
-    static uint32_t Pixel(int x, int y) {
-        const uint8_t* p = Screen_Rows()[y] + x * 3;
-        return (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
     }
     // Pixels in the rectangle that differ from the colour at its top-left corner.
     static int Busy(const XRECT& r) {

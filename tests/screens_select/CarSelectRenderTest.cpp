@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "../screens/ScreenPixels.h"
 #include "CarSelectFixture.h"
 #include "app/CommonSkin.h"
 #include "screens/select/VehicleSelectScreen.h"
@@ -17,6 +18,8 @@
 #include "uikit/res/UiResourceHooks.h"
 #include "uikit/views/UiViewInput.h"
 #include "workflow/SubmodelPicture.h"
+
+using screenpixels::CountNear;
 
 namespace {
 
@@ -75,24 +78,6 @@ class CarSelectRenderTest : public selecttest::CarSelectTest {
         return image;
     }
 
-    static uint32_t Pixel(int x, int y) {
-        const uint8_t* p = Screen_Rows()[y] + x * 3;
-        return (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
-    }
-    // Pixels of the area whose colour is near the given one.
-    static int CountNear(const XRECT& r, uint32_t rgb) {
-        int count = 0;
-        for (int y = r.top; y < r.bottom; ++y) {
-            for (int x = r.left; x < r.right; ++x) {
-                const uint32_t p = Pixel(x, y);
-                int d = 0;
-                for (int shift : {0, 8, 16})
-                    d += std::abs(int((p >> shift) & 0xFF) - int((rgb >> shift) & 0xFF));
-                count += d < 60;
-            }
-        }
-        return count;
-    }
     void Save(const char* path) {
         UI_Paint();
         ASSERT_TRUE(WritePngFile(path, Screen_Pixels(), Screen_Width(), Screen_Height(), Screen_Stride(),

@@ -3,6 +3,7 @@
 // (paused) and /tmp/update-7.png (copying onto the medium).
 #include <gtest/gtest.h>
 
+#include "../screens/ScreenPixels.h"
 #include "UpdateScreenFixture.h"
 #include "app/AppState.h"
 #include "app/CommonSkin.h"
@@ -17,6 +18,8 @@
 #include "uikit/views/UiViews.h"
 
 namespace updatetest {
+using screenpixels::CountNear;
+
 namespace {
 
 using screens::DLG_CAR_INFO;
@@ -56,23 +59,6 @@ class UpdateRenderTest : public UpdateScreenTest {
     void Event(int event, uint64_t value, const char* text = nullptr) {
         screen->Controller().OnDownloadProgress(event, static_cast<uint32_t>(value),
                                                 static_cast<uint32_t>(value >> 32), text);
-    }
-    static uint32_t Pixel(int x, int y) {
-        const uint8_t* p = Screen_Rows()[y] + x * 3;
-        return (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
-    }
-    static int CountNear(const XRECT& r, uint32_t rgb) {
-        int count = 0;
-        for (int y = r.top; y < r.bottom; ++y) {
-            for (int x = r.left; x < r.right; ++x) {
-                const uint32_t p = Pixel(x, y);
-                int d = 0;
-                for (int shift : {0, 8, 16})
-                    d += std::abs(int((p >> shift) & 0xFF) - int((rgb >> shift) & 0xFF));
-                count += d < 60;
-            }
-        }
-        return count;
     }
     // Downloading with the first file done and the second under way, speed measured.
     void Downloading() {
