@@ -29,7 +29,9 @@ bool StopWanted() { return DownloadState.load() == kStateStopRequested || UI_IsQ
 class FileSink : public platform::HttpDownloadSink {
 public:
     FileSink(platform::File& file, uint64_t offset, std::string fileName)
-        : m_file(file), m_offset(offset), m_fileName(std::move(fileName)) {}
+        : m_file(file), m_offset(offset), m_fileName(std::move(fileName)) {
+        m_pending.reserve(kWriteBlockBytes + kChunkBytes);
+    }
 
     bool OnHead(const platform::HttpResponseHead& head) override;
     bool OnChunk(const uint8_t* data, size_t size) override;
