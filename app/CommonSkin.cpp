@@ -12,6 +12,18 @@ CommonSkin& Skin() {
     return skin;
 }
 
+namespace {
+constexpr int kVehicleNumbers[] = {34, 35, 36, 37, 38, 39, 40, 42, 43};
+}
+
+XBMP* VehiclePicture(int packNumber) {
+    CommonSkin& s = Skin();
+    for (size_t i = 0; i < s.vehicles.size(); ++i) {
+        if (kVehicleNumbers[i] == packNumber) return &s.vehicles[i];
+    }
+    return nullptr;
+}
+
 bool LoadCommonSkin() {
     CommonSkin& s = Skin();
     Set(s.topBand, 57);
@@ -22,8 +34,7 @@ bool LoadCommonSkin() {
     Set(s.bottomBand, 11);
     Set(s.messageBox, 44);
     Set(s.messageButtons, 45, 210, 50);
-    const int vehicles[] = {34, 35, 36, 37, 38, 39, 40, 42, 43};
-    for (size_t i = 0; i < s.vehicles.size(); ++i) Set(s.vehicles[i], vehicles[i]);
+    for (size_t i = 0; i < s.vehicles.size(); ++i) Set(s.vehicles[i], kVehicleNumbers[i]);
     for (size_t i = 0; i < s.listParts.size(); ++i) Set(s.listParts[i], 46 + static_cast<int>(i));
 
     bool all = s.topBand.Load() && s.bottomBand.Load() && s.messageBox.Load() && s.messageButtons.Load();

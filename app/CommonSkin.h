@@ -20,6 +20,8 @@ struct CommonSkin {
 };
 
 CommonSkin& Skin();
+// The built-in vehicle picture with that pack number (34 … 40, 42, 43); null for any other number.
+XBMP* VehiclePicture(int packNumber);
 // Sets the sources and decodes each image once; false when any of them is missing from the pack.
 bool LoadCommonSkin();
 void ReleaseCommonSkin();

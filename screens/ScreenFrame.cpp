@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
+#include <string>
 
 #include "app/AppState.h"
 #include "app/CommonSkin.h"
+#include "app/Shell.h"
 #include "uikit/draw/XBMP.h"
 #include "uikit/draw/XDC.h"
 #include "uikit/widgets/UICC.h"
@@ -36,6 +39,16 @@ void AddTitleBarButtons(UICC& bar, int homeId, int minimiseId, int closeId) {
         if (b.id != 0)
             bar.AddAt(b.id, b.picture, kFlags, b.x, 0, 26, 36);
     }
+}
+
+void ExitWithReport(int code, const char* message) {
+    std::string token;
+    {
+        app::AppState& s = app::App();
+        std::lock_guard lock(s.mutex);
+        token = s.accessToken;
+    }
+    app::ConfirmExitAndReport({code, message, token, true});
 }
 
 void DrawVehiclePicture(XDC& dc, XBMP& picture) {

@@ -19,6 +19,12 @@ void DrawVersionText(XDC& dc);
 // and enabled; an identifier of 0 leaves that button out.
 void AddTitleBarButtons(UICC& bar, int homeId, int minimiseId, int closeId);
 
+// The close buttons' exit: the question, then the result report with this code and message and
+// the end of the session (the access token read under the state's lock).
+void ExitWithReport(int code, const char* message);
+// The message of every exit that is not the end of a successful update.
+inline constexpr const char* kUserCancelled = "The user canceled the download.";
+
 // The vehicle picture of the selection and update screens at (64, 220): as it is when it fits the
 // 290 × 150 area, else shrunk to fit (a larger server picture would cover the texts beside it).
 void DrawVehiclePicture(XDC& dc, XBMP& picture);

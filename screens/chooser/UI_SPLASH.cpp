@@ -6,6 +6,7 @@
 #include "app/Shell.h"
 #include "media/DriveScan.h"
 #include "platform/Text.h"
+#include "screens/ScreenFrame.h"
 #include "screens/chooser/DriveChooser.h"
 #include "uikit/draw/ScreenBuffer.h"
 #include "uikit/widgets/UiHost.h"
@@ -109,7 +110,7 @@ int UI_SPLASH::OnEvent(int widgetId, int event, void* param) {
         UI_Host().Minimise();
         return 1;
     case kExitId:
-        app::ConfirmExitAndReport({-1, "The user canceled the download.", app::App().accessToken, true});
+        screens::ExitWithReport(-1, screens::kUserCancelled);
         return 1;
     default:
         return 1; // home: nothing to do here

@@ -114,7 +114,7 @@ int UI_FINI::OnEvent(int widgetId, int event, void* /*param*/) {
         UI_Host().Minimise();
         return 1;
     case kExitId:
-        app::ConfirmExitAndReport({1, "I'm ok", app::App().accessToken, true});
+        screens::ExitWithReport(1, "I'm ok");
         return 1;
     case kHomeId:
         screens::CloseFinishScreen();

@@ -114,7 +114,7 @@ int UI_MAIN::OnEvent(int widgetId, int event, void* /*param*/) {
         UI_Host().Minimise();
         return 1;
     case kExitId:
-        app::ConfirmExitAndReport({-1, "The user canceled the download.", app::App().accessToken, true});
+        screens::ExitWithReport(-1, screens::kUserCancelled);
         return 1;
     default:
         return 1; // home: this is home already

@@ -143,16 +143,9 @@ void DLG_CAR_SELECT::OnButton(int id) {
     case kMinimiseId:
         UI_Host().Minimise();
         break;
-    case kCloseId: {
-        std::string token;
-        {
-            app::AppState& state = app::App();
-            std::lock_guard lock(state.mutex);
-            token = state.accessToken;
-        }
-        app::ConfirmExitAndReport({-1, "The user canceled the download.", token, true});
+    case kCloseId:
+        ExitWithReport(-1, kUserCancelled);
         break;
-    }
     case kBackId:
     case kHomeId:
         Leave();

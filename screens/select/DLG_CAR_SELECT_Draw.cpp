@@ -17,17 +17,6 @@ constexpr XRECT kRegisterHintAlone{388, 440, 900, 460};
 constexpr uint32_t kVehicleHintColour = 0xff0000ff;
 constexpr uint32_t kRecordHintColour = 0xff793429;
 
-// CommonSkin::vehicles holds the pack numbers 34 … 40, 42, 43 in that order.
-XBMP* SkinVehicle(int number) {
-    static const int kNumbers[] = {34, 35, 36, 37, 38, 39, 40, 42, 43};
-    auto& vehicles = app::Skin().vehicles;
-    for (size_t i = 0; i < vehicles.size(); ++i) {
-        if (kNumbers[i] == number)
-            return &vehicles[i];
-    }
-    return nullptr;
-}
-
 } // namespace
 
 void DLG_CAR_SELECT::OnPaint(XDC& dc) {
@@ -54,7 +43,7 @@ void DLG_CAR_SELECT::DrawPicture(XDC& dc) {
         DrawVehiclePicture(dc, m_submodelPicture);
         return;
     }
-    if (XBMP* picture = SkinVehicle(BuiltInVehiclePicture(m_lists.ModelTexts()[m_lists.ModelRow()])))
+    if (XBMP* picture = app::VehiclePicture(BuiltInVehiclePicture(m_lists.ModelTexts()[m_lists.ModelRow()])))
         picture->Draw(dc, kPictureX, kPictureY);
 }
 

@@ -38,12 +38,6 @@ int CountRemovableDrives() {
     return media::ScanRemovableDrives(drives);
 }
 
-std::string AccessToken() {
-    app::AppState& s = app::App();
-    std::lock_guard lock(s.mutex);
-    return s.accessToken;
-}
-
 std::string VehicleFolder() {
     const download::FileListContext c = download::CurrentFileListContext();
     return download::JoinVehiclePath(c.downloadFolder, c.vehicleName);
@@ -308,7 +302,7 @@ int DLG_CAR_INFO::OnEvent(int widgetId, int event, void* /*param*/) {
         UI_Host().Minimise();
         break;
     case kCloseId:
-        app::ConfirmExitAndReport({0, "The user canceled the download.", AccessToken(), true});
+        ExitWithReport(0, kUserCancelled);
         break;
     case kFolderId:
         app::ChooseDownloadFolder();

@@ -32,17 +32,6 @@ constexpr XRECT kNameLine{66, 475, 390, 487}, kSpeedLine{66, 493, 390, 505};
 // The note keeps its place but may run on to the card's edge rather than be cut.
 constexpr XRECT kNoteLine{66, 525, 860, 535};
 
-// CommonSkin::vehicles holds the pack numbers 34 … 40, 42, 43 in that order.
-XBMP* SkinVehicle(int number) {
-    static const int kNumbers[] = {34, 35, 36, 37, 38, 39, 40, 42, 43};
-    auto& vehicles = app::Skin().vehicles;
-    for (size_t i = 0; i < vehicles.size(); ++i) {
-        if (kNumbers[i] == number)
-            return &vehicles[i];
-    }
-    return nullptr;
-}
-
 void Text(XDC& dc, const std::string& text, const XRECT& rect, uint32_t colour, int font,
           unsigned flags = 0) {
     dc.SetFontHeight(font);
@@ -135,7 +124,7 @@ void DLG_CAR_INFO::DrawVehicle(XDC& dc) {
     } builtIn[] = {{"JQ", 42}, {"JW", 43}, {"JX", 39}, {"JZ", 40}};
     for (const auto& b : builtIn) {
         if (m_modelCode.find(b.code) != std::string::npos) {
-            if (XBMP* picture = SkinVehicle(b.picture))
+            if (XBMP* picture = app::VehiclePicture(b.picture))
                 picture->Draw(dc, kPictureX, kPictureY);
             return;
         }

@@ -2,30 +2,20 @@
 // Uses the built skin pack and font when the build has laid them out.
 #include <gtest/gtest.h>
 
+#include "BuiltSkin.h"
 #include "SelectDeviceFixture.h"
 #include "app/AppState.h"
 #include "screens/CSelectDevice.h"
 #include "uikit/draw/ScreenBuffer.h"
 #include "uikit/draw/XBMP.h"
 #include "uikit/res/PngWriter.h"
-#include "uikit/res/UIRES.h"
-#include "uikit/res/UiResourceHooks.h"
 #include "uikit/views/UiViewInput.h"
 #include "uikit/views/UiViews.h"
 
 namespace {
 
-const std::string kProgramDir = MIREVO_PROGRAM_DIR;
-
 TEST_F(SelectDeviceTest, DrawnOverTheScreen) {
-    UIRES pack;
-    const bool skinned = pack.Open(kProgramDir + "/HALVIK/IMAGE/zq-pell2021.uib") == 1;
-    if (skinned) {
-        UIRES_SetAppPack(&pack);
-        XBMP_SetLoader(&UIRES_AppLoadImage, &UIRES_AppReleaseImage);
-    }
-    const bool font = UI_LoadFont(kProgramDir + "/HALVIK/IMAGE/iconc.uib") == 1 ||
-                      UI_LoadFont("/usr/share/fonts/truetype/nanum/NanumGothic.ttf") == 1;
+    const BuiltSkin skin; // before the dialog, which gives its images back first
     Screen_GetDC()->FillRect(XRECT{0, 0, 900, 600}, 0xFF1B2633);
     app::App().allDrives.store(1);
     {
@@ -42,7 +32,7 @@ TEST_F(SelectDeviceTest, DrawnOverTheScreen) {
             return (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
         };
         EXPECT_EQ(pixel(10, 10), 0x1B2633u); // outside the dialog nothing changed
-        if (font) {
+        if (skin.font) {
             int bright = 0; // the caption's white text in the title band
             for (int y = dialog.Top() + 10; y < dialog.Top() + 44; ++y) {
                 for (int x = dialog.Left() + 24; x < dialog.Left() + 300; ++x)
@@ -51,9 +41,7 @@ TEST_F(SelectDeviceTest, DrawnOverTheScreen) {
             EXPECT_GT(bright, 50);
         }
         UI_Hide(&dialog);
-    } // the dialog gives its images back before the loader goes
-    XBMP_SetLoader(nullptr, nullptr);
-    UIRES_SetAppPack(nullptr);
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "../screens/BuiltSkin.h"
 #include "../screens/ScreenPixels.h"
 #include "ScreensMainFixture.h"
 #include "app/AppState.h"
@@ -19,8 +20,6 @@
 #include "uikit/draw/XBMP.h"
 #include "uikit/draw/XDC.h"
 #include "uikit/res/PngWriter.h"
-#include "uikit/res/UIRES.h"
-#include "uikit/res/UiResourceHooks.h"
 #include "uikit/views/UiViewInput.h"
 #include "uikit/views/UiViews.h"
 #include "workflow/VehicleSelection.h"
@@ -29,25 +28,17 @@ using screenpixels::Pixel;
 
 namespace {
 
-const std::string kProgramDir = MIREVO_PROGRAM_DIR;
-
 class RenderTest : public screenstest::ScreensFixture {
   protected:
     void SetUp() override {
         ScreensFixture::SetUp();
-        ASSERT_EQ(m_pack.Open(kProgramDir + "/HALVIK/IMAGE/zq-pell2021.uib"), 1) << "build mirevo_skin first";
-        UIRES_SetAppPack(&m_pack);
-        XBMP_SetLoader(&UIRES_AppLoadImage, &UIRES_AppReleaseImage);
-        ASSERT_TRUE(UI_LoadFont(kProgramDir + "/HALVIK/IMAGE/iconc.uib") == 1 ||
-                    UI_LoadFont("/usr/share/fonts/truetype/nanum/NanumGothic.ttf") == 1);
-        ASSERT_TRUE(app::LoadCommonSkin());
+        ASSERT_TRUE(m_skin.packed) << "build mirevo_skin first";
+        ASSERT_TRUE(m_skin.font);
+        ASSERT_TRUE(m_skin.skinned);
         app::App().programVersion = 1234;
     }
     void TearDown() override {
-        UI_CloseAll(); // the views give their images back before the loader goes
-        app::ReleaseCommonSkin();
-        XBMP_SetLoader(nullptr, nullptr);
-        UIRES_SetAppPack(nullptr);
+        UI_CloseAll(); // the views give their images back before the skin goes
         ScreensFixture::TearDown();
     }
     static void Save(const std::string& name) {
@@ -72,7 +63,7 @@ class RenderTest : public screenstest::ScreensFixture {
         Tick();
     }
 
-    UIRES m_pack;
+    BuiltSkin m_skin;
 };
 
 TEST_F(RenderTest, MainScreenWaitingThenWithTheStartButton) {

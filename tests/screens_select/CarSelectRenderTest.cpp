@@ -8,14 +8,13 @@
 #include <fstream>
 #include <iterator>
 
+#include "../screens/BuiltSkin.h"
 #include "../screens/ScreenPixels.h"
 #include "CarSelectFixture.h"
 #include "app/CommonSkin.h"
 #include "screens/select/VehicleSelectScreen.h"
 #include "uikit/draw/XDC.h"
 #include "uikit/res/PngWriter.h"
-#include "uikit/res/UIRES.h"
-#include "uikit/res/UiResourceHooks.h"
 #include "uikit/views/UiViewInput.h"
 #include "workflow/SubmodelPicture.h"
 
@@ -25,20 +24,10 @@ namespace {
 
 using screens::DLG_CAR_SELECT;
 
-const std::string kProgramDir = MIREVO_PROGRAM_DIR;
-
 class CarSelectRenderTest : public selecttest::CarSelectTest {
   protected:
     void SetUp() override {
         CarSelectTest::SetUp();
-        m_skinned = m_pack.Open(kProgramDir + "/HALVIK/IMAGE/zq-pell2021.uib") == 1;
-        if (m_skinned) {
-            UIRES_SetAppPack(&m_pack);
-            XBMP_SetLoader(&UIRES_AppLoadImage, &UIRES_AppReleaseImage);
-            m_skinned = app::LoadCommonSkin();
-        }
-        m_font = UI_LoadFont(kProgramDir + "/HALVIK/IMAGE/iconc.uib") == 1 ||
-                 UI_LoadFont("/usr/share/fonts/truetype/nanum/NanumGothic.ttf") == 1;
         // More models than rows, so that the list shows its scroll arrows.
         auto rows = selecttest::SampleCatalogue();
         rows.push_back(selecttest::Model("JQ", "버스", {selecttest::Submodel("JQ1", "JQ 시내버스")}));
@@ -50,10 +39,6 @@ class CarSelectRenderTest : public selecttest::CarSelectTest {
         UI_CloseAll();
         UI_CollectDestroyed();
         workflow::Catalogue().Clear(); // the pictures go before the pack
-        app::ReleaseCommonSkin();
-        XBMP_SetLoader(nullptr, nullptr);
-        UIRES_SetAppPack(nullptr);
-        m_pack.Close();
         CarSelectTest::TearDown();
     }
 
@@ -84,9 +69,7 @@ class CarSelectRenderTest : public selecttest::CarSelectTest {
                                  PngPixels::kBgr));
     }
 
-    UIRES m_pack;
-    bool m_skinned = false;
-    bool m_font = false;
+    BuiltSkin m_skin;
 };
 
 TEST_F(CarSelectRenderTest, WithAMediumNamingAModel) {
@@ -96,7 +79,7 @@ TEST_F(CarSelectRenderTest, WithAMediumNamingAModel) {
     auto* screen = dynamic_cast<DLG_CAR_SELECT*>(UI_GetCurrent());
     ASSERT_NE(screen, nullptr);
     Save("/tmp/select.png");
-    if (!m_skinned || !m_font)
+    if (!m_skin.skinned || !m_skin.font)
         GTEST_SKIP() << "skin pack or font not built";
     EXPECT_GT(CountNear({64, 382, 360, 400}, 0x0000FF), 20);  // "* 보유하신 차량이 맞습니까?"
     EXPECT_GT(CountNear({388, 440, 900, 460}, 0x793429), 40); // the record hint alone …
@@ -119,7 +102,7 @@ TEST_F(CarSelectRenderTest, WithoutAMedium) {
     ASSERT_NE(screen, nullptr);
     screen->OnTick();
     Save("/tmp/select-nomedium.png");
-    if (!m_skinned || !m_font)
+    if (!m_skin.skinned || !m_skin.font)
         GTEST_SKIP() << "skin pack or font not built";
     EXPECT_GT(CountNear({64, 382, 360, 400}, 0x0000FF), 20); // "* 이동식 저장매체가 인식되지 않습니다."
     EXPECT_GT(CountNear({388, 441, 900, 461}, 0x793429), 40);

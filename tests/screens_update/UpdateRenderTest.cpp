@@ -3,6 +3,7 @@
 // (paused) and /tmp/update-7.png (copying onto the medium).
 #include <gtest/gtest.h>
 
+#include "../screens/BuiltSkin.h"
 #include "../screens/ScreenPixels.h"
 #include "UpdateScreenFixture.h"
 #include "app/AppState.h"
@@ -12,8 +13,6 @@
 #include "uikit/draw/ScreenBuffer.h"
 #include "uikit/draw/XDC.h"
 #include "uikit/res/PngWriter.h"
-#include "uikit/res/UIRES.h"
-#include "uikit/res/UiResourceHooks.h"
 #include "uikit/views/UiViewInput.h"
 #include "uikit/views/UiViews.h"
 
@@ -24,28 +23,12 @@ namespace {
 
 using screens::DLG_CAR_INFO;
 
-const std::string kProgramDir = MIREVO_PROGRAM_DIR;
-
 class UpdateRenderTest : public UpdateScreenTest {
   protected:
-    void SetUp() override {
-        UpdateScreenTest::SetUp();
-        m_skinned = m_pack.Open(kProgramDir + "/HALVIK/IMAGE/zq-pell2021.uib") == 1;
-        if (m_skinned) {
-            UIRES_SetAppPack(&m_pack);
-            XBMP_SetLoader(&UIRES_AppLoadImage, &UIRES_AppReleaseImage);
-            m_skinned = app::LoadCommonSkin();
-        }
-        m_font = UI_LoadFont(kProgramDir + "/HALVIK/IMAGE/iconc.uib") == 1 ||
-                 UI_LoadFont("/usr/share/fonts/truetype/nanum/NanumGothic.ttf") == 1;
-    }
+    void SetUp() override { UpdateScreenTest::SetUp(); }
     void TearDown() override {
         UI_CloseAll();
         UI_CollectDestroyed();
-        app::ReleaseCommonSkin();
-        XBMP_SetLoader(nullptr, nullptr);
-        UIRES_SetAppPack(nullptr);
-        m_pack.Close();
         UpdateScreenTest::TearDown();
     }
     void Save(int state) {
@@ -74,9 +57,7 @@ class UpdateRenderTest : public UpdateScreenTest {
         Event(download::DL_EVT_FILE_BEGIN, 20971520, "map2.dat");
     }
 
-    UIRES m_pack;
-    bool m_skinned = false;
-    bool m_font = false;
+    BuiltSkin m_skin;
 };
 
 TEST_F(UpdateRenderTest, Ready) {
@@ -84,7 +65,7 @@ TEST_F(UpdateRenderTest, Ready) {
     Open();
     screen->OnTick();
     Save(0);
-    if (!m_skinned || !m_font)
+    if (!m_skin.skinned || !m_skin.font)
         GTEST_SKIP() << "skin pack or font not built";
     EXPECT_GT(CountNear({385, 386, 845, 430}, 0x83382D), 40); // "업데이트를 시작해주세요."
     EXPECT_GT(CountNear({384, 232, 884, 252}, 0x35FFC4), 40); // model and submodel names
@@ -98,7 +79,7 @@ TEST_F(UpdateRenderTest, Downloading) {
     EXPECT_EQ(v.filesDone, 1);
     EXPECT_EQ(v.bytesDone, 73400320u);
     EXPECT_EQ(v.speedText, "5.00 MB/sec,  16초");
-    if (!m_skinned || !m_font)
+    if (!m_skin.skinned || !m_skin.font)
         GTEST_SKIP() << "skin pack or font not built";
     EXPECT_GT(CountNear({600, 495, 700, 503}, 0xE0522C) + CountNear({600, 495, 700, 503}, 0xFF9A3C), 20);
 }
@@ -158,7 +139,7 @@ TEST_F(UpdateRenderTest, RetryAfterAnUnreadableMedium) {
     screen->OnTick();
     EXPECT_EQ(screen->MainButtonText(), "재시도");
     Save(4);
-    if (!m_skinned || !m_font)
+    if (!m_skin.skinned || !m_skin.font)
         GTEST_SKIP() << "skin pack or font not built";
     EXPECT_GT(CountNear({560, 436, 680, 466}, 0xFFFFFF), 30); // the retry text on the button
 }
