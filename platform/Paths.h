@@ -22,8 +22,20 @@ std::string DriveRootOf(std::string_view path);
 // The folder of the running program, in program form, without a trailing separator.
 std::string ProgramFolder();
 
-// The user's configuration and runtime folders (XDG), host form.
+// A program installed for the whole system has a file of this name in its folder (the package
+// puts it there). That folder then belongs to the package manager: nothing of the program writes
+// into it, and the program does not replace itself.
+inline constexpr const char* kSystemInstallMarker = "system-install";
+bool InstalledForSystem(std::string_view programFolder);
+
+// Where the program writes its own files (debug logs, Save, the default Download folder), in
+// program form: the program folder itself, or the user's data folder when the program is
+// installed for the system.
+std::string WritableFolder();
+
+// The user's configuration, data and runtime folders (XDG), host form.
 std::string ConfigFolder();   // $XDG_CONFIG_HOME/MirevoQRNB (default ~/.config/MirevoQRNB)
+std::string DataFolder();     // $XDG_DATA_HOME/MirevoQRNB (default ~/.local/share/MirevoQRNB)
 std::string RuntimeFolder();  // $XDG_RUNTIME_DIR, else /tmp/mirevoqrnb-<uid>
 
 }  // namespace platform

@@ -52,13 +52,18 @@ bool CTrovaCNS_App::InitInstance(int* exitCode) {
 }
 
 bool CTrovaCNS_App::StartChecks() {
-    std::string folder = platform::ProgramFolder();
-    UI_SetAppFolder(folder);
+    // The skin comes from the program folder; logs, Save and downloads go where this user may write.
+    const std::string folder = platform::ProgramFolder();
+    const std::string writable = platform::WritableFolder();
+    UI_SetAppFolder(writable);
     UI_SetDataFolder(folder + "\\HALVIK");
     UI_SetImageSubfolder("\\IMAGE");
-    UI_SetSaveFolder(folder + "\\Save");
+    UI_SetSaveFolder(writable + "\\Save");
+    // Before the first log line: on an installed program's first start this also makes the
+    // user's folder that the log is written to.
+    const bool saveReady = platform::CreateFolderTree(UI_SavePath("")) == platform::kOk;
     UI_DebugLog("VERSION IS : %d[%d]", App().programVersion, __LINE__);
-    if (platform::CreateFolderTree(UI_SavePath("")) != platform::kOk) {
+    if (!saveReady) {
         UI_DebugLog("Save folder could not be created: %s[%d]", UI_SavePath(""), __LINE__);
     }
     if (m_start.openResources && !m_start.openResources()) {

@@ -59,6 +59,12 @@ std::string HomeFolder() {
     return "/tmp";
 }
 
+// An XDG base folder: the variable when it holds an absolute path, else the default below home.
+std::string XdgFolder(const char* variable, const char* defaultBelowHome) {
+    const char* xdg = std::getenv(variable);
+    return (xdg && *xdg == '/') ? std::string(xdg) : HomeFolder() + defaultBelowHome;
+}
+
 } // namespace
 
 std::string ToNativePath(std::string_view path) {
@@ -137,10 +143,24 @@ std::string ProgramFolder() {
     return program;
 }
 
+bool InstalledForSystem(std::string_view programFolder) {
+    std::string marker = ToNativePath(programFolder);
+    marker += '/';
+    marker += kSystemInstallMarker;
+    return access(marker.c_str(), F_OK) == 0;
+}
+
+std::string WritableFolder() {
+    const std::string program = ProgramFolder();
+    return InstalledForSystem(program) ? ToProgramPath(DataFolder()) : program;
+}
+
 std::string ConfigFolder() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    std::string base = (xdg && *xdg == '/') ? std::string(xdg) : HomeFolder() + "/.config";
-    return base + "/MirevoQRNB";
+    return XdgFolder("XDG_CONFIG_HOME", "/.config") + "/MirevoQRNB";
+}
+
+std::string DataFolder() {
+    return XdgFolder("XDG_DATA_HOME", "/.local/share") + "/MirevoQRNB";
 }
 
 std::string RuntimeFolder() {

@@ -1,6 +1,7 @@
 // Path translation with the test environment's table: only C: ("/") is mounted.
 #include "platform/Paths.h"
 #include "platform/Program.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,42 @@ TEST(Paths, ProgramFolderAndXdgFolders) {
     EXPECT_EQ(platform::ConfigFolder(), std::string(std::getenv("XDG_CONFIG_HOME")) + "/MirevoQRNB");
     EXPECT_EQ(platform::RuntimeFolder(), std::getenv("XDG_RUNTIME_DIR"));
     EXPECT_EQ(platform::ProgramVersionNumber(), MIREVO_PRIVATE_BUILD);
+}
+
+// The package marks its program folder; a copy of the program (like this test's folder) keeps its
+// files beside itself, an installed one in the user's data folder.
+TEST(Paths, SystemInstallMarkerAndTheWritableFolder) {
+    platform_test::TempFolder program;
+    const std::string programForm = platform::ToProgramPath(program.Path());
+    EXPECT_FALSE(platform::InstalledForSystem(programForm));
+    platform_test::WriteText(program / platform::kSystemInstallMarker, "");
+    EXPECT_TRUE(platform::InstalledForSystem(programForm));
+    EXPECT_FALSE(platform::InstalledForSystem(programForm + "\\sub"));
+    EXPECT_EQ(platform::WritableFolder(), platform::ProgramFolder());
+}
+
+TEST(Paths, DataFolderFollowsXdgDataHome) {
+    const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    const std::string home = "/home/tester";
+    setenv("HOME", home.c_str(), 1);
+    struct Case {
+        const char* xdg;  // nullptr: unset
+        std::string expected;
+    } const cases[] = {
+        {"/srv/data", "/srv/data/MirevoQRNB"},
+        {"relative/data", home + "/.local/share/MirevoQRNB"},  // not absolute: ignored
+        {"", home + "/.local/share/MirevoQRNB"},
+        {nullptr, home + "/.local/share/MirevoQRNB"},
+    };
+    for (const Case& c : cases) {
+        if (c.xdg)
+            setenv("XDG_DATA_HOME", c.xdg, 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+        EXPECT_EQ(platform::DataFolder(), c.expected) << (c.xdg ? c.xdg : "unset");
+    }
+    unsetenv("XDG_DATA_HOME");
+    setenv("HOME", savedHome.c_str(), 1);
 }
 
 } // namespace

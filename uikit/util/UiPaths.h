@@ -5,10 +5,12 @@
 #include <string>
 #include <string_view>
 
-void UI_SetAppFolder(std::string_view folder);    // program folder, no trailing separator
+// The app folder holds what the program writes (logs, the default Download folder): the program
+// folder, or the user's own folder for a program installed for the system.
+void UI_SetAppFolder(std::string_view folder);    // no trailing separator
 void UI_SetDataFolder(std::string_view folder);   // program folder + "\\HALVIK"
 void UI_SetImageSubfolder(std::string_view sub);  // "\\IMAGE"
-void UI_SetSaveFolder(std::string_view folder);   // program folder + "\\Save"
+void UI_SetSaveFolder(std::string_view folder);   // app folder + "\\Save"
 
 const std::string& UI_AppFolder();
 const std::string& UI_DataFolder();

@@ -127,6 +127,11 @@ int SelfUpdateCheckWith(const std::string& answer, unsigned programVersion) {
 }
 
 int SelfUpdateCheck() {
+    // The package manager owns an installed program's folder and brings its new editions.
+    if (platform::InstalledForSystem(platform::ProgramFolder())) {
+        app::LogBoth("[SELFUPDATE] installed for the system: new editions come with the package");
+        return 1;
+    }
     return SelfUpdateCheckWith(service::NAVI_SVAPI_DOWNLOADER_VERSION(),
                                static_cast<unsigned>(app::App().programVersion));
 }

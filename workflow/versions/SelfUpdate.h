@@ -21,7 +21,8 @@ struct SelfUpdateHooks {
 };
 void SetSelfUpdateHooks(SelfUpdateHooks hooks);
 
-// 1 no update needed, 0 the user accepted, −1 the user refused (the program then ends).
+// 1 no update needed, 0 the user accepted, −1 the user refused (the program then ends). A program
+// installed for the system is never offered one: its folder is not ours to write.
 int SelfUpdateCheck();
 int SelfUpdateCheckWith(const std::string& answer, unsigned programVersion);
 // Downloads and starts the new program, then ends this one. False when it failed (logged).
