@@ -1,6 +1,7 @@
 #include "app/AppState.h"
 #include "app/Settings.h"
 #include "cli/CliCommand.h"
+#include "platform/Files.h"
 #include "platform/Paths.h"
 #include "uikit/util/UiPaths.h"
 
@@ -17,11 +18,12 @@ std::vector<CliCommand>& Registry() {
 
 struct GlobalOptions {
     std::string server, mode, downloadDir;
-    bool serverSet = false, modeSet = false, dirSet = false, http = false, json = false;
+    bool serverSet = false, modeSet = false, dirSet = false, http = false, json = false, help = false;
 };
 
 const char* const kGlobalUsage =
-    "usage: mirevo-cli [--server HOST[:PORT]] [--http] [--mode TEXT] [--download-dir DIR] [--json] COMMAND ...\n";
+    "usage: mirevo-cli [--server HOST[:PORT]] [--http] [--mode TEXT] [--download-dir DIR] [--json] COMMAND ...\n"
+    "       mirevo-cli --help | --version\n";
 
 void PrintUsage(std::ostream& out) {
     out << kGlobalUsage << "commands:\n";
@@ -44,6 +46,7 @@ int ParseGlobalOptions(const std::vector<std::string>& argv, GlobalOptions& o, s
         };
         if (a == "--http") o.http = true;
         else if (a == "--json") o.json = true;
+        else if (a == "--help") o.help = true;
         else if (a == "--server") { if (!value(o.server, o.serverSet)) return -1; }
         else if (a == "--mode") { if (!value(o.mode, o.modeSet)) return -1; }
         else if (a == "--download-dir") { if (!value(o.downloadDir, o.dirSet)) return -1; }
@@ -57,7 +60,10 @@ int ParseGlobalOptions(const std::vector<std::string>& argv, GlobalOptions& o, s
 
 // The settings store first (the same key as the updater), then the options on top.
 void ApplySettings(const GlobalOptions& o) {
-    if (UI_AppFolder().empty()) UI_SetAppFolder(platform::ProgramFolder());
+    if (UI_AppFolder().empty()) {
+        UI_SetAppFolder(platform::WritableFolder());
+        platform::CreateFolderTree(UI_AppFolder());
+    }
     app::LoadSettings();
     app::Settings& s = app::App().settings;
     if (o.serverSet) s.serverUrl = o.server;
@@ -93,6 +99,10 @@ int RunCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream
     GlobalOptions options;
     std::string error;
     int index = ParseGlobalOptions(argv, options, error);
+    if (index >= 0 && options.help) {
+        PrintUsage(out);
+        return kExitOk;
+    }
     if (index < 0 || static_cast<size_t>(index) >= argv.size()) {
         if (!error.empty()) err << "mirevo-cli: " << error << "\n";
         PrintUsage(err);

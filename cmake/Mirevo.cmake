@@ -31,6 +31,8 @@ function(mirevo_program name)
   cmake_parse_arguments(ARG "TOOL" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE mirevo_options ${ARG_LIBS})
+  # For "--version" (platform/VersionLine.h); the libraries do not need it.
+  target_compile_definitions(${name} PRIVATE MIREVO_VERSION="${PROJECT_VERSION}")
   if(ARG_TOOL)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${MIREVO_TOOLS_DIR})
   else()
@@ -38,10 +40,11 @@ function(mirevo_program name)
   endif()
 endfunction()
 
-# mirevo_test(NAME LABEL SOURCES... [LIBS ...]) — one GoogleTest program per subsystem, labelled
-# unit, integration, ui or e2e for ctest -L.
+# mirevo_test(NAME LABEL SOURCES... [LIBS ...] [PROPERTIES ...]) — one GoogleTest program per
+# subsystem, labelled unit, integration, ui or e2e for ctest -L; PROPERTIES are further ctest
+# properties of its tests.
 function(mirevo_test name label)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE mirevo_options ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
@@ -50,7 +53,7 @@ function(mirevo_test name label)
     MIREVO_PROGRAM_DIR="${MIREVO_PROGRAM_DIR}"
     MIREVO_TOOLS_DIR="${MIREVO_TOOLS_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${label} ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+    PROPERTIES ${ARG_PROPERTIES} LABELS ${label} ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endfunction()
 
 # mirevo_fuzz_run(TARGET SEEDS...) — registers a libFuzzer target with the `fuzzers` build target

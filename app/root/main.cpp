@@ -1,8 +1,12 @@
 // The composition root of MirevoQRNB: the one place that knows every layer and wires them.
 #include "app/root/CTrovaCNS_App.h"
 #include "app/root/Wiring.h"
+#include "platform/VersionLine.h"
 
-int main() {
+// The updater takes no options; "--version" alone answers without opening a window.
+int main(int argc, char** argv) {
+    if (platform::AsksForVersion(argc, argv))
+        return platform::PrintVersion("MirevoQRNB");
     app::WireShell();
     app::CTrovaCNS_App application(app::MakeStartHooks(), app::MakeViewHooks());
     int exitCode = 0;

@@ -128,6 +128,8 @@ TEST_F(CliAgainstServer, ExitCodes) {
         {{"--server", host, "--http", "latest", "NOPE", "X"}, 1},
         {{"--server", "127.0.0.1:1", "--http", "latest", "ALDER", "AL-24"}, 1},
         {{"help"}, 0},
+        {{"--help"}, 0},
+        {{"--http", "--help", "models"}, 0},
     };
     for (const Case& c : cases) {
         std::string line;

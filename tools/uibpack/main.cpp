@@ -1,4 +1,5 @@
 // uibpack: builds, lists and extracts the skin's resource packs.
+#include "platform/VersionLine.h"
 #include "tools/uibpack/UibpackCommands.h"
 
 #include <iostream>
@@ -9,13 +10,16 @@ namespace {
 int Usage() {
     std::cerr << "usage: uibpack build DIR OUT.uib\n"
                  "       uibpack list PACK\n"
-                 "       uibpack extract PACK NUMBER|NAME OUT.png\n";
+                 "       uibpack extract PACK NUMBER|NAME OUT.png\n"
+                 "       uibpack --version\n";
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (platform::AsksForVersion(argc, argv))
+        return platform::PrintVersion("uibpack");
     if (argc < 2) {
         return Usage();
     }

@@ -23,7 +23,8 @@ const char* ServerUsage() {
            "                     [--journal FILE] [--port-file FILE]\n"
            "  download faults: [--cut-after N] [--not-found] [--not-found-200] [--error-500]\n"
            "                   [--ignore-ranges] [--throttle BYTES_PER_S] [--fault-path TEXT] [--fault-times N]\n"
-           "  service faults:  [--wrong-crc TEXT|*] [--fail-model-list N]\n";
+           "  service faults:  [--wrong-crc TEXT|*] [--fail-model-list N]\n"
+           "       update-server --version\n";
 }
 
 bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& o, std::string& error) {

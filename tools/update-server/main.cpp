@@ -1,4 +1,5 @@
 // update-server: the reference update service over a content folder (see README.md).
+#include "platform/VersionLine.h"
 #include "tools/update-server/UpdateServer.h"
 
 #include <cstdio>
@@ -6,6 +7,8 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+    if (platform::AsksForVersion(argc, argv))
+        return platform::PrintVersion("update-server");
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty() || args[0] == "--help" || args[0] == "-h") {
         std::fputs(updateserver::ServerUsage(), args.empty() ? stderr : stdout);
