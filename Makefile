@@ -5,7 +5,7 @@ FUZZ    ?= build/fuzz
 CMAKE_FLAGS ?=
 JOBS    ?= $(shell nproc)
 
-.PHONY: all deps build demo test test-release test-asan test-fuzz bench clean
+.PHONY: all deps build demo test test-release test-asan test-fuzz bench package clean
 
 all: build
 
@@ -39,6 +39,9 @@ test-asan: deps $(ASAN)/build.ninja
 test-fuzz: deps $(FUZZ)/build.ninja
 	cmake --build $(FUZZ) -j $(JOBS) --target fuzzers
 	cd $(FUZZ) && ctest --output-on-failure -j $(JOBS) -L fuzz
+
+package: build
+	cmake --build $(BUILD) --target package
 
 bench: build
 	scripts/bench.sh $(BUILD)

@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libayatana-appindicator3-dev
   fonts-nanum dosfstools mtools xvfb xdotool dbus-daemon openssl curl python3 imagemagick
+  nginx man-db
 )
 
 missing=()
