@@ -30,14 +30,28 @@ std::string Trim(std::string text) {
     return text;
 }
 
-// The Debian package that ships a file (by its path or, merged /usr, its real path), "" when none.
-std::string OwnerOf(const fs::path& file) {
-    for (const fs::path& path : {file, fs::weakly_canonical(file)}) {
-        const std::string text = Shell("dpkg-query -S '" + path.string() + "' 2>/dev/null").text;
-        if (!text.empty())
-            return text.substr(0, std::min(text.find(':'), text.find(',')));
+// The Debian packages that ship files, by the paths asked for (a path that merged /usr keeps
+// under another name is looked up by its real path); a file of no package is left out.
+std::map<fs::path, std::string> OwnersOf(const std::set<fs::path>& files) {
+    std::map<fs::path, std::string> owners;
+    for (const bool real : {false, true}) {
+        std::map<fs::path, fs::path> asked; // looked-up path -> path asked for
+        std::string command = "dpkg-query -S";
+        for (const fs::path& file : files)
+            if (owners.count(file) == 0) {
+                const fs::path lookup = real ? fs::weakly_canonical(file) : file;
+                asked[lookup] = file;
+                command += " '" + lookup.string() + "'";
+            }
+        std::istringstream lines(Shell(command + " 2>/dev/null").text);
+        for (std::string line; std::getline(lines, line);) {
+            const size_t split = line.find(": /");
+            if (split == std::string::npos || asked.count(line.substr(split + 2)) == 0)
+                continue;
+            owners[asked[line.substr(split + 2)]] = line.substr(0, std::min(line.find(':'), line.find(',')));
+        }
     }
-    return {};
+    return owners;
 }
 
 // Every path below `root` with its size (links as their target text): what a run may not change.
@@ -96,7 +110,7 @@ TEST_F(Package, EveryProgramAnswersFromTheUnpackedRoot) {
 TEST_F(Package, DependsOnTheLibrariesItLinksAndTheFont) {
     const std::string depends = Field("Depends");
     // The libraries each program names (readelf), where the loader finds them (ldd).
-    std::set<std::string> libraries;
+    std::set<fs::path> libraries;
     for (const auto& entry : fs::recursive_directory_iterator(Root())) {
         if (!entry.is_regular_file() || ReadFile(entry.path()).substr(0, 4) != "\x7f"
                                                                                "ELF")
@@ -113,9 +127,10 @@ TEST_F(Package, DependsOnTheLibrariesItLinksAndTheFont) {
         }
     }
     EXPECT_GE(libraries.size(), 5u);
-    for (const std::string& library : libraries) {
-        const std::string owner = OwnerOf(library);
-        ASSERT_FALSE(owner.empty()) << library;
+    const std::map<fs::path, std::string> owners = OwnersOf(libraries);
+    for (const fs::path& library : libraries) {
+        ASSERT_EQ(owners.count(library), 1u) << library << " belongs to no package";
+        const std::string& owner = owners.at(library);
         EXPECT_NE(depends.find(owner), std::string::npos)
             << library << " from " << owner << "; Depends: " << depends;
     }
@@ -141,7 +156,7 @@ TEST_F(Package, HoldsWhatTheProgramsLoad) {
     ASSERT_TRUE(fs::is_symlink(font));
     const fs::path target = fs::read_symlink(font);
     EXPECT_TRUE(target.is_absolute()) << target;
-    EXPECT_EQ(OwnerOf(target), "fonts-nanum");
+    EXPECT_EQ(OwnersOf({target})[target], "fonts-nanum");
     EXPECT_EQ(ReadFile(target), ReadFile(kProgramDir + "/HALVIK/IMAGE/iconc.uib"));
 
     // The commands on the PATH reach the programs.
