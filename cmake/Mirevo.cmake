@@ -41,8 +41,8 @@ function(mirevo_program name)
 endfunction()
 
 # mirevo_test(NAME LABEL SOURCES... [LIBS ...] [PROPERTIES ...]) — one GoogleTest program per
-# subsystem, labelled unit, integration, ui or e2e for ctest -L; PROPERTIES are further ctest
-# properties of its tests.
+# subsystem, labelled unit, integration, ui, e2e, package or deploy for ctest -L; PROPERTIES are
+# further ctest properties of its tests.
 function(mirevo_test name label)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
