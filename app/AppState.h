@@ -21,6 +21,7 @@ struct Settings {
     std::string scheme = "https";                // "SSL" exactly "0" gives "http"
     std::string downloadPath;                    // "DOWNLOAD_PATH", no trailing backslash
     std::string caFile;                          // "CA_FILE", an extra CA bundle (empty: system only)
+    int parallelDownloads = 1;                   // "PARALLEL_DOWNLOADS", transfers at once (1 … 16)
 };
 
 struct LatestVersionInfo {

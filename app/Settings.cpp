@@ -9,6 +9,8 @@
 #include "uikit/util/UiDebugLog.h"
 #include "uikit/util/UiPaths.h"
 
+#include <algorithm>
+#include <charconv>
 #include <random>
 
 namespace app {
@@ -20,6 +22,15 @@ constexpr const char* kDefaultId = "0000-0000-0000-0000";
 std::string Cut(const std::string& text, size_t max) { return platform::CutAtCharBoundary(text, max); }
 
 }  // namespace
+
+// Transfers at once: a number from 1 to kMaxParallelDownloads; anything else keeps one.
+int ParallelDownloads(const std::string& text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 1)
+        return 1;
+    return std::min(value, kMaxParallelDownloads);
+}
 
 SettingsHooks& SettingsUiHooks() {
     static SettingsHooks hooks;
@@ -50,6 +61,7 @@ void LoadSettings() {
         if (key.Read("SSL").value_or("") == "0") s.scheme = "http";
         s.downloadPath = NormaliseDownloadPath(key.Read("DOWNLOAD_PATH").value_or(""));
         s.caFile = key.Read("CA_FILE").value_or("");
+        s.parallelDownloads = ParallelDownloads(key.Read("PARALLEL_DOWNLOADS").value_or(""));
         UI_DebugLog("%s[%d]", s.downloadPath.c_str(), __LINE__);
         key.Close();
     }

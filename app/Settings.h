@@ -5,6 +5,9 @@
 
 namespace app {
 
+// The most transfers the download batch runs at once (PARALLEL_DOWNLOADS is cut to it).
+constexpr int kMaxParallelDownloads = 16;
+
 // Fills App().settings from the settings key; creates the installation identifier when needed.
 void LoadSettings();
 

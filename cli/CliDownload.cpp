@@ -1,7 +1,9 @@
-// mirevo-cli download MODEL SUBMODEL: brings D\F up to date with the vehicle's latest update.
-// Downloads only what is missing or damaged, resumes partial files, checks every file by size and
-// CRC-32; Ctrl-C ends the transfer between chunks, and running the command again resumes.
+// mirevo-cli download [--parallel N] MODEL SUBMODEL: brings D\F up to date with the vehicle's
+// latest update. Downloads only what is missing or damaged (N files at once; default: the
+// PARALLEL_DOWNLOADS setting), resumes partial files, checks every file by size and CRC-32;
+// Ctrl-C ends the transfers between chunks, and running the command again resumes.
 #include "app/AppState.h"
+#include "app/Settings.h"
 #include "cli/CliCommand.h"
 #include "cli/CliProgress.h"
 #include "cli/CliSession.h"
@@ -17,6 +19,7 @@
 #include "workflow/versions/VersionRecord.h"
 
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
@@ -105,9 +108,33 @@ int WaitForBatch(Progress& progress, CliContext& context, uint64_t total, uint64
     return 0;
 }
 
-int RunDownload(const std::vector<std::string>& args, CliContext& context) {
-    if (args.size() != 2)
-        return UsageError(context, "download MODEL SUBMODEL");
+constexpr const char* kUsage = "download [--parallel N] MODEL SUBMODEL";
+
+// "--parallel N" (1 … kMaxParallelDownloads) sets the transfers at once for this run; false for a
+// malformed line. The words that remain are left in `rest`.
+bool TakeParallel(const std::vector<std::string>& args, std::vector<std::string>& rest) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != "--parallel") {
+            rest.push_back(args[i]);
+            continue;
+        }
+        if (++i >= args.size())
+            return false;
+        const std::string& text = args[i];
+        int n = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+        if (error != std::errc() || end != text.data() + text.size() || n < 1 ||
+            n > app::kMaxParallelDownloads)
+            return false;
+        app::App().settings.parallelDownloads = n;
+    }
+    return true;
+}
+
+int RunDownload(const std::vector<std::string>& words, CliContext& context) {
+    std::vector<std::string> args;
+    if (!TakeParallel(words, args) || args.size() != 2)
+        return UsageError(context, kUsage);
     if (app::App().settings.serverUrl.empty())
         return Fail(context, "no update server: set UPDATE_SERVER_URL or pass --server HOST[:PORT]");
     CliSession session;
@@ -151,7 +178,7 @@ int RunDownload(const std::vector<std::string>& args, CliContext& context) {
     return kExitOk;
 }
 
-const CliRegistration kRegistration{"download", "download MODEL SUBMODEL",
+const CliRegistration kRegistration{"download", kUsage,
                                     "download the latest update of a vehicle into the download folder", RunDownload};
 
 }  // namespace

@@ -10,6 +10,9 @@ find_package(GTest REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(JSONCPP REQUIRED IMPORTED_TARGET jsoncpp)
 pkg_check_modules(AGG REQUIRED IMPORTED_TARGET libagg)
+# Intel's ISA-L computes CRC-32 several times faster than zlib; zlib's crc32 stands in when the
+# library is not installed.
+pkg_check_modules(ISAL QUIET IMPORTED_TARGET libisal)
 
 # AGG's FreeType font engine ships as a separate static archive beside libagg.
 find_library(AGG_FONT_FREETYPE_LIB NAMES aggfontfreetype_pic aggfontfreetype REQUIRED)

@@ -10,17 +10,38 @@
 #include "uikit/util/UiClock.h"
 #include "uikit/util/UiDebugLog.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace download {
 namespace {
 
 enum class Step { kNext, kEnd };
 
+// One batch, shared by its lanes: each lane takes the next entry in list order and handles it
+// with a downloader of its own. The batch ends (paused, stopped, quit or after a failed transfer)
+// once, by the first lane that finds it must; the others stop at their next chunk or entry.
 struct BatchRun {
+    explicit BatchRun(const DownloadBatchParams& p) : params(p) {}
     const DownloadBatchParams& params;
-    UI_HTTP_Downloader& downloader;
+    std::atomic<int> next{0};
+    std::atomic<bool> halt{false};
+    std::atomic<int> newestLane{0};
+    std::mutex mutex; // guards the two below and the CRC cache's save points
     int storedCrcs = 0;
+    bool ended = false;
+
+    // True for the first caller only; from then on every lane stops.
+    bool EndOnce() {
+        std::lock_guard lock(mutex);
+        halt.store(true);
+        return !std::exchange(ended, true);
+    }
 };
 
 bool PauseWanted() { return DownloadState.load() == kStatePauseRequested || DownloadPaused.load() != 0; }
@@ -70,8 +91,29 @@ void SetTimes(const std::string& path, uint64_t time) {
     app::TimedLog("[SET TIME] ftLastWriteTime:  %u", static_cast<unsigned>(time));
 }
 
+// The CRC the transfer computed while writing, when it covers the file as it is on disk; otherwise
+// the file is read.
+bool LocalCrc(const UI_HTTP_Downloader& downloader, const std::string& local, uint64_t localSize,
+              uint32_t* crc) {
+    uint64_t size = 0;
+    if (downloader.TransferCrc(crc, &size) && size == localSize)
+        return true;
+    return FileCrc32(local, crc) == platform::kOk;
+}
+
+void StoreCrc(BatchRun& run, FileEntry& e, const std::string& local, uint32_t crc) {
+    app::LogBoth("다운완료. localCrc 저장. %s", local.c_str());
+    e.localCrc = crc;
+    std::lock_guard lock(run.mutex);
+    CrcCache().Add(local, crc, e.kind);
+    if (run.storedCrcs > 0 && run.storedCrcs % 10 == 0)
+        CrcCache().Save();
+    ++run.storedCrcs;
+}
+
 // Size and CRC checks after a complete transfer; sends DL_EVT_FILE_DONE.
-void CheckDownloaded(BatchRun& run, FileEntry& e, const std::string& local) {
+void CheckDownloaded(BatchRun& run, const UI_HTTP_Downloader& downloader, FileEntry& e,
+                     const std::string& local) {
     const uint64_t localSize = platform::GetFileInfo(local).size;
     app::LogBoth("[downloadfiles] %s, destsize : %llu, filesize : %llu", local.c_str(),
                  static_cast<unsigned long long>(localSize), static_cast<unsigned long long>(e.size));
@@ -83,20 +125,14 @@ void CheckDownloaded(BatchRun& run, FileEntry& e, const std::string& local) {
     }
     app::LogBoth("Crc 체크 시작.");
     uint32_t crc = 0;
-    const bool readable = FileCrc32(local, &crc) == platform::kOk;
+    const bool readable = LocalCrc(downloader, local, localSize, &crc);
     app::LogBoth("Crc 체크 끝.");
     const bool matches = readable && (e.crc == 0 || e.crc == crc);
     // Times first, then the cache entry: the cache stamps the entry with the file's final time.
     if (matches && e.modifiedTime != 0)
         SetTimes(local, e.modifiedTime);
-    if (readable && localSize == e.size && e.localCrc == 0) {
-        app::LogBoth("다운완료. localCrc 저장. %s", local.c_str());
-        e.localCrc = crc;
-        CrcCache().Add(local, crc, e.kind);
-        if (run.storedCrcs > 0 && run.storedCrcs % 10 == 0)
-            CrcCache().Save();
-        ++run.storedCrcs;
-    }
+    if (readable && localSize == e.size && e.localCrc == 0)
+        StoreCrc(run, e, local, crc);
     if (!matches) {
         SendDownloadEvent(DL_EVT_FILE_DONE, DL_ERR_CRC, local.c_str());
         return;
@@ -104,7 +140,21 @@ void CheckDownloaded(BatchRun& run, FileEntry& e, const std::string& local) {
     SendDownloadEvent(DL_EVT_FILE_DONE, PauseWanted() ? DL_FILE_DONE_PAUSED : DL_OK, local.c_str());
 }
 
-Step HandleEntry(BatchRun& run, FileEntry& e) {
+// A failed transfer ends the batch paused; of parallel transfers only the first failure is told
+// (the others were halted by it, or ended by the same pause or stop).
+void EndFailed(BatchRun& run, const FileEntry& e, const std::string& local, int result) {
+    if (result == DL_ERR_HALTED || !run.EndOnce())
+        return;
+    std::fputs("DOWNLOAD_STATE_FILE_2\n", stderr);
+    app::LogBoth("[download error] %s, %d", local.c_str(), result);
+    SendDownloadEvent(DL_EVT_ERROR, static_cast<uint32_t>(result), e.path);
+    EndPaused();
+    if (result == DL_ERR_STOPPED)
+        SetLastBatchOutcome(BatchOutcome::kStopped);
+    TellFailure(result);
+}
+
+Step HandleEntry(BatchRun& run, UI_HTTP_Downloader& downloader, FileEntry& e) {
     const DownloadBatchParams& p = run.params;
     const std::string local = JoinVehiclePath(p.vehicleFolder, e.localPath);
     const size_t cut = local.rfind('\\');
@@ -124,19 +174,79 @@ Step HandleEntry(BatchRun& run, FileEntry& e) {
     }
     SendDownloadEvent(DL_EVT_TOTAL, e.size, local.c_str());
     UI_DebugLog("\n파일 다운로드 요청 URL: %s(%d) \n", request.c_str(), __LINE__);
-    const int result = run.downloader.Download(request, local, e.size, true);
+    const int result = downloader.Download(request, local, e.size, true);
     if (result != DL_OK) {
-        std::fputs("DOWNLOAD_STATE_FILE_2\n", stderr);
-        app::LogBoth("[download error] %s, %d", local.c_str(), result);
-        SendDownloadEvent(DL_EVT_ERROR, static_cast<uint32_t>(result), e.path);
-        EndPaused();
-        if (result == DL_ERR_STOPPED)
-            SetLastBatchOutcome(BatchOutcome::kStopped);
-        TellFailure(result);
+        EndFailed(run, e, local, result);
         return Step::kEnd;
     }
-    CheckDownloaded(run, e, local);
+    CheckDownloaded(run, downloader, e, local);
     return Step::kNext;
+}
+
+// Quitting, a stop or a pause end the batch between entries.
+bool EndsHere(BatchRun& run) {
+    if (run.halt.load())
+        return true;
+    if (UI_IsQuitting()) {
+        if (run.EndOnce()) {
+            SendDownloadEvent(DL_EVT_QUIT, 0);
+            SetLastBatchOutcome(BatchOutcome::kQuit);
+        }
+        return true;
+    }
+    if (DownloadState.load() == kStateStopRequested || !IsCurrentWorker()) {
+        if (run.EndOnce()) {
+            SetDownloadState(kStateStopped);
+            SetLastBatchOutcome(BatchOutcome::kStopped);
+        }
+        return true;
+    }
+    if (PauseWanted()) {
+        if (run.EndOnce())
+            EndPaused();
+        return true;
+    }
+    return false;
+}
+
+void RunLane(BatchRun& run, UI_HTTP_Downloader& downloader) {
+    FileListStore& list = *run.params.list;
+    while (!EndsHere(run)) {
+        const int i = run.next.fetch_add(1);
+        if (i >= list.Count())
+            return;
+        FileEntry& e = *list.At(i);
+        if (e.needsDownload && HandleEntry(run, downloader, e) == Step::kEnd)
+            return;
+    }
+}
+
+// Lanes beyond the first run on threads of their own, under the batch's generation; the first
+// lane is the worker itself, so one lane is exactly the sequential batch.
+void RunLanes(BatchRun& run, UI_HTTP_Downloader& first) {
+    const DownloadBatchParams& p = run.params;
+    const int lanes = std::max(1, std::min(p.lanes, p.list->NeedsDownloadCount()));
+    if (lanes == 1) {
+        RunLane(run, first);
+        return;
+    }
+    std::vector<std::thread> threads;
+    for (int lane = 1; lane < lanes; ++lane) {
+        threads.emplace_back([&run, lane] {
+            EnterWorkerGeneration(run.params.generation);
+            EnterEventLane(&run.newestLane, lane);
+            std::unique_ptr<UI_HTTP_Downloader> downloader = MakeDownloader();
+            downloader->SetHost(run.params.host);
+            downloader->SetHalt(&run.halt);
+            RunLane(run, *downloader);
+        });
+    }
+    EnterEventLane(&run.newestLane, 0);
+    first.SetHalt(&run.halt);
+    RunLane(run, first);
+    for (std::thread& t : threads)
+        t.join();
+    EnterEventLane(nullptr, 0);
 }
 
 void FinishBatch() {
@@ -175,26 +285,10 @@ void DownloadBatch(const DownloadBatchParams& p) {
     downloader->SetHost(p.host);
     MarkDownloadRunning();
     FirstPass(p);
-    BatchRun run{p, *downloader};
-    for (int i = 0; i < p.list->Count(); ++i) {
-        if (UI_IsQuitting()) {
-            SendDownloadEvent(DL_EVT_QUIT, 0);
-            SetLastBatchOutcome(BatchOutcome::kQuit);
-            return;
-        }
-        if (DownloadState.load() == kStateStopRequested || !IsCurrentWorker()) {
-            SetDownloadState(kStateStopped);
-            SetLastBatchOutcome(BatchOutcome::kStopped);
-            return;
-        }
-        if (PauseWanted()) {
-            EndPaused();
-            return;
-        }
-        FileEntry& e = *p.list->At(i);
-        if (e.needsDownload && HandleEntry(run, e) == Step::kEnd)
-            return;
-    }
+    BatchRun run(p);
+    RunLanes(run, *downloader);
+    if (run.ended)
+        return;
     downloader.reset();
     FinishBatch();
     WriteVehicleRecords(p.vehicleFolder);

@@ -13,6 +13,7 @@ struct DownloadBatchParams {
     std::string updateId;
     std::string host;
     uint64_t generation = 0;
+    int lanes = 1; // transfers at once (PARALLEL_DOWNLOADS)
 };
 
 void DownloadBatch(const DownloadBatchParams& params);

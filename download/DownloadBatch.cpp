@@ -50,10 +50,12 @@ bool WaitEnded(const std::shared_ptr<std::atomic<bool>>& done, int milliseconds)
     return true;
 }
 
+// onWorker: the caller is the batch worker or one of its lanes, which must not wait for the
+// batch to end.
 std::shared_ptr<std::atomic<bool>> CurrentDone(bool* onWorker) {
     std::lock_guard lock(g_mutex);
     if (onWorker)
-        *onWorker = g_worker.Registered() && g_worker.thread.get_id() == std::this_thread::get_id();
+        *onWorker = g_worker.Registered() && OnBatchThread();
     return g_worker.Registered() ? g_worker.done : nullptr;
 }
 
@@ -108,6 +110,7 @@ bool StartDownloadBatch(FileListStore& list, std::string_view vehicleFolder) {
         std::lock_guard appLock(s.mutex);
         params.updateId = s.latest.updateId;
         params.host = s.settings.serverUrl;
+        params.lanes = s.settings.parallelDownloads;
     }
     params.generation = NewWorkerGeneration();
     DownloadState.store(kStateIdle);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <mutex>
 
 namespace download {
 
@@ -14,6 +15,27 @@ std::atomic<ShowMessageFn> g_showMessage{nullptr};
 std::atomic<ButtonGroupFn> g_buttonGroup{nullptr};
 std::atomic<uint64_t> g_generation{1};
 thread_local uint64_t t_generation = 0;
+// Recursive: a callback may itself call into the engine on the same thread (the pause of
+// DL_EVT_PAUSED), though none sends an event from there today.
+std::recursive_mutex g_sendMutex;
+
+struct EventLane {
+    std::atomic<int>* newest = nullptr;
+    int lane = 0;
+};
+thread_local EventLane t_lane;
+
+bool PassesLane(int event) {
+    if (!t_lane.newest)
+        return true;
+    if (event == DL_EVT_TOTAL) {
+        t_lane.newest->store(t_lane.lane);
+        return true;
+    }
+    if (event == DL_EVT_FILE_BEGIN || event == DL_EVT_FILE_SIZE)
+        return t_lane.newest->load() == t_lane.lane;
+    return true;
+}
 
 void DefaultShowMessage(const char* text, const char* title) {
     std::fprintf(stderr, "[%s] %s\n", title ? title : "", text ? text : "");
@@ -26,8 +48,15 @@ DownloadProgressCallback GetDownloadProgressCallback() { return g_callback.load(
 void SendDownloadEvent(int event, uint64_t value, const char* text) {
     if (!IsCurrentWorker())
         return;
+    std::lock_guard lock(g_sendMutex);
+    if (!PassesLane(event))
+        return;
     if (DownloadProgressCallback cb = g_callback.load())
         cb(event, static_cast<uint32_t>(value), static_cast<uint32_t>(value >> 32), text);
+}
+
+void EnterEventLane(std::atomic<int>* newest, int lane) {
+    t_lane = EventLane{newest, lane};
 }
 
 uint64_t NewWorkerGeneration() { return g_generation.fetch_add(1) + 1; }
@@ -41,6 +70,9 @@ void SetDownloadState(int state) {
 void SetDownloadPaused(int paused) {
     if (IsCurrentWorker())
         DownloadPaused.store(paused);
+}
+bool OnBatchThread() {
+    return t_generation != 0;
 }
 
 void MarkDownloadRunning() {

@@ -7,6 +7,7 @@
 // whose events always pass.
 #include "download/DownloadTypes.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace download {
@@ -14,14 +15,22 @@ namespace download {
 void SetDownloadProgressCallback(DownloadProgressCallback callback);  // null: no reports
 DownloadProgressCallback GetDownloadProgressCallback();
 
-// Sends an event; a 64-bit value is split into its two halves, low first.
+// Sends an event; a 64-bit value is split into its two halves, low first. Calls reach the
+// callback one at a time, whichever thread sends them.
 void SendDownloadEvent(int event, uint64_t value, const char* text = nullptr);
+
+// Parallel transfers of one batch run on lanes (threads) of their own. A lane's per-file events
+// (DL_EVT_TOTAL, DL_EVT_FILE_BEGIN, DL_EVT_FILE_SIZE) reach the callback only while its file is
+// the one most recently started (the lane that sent the latest DL_EVT_TOTAL, kept in *newest),
+// so the screen follows one file; the other events are the aggregate and always pass.
+void EnterEventLane(std::atomic<int>* newest, int lane);
 
 // Generations: a batch worker calls EnterWorkerGeneration with the number it was started under;
 // NewWorkerGeneration makes every older worker mute.
 uint64_t NewWorkerGeneration();
 void EnterWorkerGeneration(uint64_t generation);
 bool IsCurrentWorker();  // false for a worker whose generation was replaced
+bool OnBatchThread();    // the calling thread is a batch worker or one of its lanes
 // DownloadState / DownloadPaused writes of a transfer or worker; a muted worker changes nothing.
 void SetDownloadState(int state);
 void SetDownloadPaused(int paused);

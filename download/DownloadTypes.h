@@ -28,6 +28,9 @@ constexpr int DL_ERR_CONNECT = 31004;
 // The local file could not be opened or written (anything but a full disk). The design
 // ignored such writes and reported success; the batch now treats it as a failed transfer.
 constexpr int DL_ERR_WRITE = 31005;
+// The transfer ended because another transfer of the same batch had failed or ended the batch
+// first. Internal to the batch: never reported.
+constexpr int DL_ERR_HALTED = -31004;
 
 // File results of DL_EVT_FILE_DONE.
 constexpr int DL_ERR_CRC = 31200;

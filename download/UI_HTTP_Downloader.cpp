@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/DebugLog.h"
+#include "download/Crc32.h"
 #include "download/DownloadEvents.h"
 #include "download/DownloadTypes.h"
 #include "platform/Files.h"
@@ -25,11 +26,15 @@ const char kDiskFullMessage[] = "디스크가 가득 찼습니다. 디스크를 
 // A worker muted by a stop counts as stopped too.
 bool StopWanted() { return DownloadState.load() == kStateStopRequested || UI_IsQuitting() || !IsCurrentWorker(); }
 
+bool HaltSet(const std::atomic<bool>* halt) { return halt && halt->load(); }
+// Of parallel transfers that fail together, only the first tells the user.
+bool ClaimReport(std::atomic<bool>* halt) { return !halt || !halt->exchange(true); }
+
 // The sink that turns the answer into the local file.
 class FileSink : public platform::HttpDownloadSink {
 public:
-    FileSink(platform::File& file, uint64_t offset, std::string fileName)
-        : m_file(file), m_offset(offset), m_fileName(std::move(fileName)) {
+    FileSink(platform::File& file, uint64_t offset, std::string fileName, std::atomic<bool>* halt)
+        : m_file(file), m_offset(offset), m_fileName(std::move(fileName)), m_halt(halt) {
         m_pending.reserve(kWriteBlockBytes + kChunkBytes);
     }
 
@@ -38,6 +43,8 @@ public:
     bool Prepare();
     // Writes the gathered chunks; false (with the result set) when the write failed.
     bool Flush();
+    // The running CRC of the whole local file and its size; false when not known.
+    bool FileCrc(uint32_t* crc, uint64_t* size) const;
 
     int result = DL_OK;
     bool decided = false;  // result was set by the sink
@@ -50,13 +57,18 @@ private:
         decided = true;
         return false;
     }
+    void StartCrc();
+
     platform::File& m_file;
     uint64_t m_offset;
     std::string m_fileName;
+    std::atomic<bool>* m_halt;
     uint64_t m_written = 0;
     uint64_t m_start = 0;
     bool m_prepared = false;
     std::vector<uint8_t> m_pending;
+    uint32_t m_crc = 0;
+    bool m_crcKnown = false;
 };
 
 bool FileSink::OnHead(const platform::HttpResponseHead& head) {
@@ -84,9 +96,29 @@ bool FileSink::OnHead(const platform::HttpResponseHead& head) {
     return true;
 }
 
+// The CRC starts over with the file: from nothing, or from the part kept on disk, read once.
+void FileSink::StartCrc() {
+    m_crc = 0;
+    m_crcKnown = true;
+    if (m_start == 0)
+        return;
+    uint64_t count = 0;
+    m_crcKnown = m_file.Seek(0) == platform::kOk &&
+                 Crc32Read(m_file, m_start, &m_crc, &count) == platform::kOk && count == m_start;
+}
+
+bool FileSink::FileCrc(uint32_t* crc, uint64_t* size) const {
+    if (!m_prepared || !m_crcKnown)
+        return false;
+    *crc = m_crc;
+    *size = m_written;
+    return true;
+}
+
 bool FileSink::Prepare() {
     if (m_prepared)
         return true;
+    StartCrc();
     if (m_file.Truncate(m_start) != platform::kOk || m_file.Seek(m_start) != platform::kOk) {
         app::LogBoth("[Download][ERR] cannot prepare the local file at %llu", static_cast<unsigned long long>(m_start));
         return false;
@@ -102,6 +134,8 @@ bool FileSink::OnChunk(const uint8_t* data, size_t size) {
     }
     if (DownloadState.load() == kStatePauseRequested)
         return Finish(DL_ERR_PAUSED);
+    if (HaltSet(m_halt))
+        return Finish(DL_ERR_HALTED);
     if (ContainsNotFoundPage(data, size))
         return Finish(DL_ERR_NOT_FOUND);
     if (!Prepare())
@@ -122,11 +156,14 @@ bool FileSink::OnChunk(const uint8_t* data, size_t size) {
 bool FileSink::Flush() {
     if (m_pending.empty())
         return true;
+    m_crc = Crc32Update(m_crc, m_pending.data(), m_pending.size());
     const platform::Error e = m_file.Write(m_pending.data(), m_pending.size());
     m_pending.clear();
     if (e == platform::kOk)
         return true;
     if (e == platform::kDiskFull) {
+        if (!ClaimReport(m_halt))
+            return Finish(DL_ERR_HALTED);
         ShowMessage(kDiskFullMessage, "");
         SendDownloadEvent(DL_EVT_PAUSED, 0);
         Finish(DL_ERR_PAUSED);
@@ -135,6 +172,18 @@ bool FileSink::Flush() {
     app::LogBoth("[Download][ERR] write failed : [%d]", static_cast<int>(e));
     Finish(DL_ERR_WRITE);
     return false;
+}
+
+// A transfer that ended by itself (or was halted by another) leaves a stop or pause request that
+// came meanwhile in place: the batch, and the transfers running beside this one, must still see it.
+void EndTransferState(int result) {
+    if (result != DL_OK && result != DL_ERR_HALTED) {
+        SetDownloadState(kStateIdle);
+        return;
+    }
+    int running = kStateRunning;
+    if (IsCurrentWorker())
+        DownloadState.compare_exchange_strong(running, kStateIdle);
 }
 
 bool Contains(std::string_view hay, std::string_view needle) { return hay.find(needle) != std::string_view::npos; }
@@ -197,12 +246,13 @@ int UI_HTTP_Downloader::Download(std::string_view objectPath, std::string_view l
     request.bufferSize = kChunkBytes;
     request.headers = {"Accept-Ranges: bytes", "User-Agent: HttpDownload",
                        "Range: bytes=" + std::to_string(offset) + "-"};
-    request.shouldAbort = [] {
+    request.shouldAbort = [halt = m_halt] {
         const int state = DownloadState.load();
         return state == kStateStopRequested || state == kStatePauseRequested || UI_IsQuitting() ||
-               !IsCurrentWorker();
+               !IsCurrentWorker() || HaltSet(halt);
     };
 
+    SetTransferCrc(false, 0, 0);
     SendDownloadEvent(DL_EVT_BYTES, 0);
     MarkDownloadRunning();
 
@@ -212,7 +262,7 @@ int UI_HTTP_Downloader::Download(std::string_view objectPath, std::string_view l
         SetDownloadState(kStateStopped);
         return DL_ERR_WRITE;
     }
-    FileSink sink(file, offset, BaseName(localPath));
+    FileSink sink(file, offset, BaseName(localPath), m_halt);
     std::string why;
     const platform::HttpDownloadResult r = platform::HttpDownload(request, sink, &why);
     // Whatever arrived is kept, also after a cut, a pause or a stop: the next run resumes there.
@@ -223,6 +273,8 @@ int UI_HTTP_Downloader::Download(std::string_view objectPath, std::string_view l
 
     if (flushed && (r == platform::HttpDownloadResult::kConnectError ||
                     r == platform::HttpDownloadResult::kTransferError || sink.transferFailed)) {
+        if (!ClaimReport(m_halt))
+            return DL_ERR_HALTED;
         app::LogBoth("[Download][ERR] InternetException : [%d] %s", sink.status, why.c_str());
         if (r == platform::HttpDownloadResult::kTransferError || sink.transferFailed)
             SetDownloadState(kStateStopped);
@@ -239,12 +291,32 @@ int UI_HTTP_Downloader::Download(std::string_view objectPath, std::string_view l
         // Ended by the stop/pause poll while waiting for data.
         if (DownloadState.load() == kStatePauseRequested) {
             result = DL_ERR_PAUSED;
+        } else if (Halted() && !StopWanted()) {
+            result = DL_ERR_HALTED;
         } else {
             result = DL_ERR_STOPPED;
         }
     }
-    SetDownloadState(kStateIdle);
+    uint32_t crc = 0;
+    uint64_t size = 0;
+    if (result == DL_OK && sink.FileCrc(&crc, &size))
+        SetTransferCrc(true, crc, size);
+    EndTransferState(result);
     return result;
+}
+
+bool UI_HTTP_Downloader::TransferCrc(uint32_t* crc, uint64_t* size) const {
+    if (!m_crcKnown)
+        return false;
+    *crc = m_crc;
+    *size = m_crcSize;
+    return true;
+}
+
+void UI_HTTP_Downloader::SetTransferCrc(bool known, uint32_t crc, uint64_t size) {
+    m_crcKnown = known;
+    m_crc = crc;
+    m_crcSize = size;
 }
 
 }  // namespace download

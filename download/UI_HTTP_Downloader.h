@@ -5,6 +5,7 @@
 //
 // Only a 206 answer whose range starts at the local size is appended; a 200 answer starts the
 // file again from byte 0; any other status writes nothing and leaves the partial file as it was.
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,9 +27,28 @@ public:
     virtual int Download(std::string_view objectPath, std::string_view localPath, uint64_t expectedSize,
                          bool resume);
 
+    // The CRC-32 and size of the local file as the last Download left it, computed from the bytes
+    // as they were written (for a resumed file, the part already there is read once first), so
+    // the file need not be read again. False when the last call did not end with DL_OK or the
+    // value is not known.
+    virtual bool TransferCrc(uint32_t* crc, uint64_t* size) const;
+
+    // Parallel transfers of one batch share `halt`: once it is set, this transfer ends at its next
+    // chunk with DL_ERR_HALTED, quietly. A failure this transfer would tell the user about (a
+    // message and DL_EVT_PAUSED) sets it, and is told only by the first transfer to set it.
+    void SetHalt(std::atomic<bool>* halt) { m_halt = halt; }
+
+protected:
+    void SetTransferCrc(bool known, uint32_t crc, uint64_t size);
+    bool Halted() const { return m_halt && m_halt->load(); }
+
 private:
     char m_host[512] = {};
     std::string m_scheme;
+    std::atomic<bool>* m_halt = nullptr;
+    bool m_crcKnown = false;
+    uint32_t m_crc = 0;
+    uint64_t m_crcSize = 0;
 };
 
 // True when the bytes (up to their first zero byte) contain one of the servers' not-found pages.

@@ -1,9 +1,10 @@
-// Copies a demo-sized update (a few large files and a thousand small ones in nested folders) onto a
-// declared volume with the copy worker's engine, and the same tree with `cp -r` followed by an
-// fsync of every file and folder, three times each in the same run; prints the medians and the
-// throughput ratio (ours / cp). The standard error carries the engine's log lines; send it to
-// /dev/null for a clean report.
-//   usage: copy_bench [SCRATCH_DIR] [LARGE_MB (64)] [SMALL_FILES (1000)]
+// Copies an update tree onto a declared volume with the copy worker's engine, and the same tree
+// with `cp -r` followed by `sync` of every file and folder it wrote (an fsync each: the guarantee
+// the engine gives every file), three times each in the same run, alternating. Prints the medians
+// of both as "ours SECONDS cp SECONDS MB MEGABYTES" on one line, then a readable summary. The
+// standard error carries the engine's log lines; send it to /dev/null for a clean report.
+//   usage: copy_bench large|small|mixed [SCRATCH_DIR] [LARGE_MB (128)] [SMALL_FILES (1000)]
+//     large: four files of LARGE_MB; small: SMALL_FILES files of 16 KiB; mixed: both
 #include "app/AppState.h"
 #include "media/InstallWorker.h"
 #include "media/MediaSeams.h"
@@ -43,11 +44,11 @@ void WriteFile(const fs::path& path, size_t bytes, unsigned seed) {
 }
 
 // The update tree and its list, relative paths in the list's form.
-std::vector<media::InstallEntry> MakeTree(const fs::path& source, size_t largeMb, int smallFiles,
+std::vector<media::InstallEntry> MakeTree(const fs::path& source, int largeFiles, size_t largeMb, int smallFiles,
                                           uint64_t& total) {
     std::vector<media::InstallEntry> list;
     total = 0;
-    for (int i = 0; i < kLargeFiles; ++i) {
+    for (int i = 0; i < largeFiles; ++i) {
         const std::string rel = "NAVI/ZQ/DATA/KOR/map_" + std::to_string(i) + ".dat";
         WriteFile(source / rel, largeMb << 20, static_cast<unsigned>(i));
         list.push_back({"\\NAVI\\ZQ\\DATA\\KOR\\map_" + std::to_string(i) + ".dat", largeMb << 20});
@@ -105,9 +106,15 @@ double TimeCp(const fs::path& source, const fs::path& card, bool& ok) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const fs::path scratch = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "mirevo-copy-bench";
-    const size_t largeMb = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 64;
-    const int smallFiles = argc > 3 ? std::atoi(argv[3]) : 1000;
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode != "large" && mode != "small" && mode != "mixed") {
+        std::fprintf(stderr, "usage: copy_bench large|small|mixed [SCRATCH_DIR] [LARGE_MB] [SMALL_FILES]\n");
+        return 2;
+    }
+    const fs::path scratch = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "mirevo-copy-bench";
+    const size_t largeMb = argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 128;
+    const int largeFiles = mode == "small" ? 0 : kLargeFiles;
+    const int smallFiles = mode == "large" ? 0 : (argc > 4 ? std::atoi(argv[4]) : 1000);
     fs::remove_all(scratch);
     const fs::path source = scratch / "Download/ALDER";
     const fs::path card = scratch / "card";
@@ -125,7 +132,7 @@ int main(int argc, char** argv) {
     app::App().firmwareVersion = "BENCH.1.2.3.4.X";
 
     uint64_t total = 0;
-    const std::vector<media::InstallEntry> list = MakeTree(source, largeMb, smallFiles, total);
+    const std::vector<media::InstallEntry> list = MakeTree(source, largeFiles, largeMb, smallFiles, total);
     std::vector<double> ours, cp;
     bool ok = true;
     for (int run = 0; run < kRuns; ++run) { // alternate, so both meet the same cache and disk state
@@ -134,7 +141,8 @@ int main(int argc, char** argv) {
     }
     const double mb = static_cast<double>(total) / 1048576.0;
     const double o = Median(ours), c = Median(cp);
-    std::printf("tree: %d files of %zu MB and %d of %zu KB (%.1f MB)\n", kLargeFiles, largeMb, smallFiles,
+    std::printf("ours %.6f cp %.6f MB %.3f\n", o, c, mb);
+    std::printf("tree: %d files of %zu MB and %d of %zu KB (%.1f MB)\n", largeFiles, largeMb, smallFiles,
                 kSmallBytes / 1024, mb);
     std::printf("copy worker: %.3f s  %.1f MB/s\n", o, mb / o);
     std::printf("cp -r + fsync: %.3f s  %.1f MB/s\n", c, mb / c);

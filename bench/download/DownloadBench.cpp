@@ -1,72 +1,73 @@
-// Benchmarks of the download engine. Inputs come from the environment (compare.sh sets them):
-//   MIREVO_BENCH_FILE   a large file for the CRC benchmarks
-//   MIREVO_BENCH_HOST   host:port of an update-server serving MIREVO_BENCH_OBJECT (download)
-//   MIREVO_BENCH_DIR    a scratch folder (download target, 5000-file list)
+// The download engine's measurements for the benchmark table (scripts/bench.sh runs them beside
+// the standard tools). Each command does one thing once and prints seconds on standard output;
+// the table runs it three times and takes the median.
+//   download_bench fetch HOST OBJECT TARGET   one transfer with the updater's downloader
+//   download_bench crc FILE                   FileCrc32 of a file (prints seconds and the CRC)
+//   download_bench read FILE                  plain reads of the file, in FileCrc32's block size
+//   download_bench warm-fetch DIR             a repeated fetch of a 5000-file list, all present
 #include "app/AppState.h"
 #include "download/CCachedCRCChecker.h"
 #include "download/Crc32.h"
-#include "download/DownloadEvents.h"
+#include "download/DownloadTypes.h"
 #include "download/FetchFileLists.h"
 #include "download/UI_HTTP_Downloader.h"
 #include "platform/Files.h"
 
-#include <benchmark/benchmark.h>
-
-#include <cstdlib>
+#include <chrono>
+#include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
-std::string Env(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? v : "";
+using Clock = std::chrono::steady_clock;
+
+double Since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void BM_FileCrc32(benchmark::State& state) {
-    const std::string file = Env("MIREVO_BENCH_FILE");
-    const uint64_t size = platform::GetFileInfo(file).size;
-    if (size == 0)
-        return state.SkipWithError("MIREVO_BENCH_FILE not set");
-    for (auto _ : state) {
-        uint32_t crc = 0;
-        download::FileCrc32(file, &crc);
-        benchmark::DoNotOptimize(crc);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(size * state.iterations()));
-}
-BENCHMARK(BM_FileCrc32)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_Download(benchmark::State& state) {
-    const std::string host = Env("MIREVO_BENCH_HOST");
-    const std::string object = Env("MIREVO_BENCH_OBJECT");
-    const std::string target = Env("MIREVO_BENCH_DIR") + "/download.bin";
-    if (host.empty() || object.empty())
-        return state.SkipWithError("MIREVO_BENCH_HOST / MIREVO_BENCH_OBJECT not set");
+int Fetch(const std::string& host, const std::string& object, const std::string& target) {
     app::App().settings.scheme = "http";
-    uint64_t bytes = 0;
-    for (auto _ : state) {
-        platform::DeleteFile(target);
-        download::UI_HTTP_Downloader d;
-        d.SetHost(host);
-        if (d.Download(object, target, 0, false) != download::DL_OK)
-            return state.SkipWithError("download failed");
-        bytes += platform::GetFileInfo(target).size;
-    }
     platform::DeleteFile(target);
-    state.SetBytesProcessed(static_cast<int64_t>(bytes));
+    download::UI_HTTP_Downloader d;
+    d.SetHost(host);
+    const auto start = Clock::now();
+    const int result = d.Download(object, target, 0, false);
+    std::printf("%.6f\n", Since(start));
+    return result == download::DL_OK ? 0 : 1;
 }
-BENCHMARK(BM_Download)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// A repeated fetch of a 5000-file list whose files are all present and in the CRC cache.
+int Crc(const std::string& file) {
+    const auto start = Clock::now();
+    uint32_t crc = 0;
+    const platform::Error e = download::FileCrc32(file, &crc);
+    std::printf("%.6f %08x %s\n", Since(start), crc, download::Crc32Engine());
+    return e == platform::kOk ? 0 : 1;
+}
+
+int Read(const std::string& file) {
+    platform::File f;
+    if (f.Open(file, platform::File::kRead) != platform::kOk)
+        return 1;
+    constexpr size_t kBuffer = 256 * 1024;
+    auto buffer = std::make_unique<uint8_t[]>(kBuffer);
+    const auto start = Clock::now();
+    uint64_t total = 0;
+    for (size_t got = 1; got > 0; total += got) {
+        if (f.Read(buffer.get(), kBuffer, &got) != platform::kOk)
+            return 1;
+    }
+    std::printf("%.6f %llu\n", Since(start), static_cast<unsigned long long>(total));
+    return 0;
+}
+
 std::string g_list;
 std::string ListCall(int kind, const std::string&, const std::string&) {
     return kind == download::kKindMap ? g_list : std::string("{\"files\":[]}");
 }
 
-void BM_WarmFetch5000(benchmark::State& state) {
-    const std::string dir = Env("MIREVO_BENCH_DIR");
-    if (dir.empty())
-        return state.SkipWithError("MIREVO_BENCH_DIR not set");
+int WarmFetch(const std::string& dir) {
     download::FileListContext context;
     context.downloadFolder = dir + "/fetch";
     context.vehicleName = "F";
@@ -80,21 +81,33 @@ void BM_WarmFetch5000(benchmark::State& state) {
         const std::string full = context.downloadFolder + "/F" + rel;
         platform::CreateFolderTree(full.substr(0, full.rfind('/')));
         platform::WriteFileAtomic(full, content);
-        g_list += (i ? "," : "") + std::string("{\"path\":\"") + rel + "\",\"modified_date\":1600000000,\"size\":16,\"crc\":" +
-                  std::to_string(crc) + "}";
+        g_list += (i ? "," : "") + std::string("{\"path\":\"") + rel +
+                  "\",\"modified_date\":1600000000,\"size\":16,\"crc\":" + std::to_string(crc) + "}";
     }
     g_list += "]}";
     download::SetFileListCall(&ListCall);
-    download::FetchFileListsFor(context, "1", "t", nullptr);  // computes and caches every CRC
+    download::FetchFileListsFor(context, "1", "t", nullptr); // computes and caches every CRC
     download::CrcCache().Save();
-    for (auto _ : state) {
-        download::FileListTotals totals;
-        benchmark::DoNotOptimize(download::FetchFileListsFor(context, "1", "t", &totals));
-    }
-    download::SetFileListCall(nullptr);
+    const auto start = Clock::now();
+    download::FileListTotals totals;
+    download::FetchFileListsFor(context, "1", "t", &totals);
+    std::printf("%.6f\n", Since(start));
+    return 0;
 }
-BENCHMARK(BM_WarmFetch5000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-}  // namespace
+} // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    const std::vector<std::string> a(argv + 1, argv + argc);
+    if (a.size() == 4 && a[0] == "fetch")
+        return Fetch(a[1], a[2], a[3]);
+    if (a.size() == 2 && a[0] == "crc")
+        return Crc(a[1]);
+    if (a.size() == 2 && a[0] == "read")
+        return Read(a[1]);
+    if (a.size() == 2 && a[0] == "warm-fetch")
+        return WarmFetch(a[1]);
+    std::fputs("usage: download_bench fetch HOST OBJECT TARGET | crc FILE | read FILE | warm-fetch DIR\n",
+               stderr);
+    return 2;
+}

@@ -29,6 +29,49 @@ TEST(Crc32, KnownValuesAcrossBlockBoundaries) {
     }
 }
 
+// The engine (ISA-L where the build has it) against zlib's own computation: lengths around the
+// engine's block sizes, starts off every alignment, and chaining at an odd split, which is how
+// the downloader's running CRC and the file reader feed it.
+TEST(Crc32, EngineMatchesZlibOverLengthsStartsAndSplits) {
+    SCOPED_TRACE(Crc32Engine());
+    const std::string data = dltest::Pattern((1u << 20) + 3 + 64, 7);
+    const size_t lengths[] = {0, 1, 15, 16, 63, 64, 4095, (1u << 20) + 3};
+    const size_t starts[] = {0, 1, 3, 8, 13, 63};
+    for (size_t length : lengths) {
+        for (size_t start : starts) {
+            const char* p = data.data() + start;
+            const uint32_t want = Crc32UpdateZlib(0, p, length);
+            EXPECT_EQ(Crc32Update(0, p, length), want) << "length " << length << " start " << start;
+            const size_t split = length / 3 + (length > 0 ? 1 : 0);
+            EXPECT_EQ(Crc32Update(Crc32Update(0, p, split), p + split, length - split), want)
+                << "length " << length << " start " << start << " split " << split;
+            EXPECT_EQ(Crc32Update(0xCBF43926u, p, length), Crc32UpdateZlib(0xCBF43926u, p, length))
+                << "continued, length " << length << " start " << start;
+        }
+    }
+    EXPECT_EQ(Crc32Update(0, "123456789", 9), 0xCBF43926u);
+}
+
+// The prefix of a file, as the downloader reads the part of a resumed file already on disk.
+TEST(Crc32, ReadStopsAtTheLimitOrTheEnd) {
+    TempDir dir;
+    const std::string data = dltest::Pattern(300000, 3);
+    dltest::WriteFile(dir / "f", data);
+    const struct {
+        uint64_t limit;
+        uint64_t count;
+    } cases[] = {{0, 0}, {1, 1}, {262144, 262144}, {262145, 262145}, {299999, 299999}, {500000, 300000}};
+    for (const auto& c : cases) {
+        platform::File file;
+        ASSERT_EQ(file.Open(dir / "f", platform::File::kRead), platform::kOk);
+        uint32_t crc = 0;
+        uint64_t count = 7;
+        ASSERT_EQ(Crc32Read(file, c.limit, &crc, &count), platform::kOk);
+        EXPECT_EQ(count, c.count) << c.limit;
+        EXPECT_EQ(crc, dltest::Crc(data.substr(0, c.count))) << c.limit;
+    }
+}
+
 TEST(Crc32, MissingFileFailsWithZeroCrc) {
     TempDir dir;
     uint32_t crc = 7;

@@ -81,10 +81,24 @@ private:
 
 const char kRequest[] = "update/v1/updates/7/map/files/downloads?path=/data/file.bin";
 
-int RunDownload(const std::string& local, uint64_t expectedSize, const char* request = kRequest) {
+struct Fetched {
+    int result;
+    bool crcKnown; // the downloader's running CRC of the file
+    uint32_t crc;
+    uint64_t crcSize;
+};
+
+Fetched Fetch(const std::string& local, uint64_t expectedSize, const char* request = kRequest) {
     UI_HTTP_Downloader d;
     d.SetHost(app::App().settings.serverUrl);
-    return d.Download(request, local, expectedSize, true);
+    Fetched f{};
+    f.result = d.Download(request, local, expectedSize, true);
+    f.crcKnown = d.TransferCrc(&f.crc, &f.crcSize);
+    return f;
+}
+
+int RunDownload(const std::string& local, uint64_t expectedSize, const char* request = kRequest) {
+    return Fetch(local, expectedSize, request).result;
 }
 
 class ScenarioTest : public ::testing::TestWithParam<Scenario> {
@@ -121,9 +135,17 @@ TEST_P(ScenarioTest, Runs) {
     g_hookState = s.stateToSet;
     EventRecorder::SetHook(s.stateAt ? &StateHook : nullptr);
 
-    EXPECT_EQ(RunDownload(local, s.expectedSize), s.result);
+    const Fetched fetched = Fetch(local, s.expectedSize);
+    EXPECT_EQ(fetched.result, s.result);
 
     const std::string after = dltest::ReadFile(local);
+    // The CRC computed while writing is the file's, whether it was resumed (the part on disk read
+    // once) or started again from byte 0; it is offered only for a complete transfer.
+    EXPECT_EQ(fetched.crcKnown, s.result == DL_OK);
+    if (fetched.crcKnown) {
+        EXPECT_EQ(fetched.crc, dltest::Crc(after));
+        EXPECT_EQ(fetched.crcSize, after.size());
+    }
     switch (s.after) {
     case After::kComplete: EXPECT_TRUE(after == kContent) << "size " << after.size(); break;
     case After::kUntouched: EXPECT_TRUE(after == before) << "size " << after.size(); break;

@@ -24,6 +24,7 @@ const char* ServerUsage() {
            "  download faults: [--cut-after N] [--not-found] [--not-found-200] [--error-500]\n"
            "                   [--ignore-ranges] [--throttle BYTES_PER_S] [--fault-path TEXT] [--fault-times N]\n"
            "  service faults:  [--wrong-crc TEXT|*] [--fail-model-list N]\n"
+           "  slow link:       [--latency MS] (every answer waits MS first)\n"
            "       update-server --version\n";
 }
 
@@ -38,7 +39,8 @@ bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
     int64_t port = 0, faultTimes = -1, failModelList = 0;
     std::map<std::string, int64_t*> numbers = {{"--port", &port},           {"--cut-after", &o.cutAfter},
                                                {"--throttle", &o.throttle}, {"--fault-times", &faultTimes},
-                                               {"--fail-model-list", &failModelList}};
+                                               {"--fail-model-list", &failModelList},
+                                               {"--latency", &o.latencyMs}};
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (auto f = flags.find(a); f != flags.end()) {
@@ -63,6 +65,7 @@ bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
     }
     if (o.content.empty()) error = "--content is required";
     else if (port < 0 || port > 65535) error = "--port out of range";
+    else if (o.latencyMs < 0 || o.latencyMs > 60000) error = "--latency out of range (0 … 60000 ms)";
     else if (o.https && (o.cert.empty() || o.key.empty())) error = "--https needs --cert and --key";
     if (!error.empty()) return false;
     o.port = static_cast<int>(port);

@@ -23,6 +23,7 @@ struct ServerOptions {
     bool error500 = false;
     bool ignoreRanges = false;  // always 200 with the whole file
     int64_t throttle = 0;       // bytes per second, 0: unlimited
+    int64_t latencyMs = 0;      // every answer waits this long first, as over a slow link
     std::string faultPath;
     int faultTimes = -1;
 

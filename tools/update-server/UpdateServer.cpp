@@ -9,6 +9,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <thread>
 
@@ -36,6 +37,8 @@ struct UpdateServer::Impl {
 };
 
 namespace {
+
+constexpr size_t kWorkerThreads = 32;
 
 // Bodies arrive with a terminating zero byte; it is not part of the JSON.
 std::string BodyText(const httplib::Request& req) {
@@ -229,6 +232,15 @@ bool UpdateServer::Start(const ServerOptions& options, std::string& error) {
         impl.server = std::make_unique<httplib::Server>();
     }
     impl.downloads = std::make_unique<DownloadResponder>(impl.options, impl.content, impl.lists, impl.journal);
+    // Enough workers that clients downloading several files at once (each on a connection of its
+    // own) are served side by side, as a real service would.
+    impl.server->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };  // httplib owns it
+    if (options.latencyMs > 0) {
+        impl.server->set_pre_routing_handler([ms = options.latencyMs](const httplib::Request&, httplib::Response&) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
+    }
     impl.Routes();
     int port = options.port == 0 ? impl.server->bind_to_any_port(options.bind)
                                  : (impl.server->bind_to_port(options.bind, options.port) ? options.port : -1);
