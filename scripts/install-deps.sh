@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev libagg-dev libjsoncpp-dev
   libcurl4-openssl-dev libsdl2-dev libcpp-httplib-dev libssl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libisal-dev
   libayatana-appindicator3-dev
   fonts-nanum dosfstools mtools xvfb xdotool dbus-daemon openssl curl python3 imagemagick
   nginx man-db

@@ -19,6 +19,11 @@ namespace platform {
 namespace {
 
 constexpr size_t kBlock = 1u << 20; // one callback per MiB keeps the progress bar moving
+// The device writes a copy while it is made: each block's write-back starts once it is copied,
+// and the copy waits for the block this far behind, so that the final flush finds at most this
+// much left and the pages waiting for the device stay few. A copy to page cache first and a flush
+// after it take the sum of both times; this takes the longer of the two.
+constexpr uint64_t kWritebackWindow = 8u << 20;
 
 class FdGuard {
   public:
@@ -80,6 +85,18 @@ size_t CopyBlock(int in, int out, std::vector<uint8_t>& buffer, bool& kernelCopy
     return static_cast<size_t>(n);
 }
 
+// Starts the write-back of the bytes just copied and waits for those a window behind. Errors show
+// at the flush, which every copy ends with.
+void WriteBehind(int out, uint64_t from, uint64_t to) {
+    sync_file_range(out, static_cast<off_t>(from), static_cast<off_t>(to - from), SYNC_FILE_RANGE_WRITE);
+    if (to > kWritebackWindow) {
+        const uint64_t behind = to - kWritebackWindow;
+        const uint64_t start = behind > (to - from) ? behind - (to - from) : 0;
+        sync_file_range(out, static_cast<off_t>(start), static_cast<off_t>(behind - start),
+                        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+    }
+}
+
 Error CopyContent(int in, int out, uint64_t total, const CopyProgress& progress) {
     std::vector<uint8_t> buffer;
     bool kernelCopy = true;
@@ -92,6 +109,7 @@ Error CopyContent(int in, int out, uint64_t total, const CopyProgress& progress)
             return error;
         if (n == 0)
             break;
+        WriteBehind(out, copied, copied + n);
         copied += n;
         if (quiet)
             continue;

@@ -25,6 +25,7 @@ struct LoadCase {
     const char* name;
     std::string value;
     std::string scheme, mode, downloadPath;
+    int parallel = 1;
 };
 
 TEST(Settings, LoadRulesTable) {
@@ -37,6 +38,13 @@ TEST(Settings, LoadRulesTable) {
         {"MODE", longMode, "https", std::string(20, 'm'), ""},
         {"DOWNLOAD_PATH", "D:\\maps\\", "https", "", "D:\\maps"},
         {"DOWNLOAD_PATH", "D:\\maps\\\\", "https", "", "D:\\maps\\"},
+        {"PARALLEL_DOWNLOADS", "8", "https", "", "", 8},
+        {"PARALLEL_DOWNLOADS", "16", "https", "", "", 16},
+        {"PARALLEL_DOWNLOADS", "99", "https", "", "", 16},
+        {"PARALLEL_DOWNLOADS", "0", "https", "", "", 1},
+        {"PARALLEL_DOWNLOADS", "-3", "https", "", "", 1},
+        {"PARALLEL_DOWNLOADS", "4 ", "https", "", "", 1},
+        {"PARALLEL_DOWNLOADS", "eight", "https", "", "", 1},
     };
     for (const auto& c : cases) {
         TestFolders folders;
@@ -46,6 +54,7 @@ TEST(Settings, LoadRulesTable) {
         SCOPED_TRACE(std::string(c.name) + "=" + c.value);
         EXPECT_EQ(App().settings.scheme, c.scheme);
         EXPECT_EQ(App().settings.mode, c.mode);
+        EXPECT_EQ(App().settings.parallelDownloads, c.parallel);
         if (!c.downloadPath.empty()) {
             EXPECT_EQ(App().settings.downloadPath, c.downloadPath);
         }

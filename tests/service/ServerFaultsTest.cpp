@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -110,6 +112,46 @@ TEST_F(ServerFaults, ListsCarryTheFilesCrcUnlessAWrongOneIsAsked) {
         }
         EXPECT_EQ(f["size"].asUInt64(), fs::file_size(tree / path.substr(1)));
         EXPECT_GT(f["modified_date"].asInt64(), 1600000000);
+    }
+}
+
+// A slow link: every answer, service call or download, waits the given time before it starts.
+TEST_F(ServerFaults, LatencyDelaysEveryAnswer) {
+    updateserver::ServerOptions options;
+    options.latencyMs = 300;
+    Start(options);
+    for (const std::string& path : {std::string("/APP/app.bin"), std::string("/swversion/swversion.info")}) {
+        const auto start = std::chrono::steady_clock::now();
+        platform::HttpResponse r = Download(path);
+        const auto waited = std::chrono::steady_clock::now() - start;
+        EXPECT_TRUE(r.transportOk) << path;
+        EXPECT_GE(waited, std::chrono::milliseconds(300)) << path;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(service::OpenSession("u").empty());
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+}
+
+TEST(ServerOptions, LatencyOption) {
+    const struct {
+        std::vector<std::string> args;
+        bool ok;
+        int64_t latency;
+    } cases[] = {
+        {{"--content", "c", "--latency", "50"}, true, 50},
+        {{"--content", "c"}, true, 0},
+        {{"--content", "c", "--latency", "-1"}, false, 0},
+        {{"--content", "c", "--latency", "60001"}, false, 0},
+        {{"--content", "c", "--latency", "5x"}, false, 0},
+        {{"--content", "c", "--latency"}, false, 0},
+    };
+    for (const auto& c : cases) {
+        updateserver::ServerOptions options;
+        std::string error;
+        EXPECT_EQ(updateserver::ParseServerOptions(c.args, options, error), c.ok) << c.args.back();
+        if (c.ok) {
+            EXPECT_EQ(options.latencyMs, c.latency);
+        }
     }
 }
 
