@@ -61,4 +61,26 @@ TEST_F(CliMediaTest, InstallArgumentsAreCheckedBeforeAnythingIsTouched) {
     EXPECT_EQ(ReadBytes(m_card / "keep.dat"), "x");
 }
 
+// "download --parallel N" takes 1 to 16 files at once; anything else is a usage error, found
+// before the server is asked anything (127.0.0.1:1 answers nothing).
+TEST_F(CliMediaTest, DownloadParallelArgument) {
+    const struct {
+        std::vector<std::string> words;
+        int exit;
+    } cases[] = {
+        {{"download", "--parallel", "0", "ALDER", "AL-24"}, 2},
+        {{"download", "--parallel", "17", "ALDER", "AL-24"}, 2},
+        {{"download", "--parallel", "x", "ALDER", "AL-24"}, 2},
+        {{"download", "ALDER", "AL-24", "--parallel"}, 2},
+        {{"download", "--parallel", "4", "ALDER"}, 2},
+        {{"download", "--parallel", "4", "ALDER", "AL-24"}, 1},
+        {{"download", "ALDER", "AL-24", "--parallel", "16"}, 1},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> argv = {"--server", "127.0.0.1:1", "--http"};
+        argv.insert(argv.end(), c.words.begin(), c.words.end());
+        EXPECT_EQ(Run(argv), c.exit) << m_err.str();
+    }
+}
+
 } // namespace
