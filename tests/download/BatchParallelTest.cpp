@@ -150,10 +150,7 @@ class BatchParallelTest : public ::testing::Test {
         EventRecorder::Install();
         EventRecorder::SetHook(&OverlapHook);
         dltest::MessageLog::Install();
-        context.downloadFolder = dir.Path() + "/D";
-        context.vehicleName = "F";
-        context.latestFirmware = "f1";
-        context.latestMap = "m1";
+        context = dltest::VehicleContext(dir);
         folder = dir.Path() + "/D/F";
         DownloadState.store(kStateIdle);
         DownloadPaused.store(0);
@@ -178,21 +175,13 @@ class BatchParallelTest : public ::testing::Test {
     }
     // Lists every served file with its real size and CRC, or `wrongCrc` for the names given.
     void List(FileListStore& store, const std::set<std::string>& wrongCrc = {}) {
-        std::string out = "{\"files\":[";
-        for (size_t i = 0; i < files.size(); ++i) {
-            const std::string& c = g_served[files[i]].content;
-            const uint32_t crc = wrongCrc.count(files[i]) ? 12345u : dltest::Crc(c);
-            out += (i ? "," : "") + std::string("{\"path\":\"/d/") + files[i] +
-                   "\",\"modified_date\":1600000000,\"size\":" + std::to_string(c.size()) +
-                   ",\"crc\":" + std::to_string(crc) + "}";
+        std::vector<dltest::ListedFile> listed;
+        for (const std::string& name : files) {
+            const std::string& c = g_served[name].content;
+            listed.push_back({"/d/" + name, c.size(), wrongCrc.count(name) ? 12345u : dltest::Crc(c)});
         }
         store.Reset(context);
-        store.ParseFileList(out + "]}", kKindMap);
-    }
-    std::vector<Event> Run(FileListStore& store) {
-        EXPECT_TRUE(StartDownloadBatch(store, store.VehicleFolder()));
-        EXPECT_TRUE(WaitDownloadBatch(30000));
-        return EventRecorder::Take();
+        store.ParseFileList(dltest::FileListAnswer(listed), kKindMap);
     }
     static std::map<std::string, std::vector<uint64_t>> FileResults(const std::vector<Event>& events) {
         std::map<std::string, std::vector<uint64_t>> out;
@@ -223,7 +212,7 @@ TEST_F(BatchParallelTest, EveryEntryOnceAndTheScreenFollowsTheNewestFile) {
     List(store, {"f3.bin"});
     ASSERT_EQ(store.NeedsDownloadCount(), 15);
 
-    const auto events = Run(store);
+    const auto events = dltest::RunBatch(store);
     EXPECT_FALSE(g_overlap.load());
     EXPECT_EQ(events.front().code, DL_EVT_BATCH_START);
     EXPECT_EQ(events.back().code, DL_EVT_BATCH_DONE);
@@ -317,7 +306,7 @@ TEST_F(BatchParallelTest, EndsOnceThenResumes) {
             g_requests.clear();
         }
         DownloadState.store(kStateIdle);
-        events = Run(store);
+        events = dltest::RunBatch(store);
         EXPECT_EQ(LastBatchOutcome(), BatchOutcome::kCompleted);
         EXPECT_EQ(events.back().code, DL_EVT_BATCH_DONE);
         int resumed = 0;
@@ -348,7 +337,7 @@ TEST_F(BatchParallelTest, CheckTakesTheTransfersCrc) {
                   {dltest::Pattern(100, i), DL_OK, false, cases[i].transferCrc});
         FileListStore store;
         List(store);
-        const auto results = FileResults(Run(store));
+        const auto results = FileResults(dltest::RunBatch(store));
         for (size_t i = 0; i < std::size(cases); ++i) {
             const auto found = results.find("c" + std::to_string(i) + ".bin");
             ASSERT_NE(found, results.end());

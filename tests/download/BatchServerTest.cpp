@@ -56,10 +56,7 @@ protected:
         dltest::MessageLog::Install();
         DownloadState.store(kStateIdle);
         DownloadPaused.store(0);
-        context.downloadFolder = dir.Path() + "/D";
-        context.vehicleName = "F";
-        context.latestFirmware = "f1";
-        context.latestMap = "m1";
+        context = dltest::VehicleContext(dir);
     }
     void TearDown() override {
         platform::InjectWriteFault(platform::kOk, 0);
@@ -80,19 +77,11 @@ protected:
         app::App().latest.updateId = "7";
     }
     void List(FileListStore& store) {
-        std::string answer = "{\"files\":[";
-        for (int i = 0; i < kFiles; ++i) {
-            answer += (i ? "," : "") + std::string("{\"path\":\"/") + Name(i) +
-                      "\",\"modified_date\":1600000000,\"size\":" + std::to_string(kSize) +
-                      ",\"crc\":" + std::to_string(dltest::Crc(Content(i))) + "}";
-        }
+        std::vector<dltest::ListedFile> listed;
+        for (int i = 0; i < kFiles; ++i)
+            listed.push_back({"/" + Name(i), kSize, dltest::Crc(Content(i))});
         store.Reset(context);
-        store.ParseFileList(answer + "]}", kKindMap);
-    }
-    std::vector<Event> Run(FileListStore& store) {
-        EXPECT_TRUE(StartDownloadBatch(store, store.VehicleFolder()));
-        EXPECT_TRUE(WaitDownloadBatch(60000));
-        return EventRecorder::Take();
+        store.ParseFileList(dltest::FileListAnswer(listed), kKindMap);
     }
     TempDir dir;
     FileListContext context;
@@ -115,7 +104,7 @@ TEST_P(BatchServerTest, Runs) {
     List(store);
     if (s.diskFullAfter)
         platform::InjectWriteFault(platform::kDiskFull, s.diskFullAfter);
-    auto events = Run(store);
+    auto events = dltest::RunBatch(store, 60000);
     platform::InjectWriteFault(platform::kOk, 0);
     EXPECT_EQ(LastBatchOutcome(), s.outcome);
     EXPECT_EQ(Count(events, DL_EVT_ERROR), s.errors);
@@ -128,7 +117,7 @@ TEST_P(BatchServerTest, Runs) {
         StartServer({}, s.lanes);
         DownloadState.store(kStateIdle);
         List(store);
-        events = Run(store);
+        events = dltest::RunBatch(store, 60000);
         EXPECT_EQ(LastBatchOutcome(), BatchOutcome::kCompleted);
     }
     EXPECT_EQ(events.back().code, DL_EVT_BATCH_DONE);

@@ -1,8 +1,10 @@
 #include "DownloadTestSupport.h"
 
+#include "download/DownloadBatch.h"
 #include "download/DownloadEvents.h"
 #include "uikit/util/UiPaths.h"
 
+#include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <cstdlib>
@@ -62,6 +64,31 @@ std::string Pattern(size_t size, uint32_t seed) {
         out[i] = static_cast<char>('a' + (x >> 16) % 26);  // text without zero bytes or "404"
     }
     return out;
+}
+
+std::string FileListAnswer(const std::vector<ListedFile>& files) {
+    std::string out = "{\"files\":[";
+    for (size_t i = 0; i < files.size(); ++i) {
+        out += (i ? "," : "") + std::string("{\"path\":\"") + files[i].path +
+               "\",\"modified_date\":1600000000,\"size\":" + std::to_string(files[i].size) +
+               ",\"crc\":" + std::to_string(files[i].crc) + "}";
+    }
+    return out + "]}";
+}
+
+download::FileListContext VehicleContext(const TempDir& dir) {
+    download::FileListContext context;
+    context.downloadFolder = dir.Path() + "/D";
+    context.vehicleName = "F";
+    context.latestFirmware = "f1";
+    context.latestMap = "m1";
+    return context;
+}
+
+std::vector<Event> RunBatch(download::FileListStore& store, int waitMs) {
+    EXPECT_TRUE(download::StartDownloadBatch(store, store.VehicleFolder()));
+    EXPECT_TRUE(download::WaitDownloadBatch(waitMs));
+    return EventRecorder::Take();
 }
 
 void EventRecorder::Install() {

@@ -2,6 +2,7 @@
 // Shared fixtures of the download tests: a temporary folder, small file helpers and an event
 // recorder for the progress callback.
 #include "download/DownloadTypes.h"
+#include "download/FileListStore.h"
 
 #include <cstdint>
 #include <mutex>
@@ -46,6 +47,19 @@ public:
     using Hook = void (*)(const Event& e);
     static void SetHook(Hook hook);
 };
+
+// One file of a file-list answer.
+struct ListedFile {
+    std::string path;  // "/d/a.bin"
+    uint64_t size;
+    uint32_t crc;
+};
+// The answer the server gives for these files, every one modified at 1600000000.
+std::string FileListAnswer(const std::vector<ListedFile>& files);
+// The vehicle folder <dir>/D/F, with the latest versions f1 and m1.
+download::FileListContext VehicleContext(const TempDir& dir);
+// Starts a batch over the store, waits for it to end and returns its events.
+std::vector<Event> RunBatch(download::FileListStore& store, int waitMs = 30000);
 
 // Messages shown through the download engine's seam.
 struct MessageLog {
