@@ -11,6 +11,7 @@
 #include "uikit/util/UiDebugLog.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace download {
@@ -20,6 +21,9 @@ constexpr size_t kChunkBytes = 20480;
 // Chunks are gathered into blocks this large before they go to the disk: one write call per
 // block instead of one per chunk.
 constexpr size_t kWriteBlockBytes = 1024 * 1024;
+// A receive at least this large goes to the disk straight from the HTTP client's buffer, without
+// being copied into a block first.
+constexpr size_t kDirectWriteBytes = 64 * 1024;
 const char kConnectMessage[] = "서버 연결이 원활치 않습니다.\n\n잠시후 다시 시도해 주십시오.";
 const char kDiskFullMessage[] = "디스크가 가득 찼습니다. 디스크를 정리 후 다운로드를 시도하세요.";
 
@@ -40,6 +44,7 @@ public:
 
     bool OnHead(const platform::HttpResponseHead& head) override;
     bool OnChunk(const uint8_t* data, size_t size) override;
+    bool OnReceived() override;
     bool Prepare();
     // Writes the gathered chunks; false (with the result set) when the write failed.
     bool Flush();
@@ -58,6 +63,9 @@ private:
         return false;
     }
     void StartCrc();
+    void Hold(const uint8_t* data, size_t size);
+    void Gather();
+    bool Write(const uint8_t* data, size_t size);
 
     platform::File& m_file;
     uint64_t m_offset;
@@ -67,6 +75,8 @@ private:
     uint64_t m_start = 0;
     bool m_prepared = false;
     std::vector<uint8_t> m_pending;
+    const uint8_t* m_held = nullptr;  // the chunks of the present receive, not yet copied
+    size_t m_heldSize = 0;
     uint32_t m_crc = 0;
     bool m_crcKnown = false;
 };
@@ -140,9 +150,7 @@ bool FileSink::OnChunk(const uint8_t* data, size_t size) {
         return Finish(DL_ERR_NOT_FOUND);
     if (!Prepare())
         return Finish(DL_ERR_WRITE);
-    m_pending.insert(m_pending.end(), data, data + size);
-    if (m_pending.size() >= kWriteBlockBytes && !Flush())
-        return false;
+    Hold(data, size);
     m_written += size;
     SendDownloadEvent(DL_EVT_BYTES, size);
     SendDownloadEvent(DL_EVT_FILE_BEGIN, m_written, m_fileName.c_str());
@@ -153,12 +161,39 @@ bool FileSink::OnChunk(const uint8_t* data, size_t size) {
     return true;
 }
 
+void FileSink::Hold(const uint8_t* data, size_t size) {
+    if (m_heldSize > 0 && data != m_held + m_heldSize)
+        Gather();
+    if (m_heldSize == 0)
+        m_held = data;
+    m_heldSize += size;
+}
+
+void FileSink::Gather() {
+    m_pending.insert(m_pending.end(), m_held, m_held + m_heldSize);
+    m_heldSize = 0;
+}
+
+bool FileSink::OnReceived() {
+    if (m_heldSize < kDirectWriteBytes) {
+        Gather();
+        return m_pending.size() < kWriteBlockBytes || Flush();
+    }
+    const size_t size = std::exchange(m_heldSize, 0);
+    return Flush() && Write(m_held, size);
+}
+
 bool FileSink::Flush() {
     if (m_pending.empty())
         return true;
-    m_crc = Crc32Update(m_crc, m_pending.data(), m_pending.size());
-    const platform::Error e = m_file.Write(m_pending.data(), m_pending.size());
+    const bool written = Write(m_pending.data(), m_pending.size());
     m_pending.clear();
+    return written;
+}
+
+bool FileSink::Write(const uint8_t* data, size_t size) {
+    m_crc = Crc32Update(m_crc, data, size);
+    const platform::Error e = m_file.Write(data, size);
     if (e == platform::kOk)
         return true;
     if (e == platform::kDiskFull) {

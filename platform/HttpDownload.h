@@ -40,6 +40,10 @@ public:
     // Called once per answer, before any body byte (also for an answer without a body).
     virtual bool OnHead(const HttpResponseHead& head) = 0;
     virtual bool OnChunk(const uint8_t* data, size_t size) = 0;
+    // Called after the chunks of one receive, also when one of them ended the transfer. Their
+    // bytes lie side by side and stay valid until this returns, not after: a sink may keep
+    // pointers to them until here instead of copying them. False ends the transfer.
+    virtual bool OnReceived() { return true; }
 };
 
 enum class HttpDownloadResult {

@@ -92,16 +92,15 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     if (!DeliverHead(*t))
         return 0;
     const size_t step = std::max<size_t>(1, t->request->bufferSize);
-    for (size_t done = 0; done < bytes; done += step) {
-        if (t->request->shouldAbort && t->request->shouldAbort()) {
-            t->aborted = true;
-            return 0;
-        }
-        const size_t n = std::min(step, bytes - done);
-        if (!t->sink->OnChunk(reinterpret_cast<const uint8_t*>(data) + done, n)) {
-            t->aborted = true;
-            return 0;
-        }
+    bool go = true;
+    for (size_t done = 0; go && done < bytes; done += step) {
+        go = !(t->request->shouldAbort && t->request->shouldAbort()) &&
+             t->sink->OnChunk(reinterpret_cast<const uint8_t*>(data) + done, std::min(step, bytes - done));
+    }
+    // The chunks taken before an abort are the sink's too.
+    if (!t->sink->OnReceived() || !go) {
+        t->aborted = true;
+        return 0;
     }
     return bytes;
 }
