@@ -77,6 +77,9 @@ struct AppState {
     std::atomic<int> copyFinished{0};  // the last copy onto the medium reached its end (update screen)
 
     // Shell flags.
+    // The self-update check of the start runs after the window shows; until it has ended the
+    // start screen leaves the server alone.
+    std::atomic<int> startCheckPending{0};
     std::atomic<int> serverFailure{0};
     std::atomic<int> upToDate{0};
 

@@ -8,6 +8,7 @@
 // accept it. A stalled server cannot hold a thread for ever: connecting has a time limit and a
 // transfer that moves less than one byte per second for stallTimeoutSeconds is ended.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ struct HttpRequest {
     // Largest body kept. A longer answer is cut there and the transfer ended; the response then
     // says bodyTruncated. 0 keeps everything.
     size_t maxBodyBytes = 0;
+    // Asked about once a second and whenever data moves, from the calling thread; true ends the
+    // exchange as a transport failure. Lets a program that is closing leave a stalled server.
+    std::function<bool()> cancelled;
 };
 
 struct HttpResponse {

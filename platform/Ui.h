@@ -80,6 +80,16 @@ void UiPump();
 // From any thread: runs fn on the UI thread at its next turn. Safe after UiShutdown (dropped).
 void UiPost(std::function<void()> fn);
 
+// How long the UI thread stayed away from its loop since the window was created: the stretches
+// between two turns (timer ticks, input, posted work, nested loops), idle waits for events not
+// counted. A long stretch is a window that neither paints nor answers input.
+struct UiTickGaps {
+    int64_t longestMs = 0;
+    int over50Ms = 0; // stretches longer than 50 ms
+    int64_t turns = 0;
+};
+UiTickGaps UiTickGapStats();
+
 // Keeps the display and the system awake while on (reference-counted by callers' on/off pairs).
 void UiKeepAwake(bool on);
 

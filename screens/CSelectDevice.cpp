@@ -1,8 +1,11 @@
 #include "screens/CSelectDevice.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "app/AppState.h"
+#include "platform/Volumes.h"
+#include "screens/ShownPath.h"
 #include "uikit/draw/ScreenBuffer.h"
 #include "uikit/draw/XTheme.h"
 #include "uikit/views/UiDibCompose.h"
@@ -23,7 +26,8 @@ constexpr unsigned kLeftMiddle = XDT_VCENTER;
 constexpr unsigned kCentred = XDT_HCENTER | XDT_VCENTER;
 constexpr int kKeyEnter = 13, kKeyEscape = 27;
 
-const char* const kPrompt[] = {"메모리카드가 꽂혀 있는", "이동식 디스크의 드라이", "브명을 선택하십시오."};
+// Broken between words: a line never splits one.
+const char* const kPrompt[] = {"메모리카드가 꽂혀 있는 이동식 디스크의", "드라이브명을 선택하십시오."};
 
 } // namespace
 
@@ -82,12 +86,23 @@ void CSelectDevice::ShowEntries(const std::vector<media::SelectDeviceEntry>& ent
     m_list.ResetItems();
     int keep = entries.empty() ? -1 : 0;
     for (const media::SelectDeviceEntry& entry : entries) {
-        const int index = m_list.AddItem(entry.text, entry.letter);
+        const int index = m_list.AddItem(RowText(entry), entry.letter);
         if (entry.letter == chosen)
             keep = index;
     }
     m_list.SetCurrent(keep);
     Invalidate();
+}
+
+// "E: [NAVI]  14.83 GB 드라이브에 설치": the drive as the user knows it, and what choosing it does.
+std::string CSelectDevice::RowText(const media::SelectDeviceEntry& entry) {
+    const std::string root = std::string(1, entry.letter) + ":\\";
+    std::string label;
+    platform::FreeSpace space;
+    platform::GetVolumeLabel(root, label);
+    if (platform::GetFreeSpace(root, space) != platform::kOk)
+        return screens::ShownDrive(root, label) + " 드라이브에 설치";
+    return screens::ShownDriveRow(root, label, space.total) + " 드라이브에 설치";
 }
 
 bool CSelectDevice::FillList(bool withMessages) {
@@ -157,7 +172,7 @@ void CSelectDevice::Render(XDC& dc) {
     dc.SetTextColor(theme::kAccent);
     dc.DrawText(caption, -1, captionRect, kCentred, 0);
     dc.SetTextColor(0xFFFFFFFF);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < static_cast<int>(std::size(kPrompt)); ++i) {
         const int top = kPromptTop + i * kPromptLine;
         dc.DrawText(kPrompt[i], -1, XRECT{kListLeft + 8, top, kListLeft + kListWidth, top + kPromptLine},
                     kLeftMiddle, 0);

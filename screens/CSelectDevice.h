@@ -46,6 +46,8 @@ class CSelectDevice : public UI_VW {
     UICC& Buttons() { return m_buttons; }
     bool AllDrivesTicked() const;
     int Left() const { return m_left; }
+    // The row of one entry: drive letter, label and size, then what choosing it does.
+    static std::string RowText(const media::SelectDeviceEntry& entry);
     int Top() const { return m_top; }
     // Draws the dialog in its own coordinates (0, 0 at its top-left corner).
     void Render(XDC& dc);

@@ -27,7 +27,8 @@ void DrawVersionText(XDC& dc) {
     std::snprintf(version, sizeof version, "ver. %d", app::App().programVersion);
     dc.SetFontHeight(15);
     dc.SetTextColor(0xFFFFFFFF);
-    dc.DrawText(version, -1, XRECT{195, 8, 335, 28}, XDT_VCENTER);
+    // Centred on the top band's height, level with the window's title in it.
+    dc.DrawText(version, -1, XRECT{195, 4, 335, 24}, XDT_VCENTER);
 }
 
 void AddTitleBarButtons(UICC& bar, int homeId, int minimiseId, int closeId) {

@@ -45,9 +45,9 @@ void SetWaitPopupOps(const WaitPopupOps& ops) {
     g_wait = ops;
 }
 
-void OpenWaitPopup(const std::string& line1, const std::string& line2) {
+void OpenWaitPopup(const std::string& line1, const std::string& line2, WaitClose close) {
     if (g_wait.open)
-        g_wait.open(line1, line2);
+        g_wait.open(line1, line2, close);
 }
 
 void SetWaitTexts(const std::string& line1, const std::string& line2) {

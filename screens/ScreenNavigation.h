@@ -23,15 +23,18 @@ bool TakeLeftMainFromMedium();
 void GoHome();
 
 // The wait popup (DLG_WAIT_PROGRESS): one at a time; opening while one is open keeps it and its
-// texts. Without registered operations the calls do nothing.
+// texts. Without registered operations the calls do nothing. A popup over work that may never end
+// (a server that does not answer) offers to end the program; one over work that must not be cut
+// (formatting, clearing) does not.
+enum class WaitClose { No, AsksToQuit };
 struct WaitPopupOps {
-    void (*open)(const std::string& line1, const std::string& line2) = nullptr;
+    void (*open)(const std::string& line1, const std::string& line2, WaitClose close) = nullptr;
     void (*setTexts)(const std::string& line1, const std::string& line2) = nullptr;
     void (*close)() = nullptr;
     bool (*isOpen)() = nullptr;
 };
 void SetWaitPopupOps(const WaitPopupOps& ops);
-void OpenWaitPopup(const std::string& line1, const std::string& line2 = "");
+void OpenWaitPopup(const std::string& line1, const std::string& line2 = "", WaitClose close = WaitClose::No);
 void SetWaitTexts(const std::string& line1, const std::string& line2 = "");
 void CloseWaitPopup();
 bool IsWaitPopupOpen();

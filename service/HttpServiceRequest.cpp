@@ -4,6 +4,7 @@
 #include "platform/HttpRequest.h"
 #include "platform/Text.h"
 #include "service/UrlEncode.h"
+#include "uikit/util/UiClock.h"
 
 #include <algorithm>
 #include <cctype>
@@ -52,7 +53,17 @@ std::string ConvertLine(std::string_view line, bool utf8) {
     return platform::FromUtf16(platform::ToUtf16(line, from), platform::kCodePageAnsi);
 }
 
+thread_local long t_totalLimitSeconds = 0;
+
 }  // namespace
+
+ServiceCallTimeLimit::ServiceCallTimeLimit(long seconds) : m_previous(t_totalLimitSeconds) {
+    t_totalLimitSeconds = seconds;
+}
+
+ServiceCallTimeLimit::~ServiceCallTimeLimit() {
+    t_totalLimitSeconds = m_previous;
+}
 
 const char* HttpVerbText(int verb) {
     static const char* const kVerbs[] = {"POST", "GET", "HEAD", "PUT", "LINK", "DELETE", "UNLINK"};
@@ -95,6 +106,9 @@ std::string HttpServiceRequest(const std::string& address, const std::string& re
     request.sendBody = true;
     request.caFile = app::App().settings.caFile;
     request.maxBodyBytes = kMaxServiceAnswerBytes;
+    // A worker waiting on a stalled server must not hold the program's end up.
+    request.cancelled = [] { return UI_IsQuitting() != 0; };
+    request.totalTimeoutSeconds = t_totalLimitSeconds;
 
     platform::HttpResponse response = platform::PerformHttpRequest(request);
     if (!response.transportOk) {

@@ -31,6 +31,19 @@ std::string HttpServiceRequest(const std::string& address, const std::string& re
 // narrow code page, and encoded in the narrow code page. Exposed for tests.
 std::string DecodeServiceAnswer(const std::string& rawHeaders, const std::string& body);
 
+// While one lives, the service calls of its thread get a limit on the whole exchange (seconds).
+// The calls at the program's end use it: a closing window must not wait for a stalled server.
+class ServiceCallTimeLimit {
+  public:
+    explicit ServiceCallTimeLimit(long seconds);
+    ~ServiceCallTimeLimit();
+    ServiceCallTimeLimit(const ServiceCallTimeLimit&) = delete;
+    ServiceCallTimeLimit& operator=(const ServiceCallTimeLimit&) = delete;
+
+  private:
+    long m_previous;
+};
+
 // The largest answer kept; a longer one counts as no answer, so an endless body cannot exhaust
 // memory before the time-outs end it.
 constexpr size_t kMaxServiceAnswerBytes = 32u << 20;

@@ -5,6 +5,7 @@
 #include "uikit/res/BmpDecoder.h"
 #include "uikit/res/JpegDecoder.h"
 #include "uikit/res/PngDecoder.h"
+#include "uikit/util/UiClock.h"
 
 #include <cstring>
 
@@ -17,6 +18,7 @@ std::optional<std::vector<uint8_t>> FetchImage(const std::string& url) {
     request.userAgent = "UPDATE_CLIENT";
     request.caFile = app::App().settings.caFile;
     request.maxBodyBytes = kMaxPictureBytes;
+    request.cancelled = [] { return UI_IsQuitting() != 0; };
     platform::HttpResponse response = platform::PerformHttpRequest(request);
     if (!response.transportOk) return std::nullopt;
     return std::vector<uint8_t>(response.body.begin(), response.body.end());

@@ -48,6 +48,8 @@ bool CTrovaCNS_App::InitInstance(int* exitCode) {
     if (m_views.paintNow) m_views.paintNow();
     UI_SetTickInterval(kMainTimerMs);
     platform::UiSetTimer(kMainTimerId, kMainTimerMs, true);
+    if (m_start.beginSelfUpdateCheck)
+        m_start.beginSelfUpdateCheck();
     return true;
 }
 
@@ -73,22 +75,28 @@ bool CTrovaCNS_App::StartChecks() {
     OpenTimedLog();
     TimedLog("VERSION IS : %d", App().programVersion);
     LoadSettings();
-    if (m_start.selfUpdateCheck) {
-        int result = m_start.selfUpdateCheck();
-        if (result == 0) {
-            if (m_start.runSelfUpdate) m_start.runSelfUpdate();
-            return false;
-        }
-        if (result == -1) return false;
-    }
+    // The self-update check follows once the window shows: nothing that waits for the server
+    // runs before the window is there.
     return true;
 }
 
 int CTrovaCNS_App::Run() { return platform::UiRun(); }
 
+// How responsive the window was over the whole run, for the log reader and the benchmark.
+void CTrovaCNS_App::LogTickGaps() {
+    const platform::UiTickGaps gaps = platform::UiTickGapStats();
+    if (gaps.turns == 0)
+        return; // no window was shown
+    LogBoth("UI TICK GAP : longest %lld ms, %d over 50 ms, %lld turns",
+            static_cast<long long>(gaps.longestMs), gaps.over50Ms, static_cast<long long>(gaps.turns));
+}
+
 int CTrovaCNS_App::ExitInstance() {
     SetQuit();
+    LogTickGaps();
     CloseTimedLog();
+    if (m_start.stopSelfUpdateCheck)
+        m_start.stopSelfUpdateCheck();
     if (m_start.releaseToolkit) m_start.releaseToolkit();
     if (Hooks().stopAllWorkers) Hooks().stopAllWorkers();
     m_window.reset();

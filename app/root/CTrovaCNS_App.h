@@ -10,9 +10,11 @@ namespace app {
 
 // The subsystem steps of the start checks; the composition root fills them.
 struct StartHooks {
-    std::function<bool()> openResources;  // open the pack and load the common images
-    std::function<int()> selfUpdateCheck; // 0 run the self-update, −1 declined, other: go on
-    std::function<void()> runSelfUpdate;
+    std::function<bool()> openResources; // open the pack and load the common images
+    // The self-update check, begun once the window shows (it asks the server off the UI thread)
+    // and stopped at the end of the run.
+    std::function<void()> beginSelfUpdateCheck;
+    std::function<void()> stopSelfUpdateCheck;
     std::function<void()> releaseToolkit; // folders, caches, catalogue and drive list
 };
 
@@ -26,6 +28,7 @@ public:
 
 private:
     bool StartChecks();
+    void LogTickGaps();
 
     StartHooks m_start;
     ViewHooks m_views;

@@ -4,6 +4,7 @@
 #include "app/CommonSkin.h"
 #include "app/Settings.h"
 #include "app/Shell.h"
+#include "app/root/SelfUpdateStart.h"
 #include "download/CCachedCRCChecker.h"
 #include "download/DownloadEvents.h"
 #include "media/DriveListSink.h"
@@ -22,6 +23,7 @@
 #include "screens/update/UpdateScreen.h"
 #include "screens/wait/DLG_WAIT_PROGRESS.h"
 #include "service/ReportingHooks.h"
+#include "service/ServiceApi.h"
 #include "uikit/draw/ScreenBuffer.h"
 #include "uikit/draw/XBMP.h"
 #include "uikit/draw/XDC.h"
@@ -36,6 +38,8 @@
 #include "workflow/VehicleSelection.h"
 #include "workflow/versions/SelfUpdate.h"
 #include "workflow/versions/VersionRecord.h"
+
+#include <memory>
 
 namespace app {
 namespace {
@@ -73,6 +77,31 @@ void ReleaseToolkit() {
 void ShowFirstScreen() {
     Screen_SetWindow(true);
     screens::GoHome();
+}
+
+void EndProgramPlainly() {
+    if (!IsClosing())
+        ConfirmExit(false);
+}
+
+std::unique_ptr<SelfUpdateStart>& SelfUpdateChecker() {
+    static std::unique_ptr<SelfUpdateStart> checker;
+    return checker;
+}
+
+SelfUpdateSteps MakeSelfUpdateSteps() {
+    SelfUpdateSteps steps;
+    steps.askService = [] { return service::NAVI_SVAPI_DOWNLOADER_VERSION(); };
+    steps.decide = [](const std::string& answer) {
+        return workflow::SelfUpdateCheckWith(answer, static_cast<unsigned>(App().programVersion));
+    };
+    steps.fetchAndStart = [] { return workflow::RunSelfUpdate(); };
+    steps.openWait = [](const std::string& a, const std::string& b) { screens::OpenWaitPopup(a, b); };
+    steps.closeWait = [] { screens::CloseWaitPopup(); };
+    steps.tellFailure = [](const std::string& text) { UI_SystemMessageBox("프로그램 업데이트", text, 0); };
+    steps.endProgram = EndProgramPlainly;
+    steps.post = [](std::function<void()> fn) { platform::UiPost(std::move(fn)); };
+    return steps;
 }
 
 // A message from a worker thread: shown on the UI thread at its next turn, not waited for.
@@ -129,15 +158,20 @@ void WireShell() {
     selfUpdate.askYesNo = [](const std::string& text, const std::string& title) {
         return UI_SystemMessageBox(title, text, 1) == 1;
     };
-    selfUpdate.exitProgram = [] { ConfirmExit(false); };
+    // Asked on the UI thread after a refusal and on the fetching worker after a start: the exit
+    // itself always runs on the UI thread.
+    selfUpdate.exitProgram = [] { platform::UiPost(EndProgramPlainly); };
     workflow::SetSelfUpdateHooks(std::move(selfUpdate));
 }
 
 StartHooks MakeStartHooks() {
     StartHooks s;
     s.openResources = OpenResources;
-    s.selfUpdateCheck = [] { return workflow::SelfUpdateCheck(); };
-    s.runSelfUpdate = [] { workflow::RunSelfUpdate(); };
+    s.beginSelfUpdateCheck = [] {
+        SelfUpdateChecker() = std::make_unique<SelfUpdateStart>(MakeSelfUpdateSteps());
+        SelfUpdateChecker()->Begin();
+    };
+    s.stopSelfUpdateCheck = [] { SelfUpdateChecker().reset(); };
     s.releaseToolkit = ReleaseToolkit;
     return s;
 }

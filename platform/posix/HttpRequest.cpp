@@ -40,6 +40,11 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     return line.size();
 }
 
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* t = static_cast<Transfer*>(user);
+    return t->request->cancelled && t->request->cancelled() ? 1 : 0;
+}
+
 std::string LowerName(std::string_view line) {
     std::string name(line.substr(0, line.find(':')));
     while (!name.empty() && name.back() == ' ') name.pop_back();
@@ -138,6 +143,11 @@ HttpResponse PerformHttpRequest(const HttpRequest& request) {
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &transfer);
+    if (request.cancelled) {
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, OnProgress);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
+    }
 
     CURLcode code = curl_easy_perform(c);
     long status = 0;

@@ -33,6 +33,10 @@ struct UiRuntime {
     bool capture = false;
     int imageWidth = 0, imageHeight = 0;  // size of the last presented image, for pointer scaling
     int keepAwake = 0;
+    // The tick-gap measurement: when the loop last had the thread back, and what it saw so far.
+    bool measuring = false;
+    Clock::time_point resumed;
+    UiTickGaps gaps;
 };
 
 UiRuntime& Rt() {
@@ -189,11 +193,29 @@ int FireTimers() {
     return wait;
 }
 
+// The loop is back: the stretch since it last had the thread ends here. Nested loops share the
+// one time stamp, so work around a nested loop is counted in pieces, each as the user felt it.
+void LoopReached() {
+    UiRuntime& rt = Rt();
+    const auto now = Clock::now();
+    if (rt.measuring) {
+        const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - rt.resumed).count();
+        rt.gaps.longestMs = std::max<long long>(rt.gaps.longestMs, ms);
+        if (ms > 50)
+            ++rt.gaps.over50Ms;
+        ++rt.gaps.turns;
+    }
+    rt.resumed = now;
+}
+
 // One turn of the loop: waits for an event or the next timer and dispatches.
 void Turn(int maxWaitMs) {
     int wait = std::min(FireTimers(), maxWaitMs);
+    LoopReached();
     SDL_Event ev;
-    if (SDL_WaitEventTimeout(&ev, wait)) {
+    const bool got = SDL_WaitEventTimeout(&ev, wait) != 0;
+    Rt().resumed = Clock::now(); // waiting idle is not a gap
+    if (got) {
         Translate(ev);
         while (SDL_PollEvent(&ev)) Translate(ev);
     }
@@ -254,6 +276,9 @@ bool UiCreateWindow(const UiWindowSpec& spec) {
     rt.window = SDL_CreateWindow(spec.title.c_str(), x, y, spec.width, spec.height, flags);
     if (!rt.window) return false;
     rt.dragBand = spec.dragBand;
+    rt.measuring = true;
+    rt.resumed = Clock::now();
+    rt.gaps = {};
     SDL_SetWindowHitTest(rt.window, HitTest, nullptr);
     rt.imageWidth = spec.width;
     rt.imageHeight = spec.height;
@@ -332,6 +357,7 @@ void UiKillTimer(uint32_t id) { Rt().timers.erase(id); }
 int UiRun() {
     UiRuntime& rt = Rt();
     while (!rt.quit) Turn(1000);
+    LoopReached();  // the work that ended the loop counts too
     return rt.quitCode;
 }
 
@@ -346,10 +372,15 @@ void UiRunNested(const std::function<bool()>& done) {
 }
 
 void UiPump() {
+    LoopReached();
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) Translate(ev);
     RunPosted();
     FireTimers();
+}
+
+UiTickGaps UiTickGapStats() {
+    return Rt().gaps;
 }
 
 void UiPost(std::function<void()> fn) {

@@ -1,13 +1,21 @@
 #include "screens/chooser/ChooserDriveList.h"
 
+#include "screens/ShownPath.h"
+
 void ChooserDriveList::ResetDrives() {
     m_list.ResetItems();
     m_drives.clear();
 }
 
-void ChooserDriveList::AddDrive(const std::string& text, const media::DetectedDrive& drive) {
+// The scan's own text writes the root in the program's form; the row says what the user knows the
+// drive by.
+void ChooserDriveList::AddDrive(const std::string& /*text*/, const media::DetectedDrive& drive) {
     m_drives.push_back(drive);
-    m_list.AddItem(text, static_cast<intptr_t>(m_drives.size() - 1));
+    m_list.AddItem(RowText(drive), static_cast<intptr_t>(m_drives.size() - 1));
+}
+
+std::string ChooserDriveList::RowText(const media::DetectedDrive& drive) {
+    return screens::ShownDriveRow(drive.root, drive.label, drive.totalBytes);
 }
 
 void ChooserDriveList::SetCurrentDrive(int index) {

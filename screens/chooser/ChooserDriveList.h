@@ -1,6 +1,6 @@
 #pragma once
-// The chooser's list widget as the drive scan's sink: one row per drive (its display text) and
-// the drive's record kept beside it.
+// The chooser's list widget as the drive scan's sink: one row per drive (letter, label and size)
+// and the drive's record kept beside it.
 #include <vector>
 
 #include "media/DriveListSink.h"
@@ -16,6 +16,8 @@ class ChooserDriveList : public media::DriveListSink {
     int CurrentDrive() const override;
 
     int Count() const { return static_cast<int>(m_drives.size()); }
+    // "E: [NAVI]  14.83 GB".
+    static std::string RowText(const media::DetectedDrive& drive);
     // The record of the current row, or null when none is current.
     const media::DetectedDrive* Current() const;
 

@@ -57,7 +57,8 @@ int UI_SPLASH::RefreshDrives() {
 
 void UI_SPLASH::ShowCurrentInField() {
     const media::DetectedDrive* drive = m_drives.Current();
-    m_selector.SetLabel(m_selector.FindById(kFieldId), drive != nullptr ? drive->displayText : std::string());
+    m_selector.SetLabel(m_selector.FindById(kFieldId),
+                        drive != nullptr ? ChooserDriveList::RowText(*drive) : std::string());
 }
 
 std::string UI_SPLASH::FieldText() const {

@@ -26,8 +26,8 @@ class SingletonMainScreen final : public UI_MAIN {
 MainScreenHooks DefaultHooks() {
     MainScreenHooks hooks;
     hooks.fetchCatalogue = [](workflow::WorkerThread::Context& worker) { workflow::LoadCatalogue(worker); };
-    hooks.systemMessage = [](std::string_view title, std::string_view text, int buttons) {
-        return UI_SystemMessageBox(title, text, buttons);
+    hooks.askRetry = [](std::string_view title, std::string_view text) {
+        return UI_ChoicePopup(text, title, "다시 시도", "종  료") == CMessageBoxDlg::IDYES;
     };
     hooks.popupMessage = [](std::string_view text, std::string_view title, int style) {
         return UI_MessagePopup(text, title, style);

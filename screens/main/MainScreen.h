@@ -13,11 +13,11 @@ namespace screens {
 struct MainScreenHooks {
     // The fetch worker's routine (the catalogue loader).
     std::function<void(workflow::WorkerThread::Context&)> fetchCatalogue;
-    // The system message box (buttons 0: OK); 1 for OK.
-    std::function<int(std::string_view title, std::string_view text, int buttons)> systemMessage;
+    // The server failure box with "다시 시도" and "종  료"; true to try again.
+    std::function<bool(std::string_view title, std::string_view text)> askRetry;
     // The toolkit's message box (style as CMessageBoxDlg); its result (IDOK 1).
     std::function<int(std::string_view text, std::string_view title, int style)> popupMessage;
-    // Ends the program after the server failure message.
+    // Ends the program when the user gives up after the server failure.
     std::function<void()> endProgram;
 };
 MainScreenHooks& MainHooks();

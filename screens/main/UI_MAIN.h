@@ -58,6 +58,7 @@ class UI_MAIN : public DLG_BASE {
     void StartFetch();
     // Returns false when the program is ending (the screen may be gone: touch nothing).
     bool PollFetch();
+    bool OfferRetry();
     bool ScanMedium();
     // Returns false when the tick stops here.
     bool CheckMedium();

@@ -13,6 +13,7 @@
 
 namespace {
 
+constexpr const char* kCheckLine1 = "프로그램 버전을 확인하고 있습니다.";
 constexpr const char* kFetchLine1 = "서버에서 차량 정보를 받고 있습니다.";
 constexpr const char* kFetchLine2 = "잠시만 기다려 주십시오.";
 constexpr const char* kRetryLine2 = "서버 연결을 재시도 중입니다.";
@@ -24,6 +25,11 @@ constexpr const char* kCaption = "미레보";
 
 void UI_MAIN::OnTick() {
     if (m_quitRequested || app::App().serverFailure.load() != 0) {
+        return;
+    }
+    // The program's own version is checked first; the catalogue waits for that answer.
+    if (app::App().startCheckPending.load() != 0) {
+        screens::OpenWaitPopup(kCheckLine1, kFetchLine2, screens::WaitClose::AsksToQuit);
         return;
     }
     if (!m_fetch && workflow::Catalogue().Count() == 0) {
@@ -51,7 +57,9 @@ void UI_MAIN::OnTick() {
 }
 
 void UI_MAIN::StartFetch() {
-    screens::OpenWaitPopup(kFetchLine1, kFetchLine2);
+    // The popup of the version check may still be open: it takes this fetch's texts.
+    screens::OpenWaitPopup(kFetchLine1, kFetchLine2, screens::WaitClose::AsksToQuit);
+    screens::SetWaitTexts(kFetchLine1, kFetchLine2);
     m_retryShown = false;
     m_fetch = std::make_unique<workflow::WorkerThread>();
     screens::MainScreenHooks& hooks = screens::MainHooks();
@@ -66,14 +74,7 @@ bool UI_MAIN::PollFetch() {
         screens::CloseWaitPopup();
         m_fetch.reset();
         if (workflow::Catalogue().Count() == 0 && app::App().serverFailure.load() == 0) {
-            app::App().serverFailure.store(1);
-            m_quitRequested = true;
-            screens::MainScreenHooks& hooks = screens::MainHooks();
-            // The failure mark stops every later tick, so the program ends whatever the box
-            // answered (0 means it was closed by the program quitting).
-            hooks.systemMessage(kCaption, kServerFailure, 0);
-            hooks.endProgram();
-            return false;
+            return OfferRetry();
         }
     } else if (m_fetch->Progress() == workflow::kLoaderRetrying && !m_retryShown) {
         m_retryShown = true;
@@ -83,6 +84,26 @@ bool UI_MAIN::PollFetch() {
         ScanMedium();
     }
     return true;
+}
+
+// The server could not be reached: the user tries again (the next tick fetches anew) or ends
+// the program. The failure mark keeps every tick away while the box is open.
+bool UI_MAIN::OfferRetry() {
+    app::App().serverFailure.store(1);
+    m_quitRequested = true;
+    screens::MainScreenHooks& hooks = screens::MainHooks();
+    const bool retry = hooks.askRetry(kCaption, kServerFailure);
+    // The box ran a loop of its own; when the program ended meanwhile this screen is gone.
+    if (UI_IsQuitting() != 0) {
+        return false;
+    }
+    if (retry) {
+        m_quitRequested = false;
+        app::App().serverFailure.store(0);
+        return true;
+    }
+    hooks.endProgram();
+    return false;
 }
 
 bool UI_MAIN::ScanMedium() {

@@ -7,6 +7,7 @@
 #include "app/AppState.h"
 #include "app/CommonSkin.h"
 #include "screens/ScreenFrame.h"
+#include "screens/ShownPath.h"
 #include "screens/update/DLG_CAR_INFO.h"
 #include "uikit/draw/XDC.h"
 #include "uikit/draw/XTheme.h"
@@ -23,14 +24,20 @@ constexpr uint32_t kWhite = 0xFFFFFFFF, kValue = 0xFF35FFC4, kHeading = 0xFFE7B6
 constexpr uint32_t kNote = 0xFF94736A, kStatus = 0xFF83382D, kTotalText = 0xFFFF5A00,
                    kCurrentText = 0xFF82382C;
 constexpr XRECT kStatusRect{385, 386, 845, 430};
-constexpr XRECT kTotalBar{600, 495, 820, 503}, kTotalLine{400, 493, 600, 505}, kCountLine{838, 493, 900, 504};
-constexpr XRECT kCurrentBar{600, 477, 820, 485}, kCurrentLine{400, 475, 600, 487};
+// The two bar lines, each inside the progress card (which ends at x 860): the text right-aligned
+// before its bar, the bar, and the file count right-aligned after it, so that no number runs into
+// the bar or past the card's edge whatever its width.
+constexpr int kBarTextLeft = 392, kBarLeft = 604, kBarRight = 774, kCountRight = 848, kBarGap = 8;
+constexpr int kTotalTop = 493, kCurrentTop = 475, kLineHeight = 12, kBarInset = 2;
+constexpr int kBarFont = 14, kSmallestBarFont = 11;
 constexpr XRECT kFolderLine{190, 400, 600, 426};
 constexpr size_t kFolderChars = 64;
-// Left of the two bar lines, under the back and folder buttons: the file name and the speed.
-constexpr XRECT kNameLine{66, 475, 390, 487}, kSpeedLine{66, 493, 390, 505};
-// The note keeps its place but may run on to the card's edge rather than be cut.
-constexpr XRECT kNoteLine{66, 525, 860, 535};
+// Left of the current-file line, under the back and folder buttons: the file name.
+constexpr XRECT kNameLine{66, 475, 384, 487};
+// The fixed note, or the live estimate once the download has one; inside the progress card.
+constexpr XRECT kNoteLine{66, 512, 848, 526};
+constexpr const char* kFixedNote =
+    "※ 업데이트는 평균 30~50분 소요됩니다. (PC 및 네트워크 환경에 따라 다를 수 있습니다.)";
 
 void Text(XDC& dc, const std::string& text, const XRECT& rect, uint32_t colour, int font,
           unsigned flags = 0) {
@@ -64,6 +71,43 @@ std::string ShortenChars(const std::string& text, size_t count) {
     return "..." + text.substr(starts[starts.size() - (count - 3)]);
 }
 
+// The largest font (from `font` down) at which the text fits the width.
+int FittingFont(XDC& dc, const std::string& text, int width, int font) {
+    for (; font > kSmallestBarFont; --font) {
+        dc.SetFontHeight(font);
+        if (dc.MeasureText(text).cx <= width)
+            break;
+    }
+    return font;
+}
+
+// One bar line: its text right-aligned before the bar, the bar, its count after the bar.
+void BarLine(XDC& dc, int top, const std::string& text, uint32_t colour, int percent,
+             const std::string& count) {
+    const XRECT textRect{kBarTextLeft, top, kBarLeft - kBarGap, top + kLineHeight};
+    Text(dc, text, textRect, colour, FittingFont(dc, text, textRect.right - textRect.left, kBarFont),
+         XDT_RIGHT);
+    DrawThemeProgressBar(dc, XRECT{kBarLeft, top + kBarInset, kBarRight, top + kLineHeight - kBarInset},
+                         percent);
+    if (!count.empty()) {
+        const XRECT countRect{kBarRight + kBarGap, top, kCountRight, top + kLineHeight};
+        Text(dc, count, countRect, kTotalText,
+             FittingFont(dc, count, countRect.right - countRect.left, kBarFont), XDT_RIGHT);
+    }
+}
+
+// The speed text reads "5.00 MB/sec,  16초": speed, then the time left.
+std::string NoteLine(const workflow::ProgressView& v) {
+    const bool downloading = v.state == workflow::CURRENT_STATE_DOWNLOAD_START ||
+                             v.state == workflow::CURRENT_STATE_DOWNLOAD_RESUME;
+    const size_t comma = v.speedText.find(',');
+    if (!downloading || comma == std::string::npos)
+        return kFixedNote;
+    const size_t left = v.speedText.find_first_not_of(' ', comma + 1);
+    const std::string remaining = left == std::string::npos ? std::string() : v.speedText.substr(left);
+    return "※ 남은 시간 약 " + remaining + " (" + v.speedText.substr(0, comma) + ")";
+}
+
 std::string StatusLine(const workflow::ProgressView& v, int percent) {
     switch (v.state) {
     case workflow::CURRENT_STATE_READY:
@@ -95,6 +139,7 @@ void DLG_CAR_INFO::OnPaint(XDC& dc) {
     DrawTexts(dc);
     const workflow::ProgressView v = m_controller.View();
     DrawProgress(dc, v);
+    Text(dc, NoteLine(v), kNoteLine, kNote, 14);
     DrawFolder(dc);
     DrawBusy(dc, v);
 }
@@ -104,10 +149,11 @@ void DLG_CAR_INFO::OnPaint(XDC& dc) {
 void DLG_CAR_INFO::DrawFolder(XDC& dc) {
     dc.SetFontHeight(14);
     const int limit = m_statusLeft - 12;
-    std::string text = ShortenChars(m_folder, kFolderChars);
+    const std::string folder = ShownPath(m_folder);
+    std::string text = ShortenChars(folder, kFolderChars);
     for (size_t chars = kFolderChars; chars > 8 && kFolderLine.left + dc.MeasureText(text).cx > limit;
          chars -= 2)
-        text = ShortenChars(m_folder, chars);
+        text = ShortenChars(folder, chars);
     XRECT line = kFolderLine;
     line.right = std::min(line.right, limit);
     Text(dc, text, line, theme::kMuted, 14);
@@ -131,25 +177,42 @@ void DLG_CAR_INFO::DrawVehicle(XDC& dc) {
     }
 }
 
+// The versions as a small table: what the medium holds beside what the server offers, so that
+// the user sees what the update will change before starting it.
 void DLG_CAR_INFO::DrawTexts(XDC& dc) {
-    std::string app, map;
+    std::string firmware, map, mediumFirmware, mediumMap;
+    bool medium = false;
     {
         app::AppState& s = app::App();
         std::lock_guard lock(s.mutex);
-        app = s.latest.app;
+        firmware = s.latest.firmware;
         map = s.latest.map;
+        medium = !s.selectedDrive.empty();
+        mediumFirmware = s.mediaFirmwareVersion;
+        mediumMap = s.mediaMapVersion;
     }
     Text(dc, "차종:", {384, 232, 484, 252}, kWhite, 14);
     Text(dc, m_modelName, {428, 232, 784, 252}, kValue, 14);
     Text(dc, "모델명:", {484, 232, 584, 252}, kWhite, 14);
     Text(dc, m_submodelName, {539, 232, 884, 252}, kValue, 14);
-    Text(dc, "최신 버전정보", {384, 271, 470, 291}, kHeading, 14);
-    Text(dc, "소프트웨어 :", {384, 295, 484, 315}, kWhite, 14);
-    Text(dc, app, {464, 295, 784, 315}, kValue, 14);
-    Text(dc, "지도데이터 :", {384, 315, 484, 335}, kWhite, 14);
-    Text(dc, map, {464, 314, 784, 334}, kValue, 14);
-    Text(dc, "※ 업데이트는 평균 30~50분 소요됩니다. (PC 및 네트워크 환경에 따라 다를 수 있습니다.)",
-         kNoteLine, kNote, 14);
+    constexpr int kLabel = 384, kCurrent = 464, kLatest = 666, kRight = 862;
+    Text(dc, "버전정보", {kLabel, 271, kCurrent, 291}, kHeading, 14);
+    Text(dc, "이동식 저장매체", {kCurrent, 271, kLatest, 291}, kHeading, 14);
+    Text(dc, "최신", {kLatest, 271, kRight, 291}, kHeading, 14);
+    const struct {
+        const char* label;
+        std::string current, latest;
+        int top;
+    } rows[] = {{"소프트웨어 :", medium ? mediumFirmware : "-", firmware, 295},
+                {"지도데이터 :", medium ? mediumMap : "-", map, 315}};
+    for (const auto& row : rows) {
+        Text(dc, row.label, {kLabel, row.top, kCurrent, row.top + 20}, kWhite, 14);
+        const int currentWidth = kLatest - kCurrent - 8, latestWidth = kRight - kLatest;
+        Text(dc, row.current.empty() ? "-" : row.current, {kCurrent, row.top, kLatest - 8, row.top + 20},
+             kWhite, FittingFont(dc, row.current, currentWidth, 14));
+        Text(dc, row.latest, {kLatest, row.top, kRight, row.top + 20}, kValue,
+             FittingFont(dc, row.latest, latestWidth, 14));
+    }
     DrawVersionText(dc);
 }
 
@@ -163,10 +226,6 @@ void DLG_CAR_INFO::DrawProgress(XDC& dc, const workflow::ProgressView& v) {
     const int width = static_cast<int>(dc.MeasureText(status).cx);
     m_statusLeft = (kStatusRect.left + kStatusRect.right - width) / 2;
     m_statusRight = m_statusLeft + width;
-    const bool downloading = v.state == workflow::CURRENT_STATE_DOWNLOAD_START ||
-                             v.state == workflow::CURRENT_STATE_DOWNLOAD_RESUME;
-    if (downloading && !v.speedText.empty())
-        Text(dc, v.speedText, kSpeedLine, kCurrentText, 13, XDT_RIGHT);
 
     std::string totalText, countText;
     if (copying) {
@@ -179,9 +238,7 @@ void DLG_CAR_INFO::DrawProgress(XDC& dc, const workflow::ProgressView& v) {
         totalText = "전체: " + FormatSize(v.bytesDone) + "/" + FormatSize(v.totalBytes);
         countText = std::to_string(v.filesDone) + "/" + std::to_string(v.fileCount);
     }
-    Text(dc, totalText, kTotalLine, kTotalText, 14);
-    Text(dc, countText, kCountLine, kTotalText, 14);
-    DrawThemeProgressBar(dc, kTotalBar, copied ? 100 : total);
+    BarLine(dc, kTotalTop, totalText, kTotalText, copied ? 100 : total, countText);
 
     uint64_t bytes = v.fileBytes, size = v.fileTotal;
     std::string name = v.fileName;
@@ -198,10 +255,9 @@ void DLG_CAR_INFO::DrawProgress(XDC& dc, const workflow::ProgressView& v) {
     else
         std::snprintf(line, sizeof line, "현재: %s/%s (%d%%)", FormatSize(bytes).c_str(),
                       FormatSize(size).c_str(), current);
-    Text(dc, line, kCurrentLine, kCurrentText, 14);
-    DrawThemeProgressBar(dc, kCurrentBar, current);
+    BarLine(dc, kCurrentTop, line, kCurrentText, current, "");
     if (!name.empty())
-        Text(dc, name, kNameLine, kCurrentText, 13, XDT_RIGHT);
+        Text(dc, ShownPath(name), kNameLine, kCurrentText, 13, XDT_RIGHT);
 }
 
 void DLG_CAR_INFO::DrawBusy(XDC& dc, const workflow::ProgressView& v) {

@@ -1,9 +1,15 @@
 #include "screens/wait/DLG_WAIT_PROGRESS.h"
 
+#include <cstdio>
+#include <mutex>
+
+#include "app/AppState.h"
+#include "app/Shell.h"
 #include "platform/Text.h"
 #include "uikit/draw/ScreenBuffer.h"
 #include "uikit/draw/XDC.h"
 #include "uikit/draw/XTheme.h"
+#include "uikit/util/UiClock.h"
 #include "uikit/views/UiViews.h"
 #include "uikit/widgets/UiWidgetDefs.h"
 
@@ -12,6 +18,37 @@ namespace {
 constexpr int kFontHeight = 20;
 constexpr int kLine1Top = 38, kLine1Bottom = 60;
 constexpr int kLine2Top = 80, kLine2Bottom = 110;
+constexpr int kElapsedTop = 114, kElapsedBottom = 136, kElapsedFont = 14;
+constexpr uint32_t kElapsedColour = 0xFFB8C4D6;
+constexpr int kQuitInset = 8;
+
+// The close mark: a cross of two strokes, on a lighter disc while pressed.
+void DrawQuitMark(UIBTN& button, XDC& dc) {
+    const XRECT r = button.Rect();
+    if (button.StateIndex() == 2) {
+        dc.FillRoundRect(r, (r.right - r.left) / 2.0, 0x40FFFFFF);
+    }
+    const double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0, arm = 6.0;
+    dc.SetPen(2.0, 0xFFFFFFFF);
+    const XPOINTF down[] = {{cx - arm, cy - arm}, {cx + arm, cy + arm}};
+    const XPOINTF up[] = {{cx - arm, cy + arm}, {cx + arm, cy - arm}};
+    dc.DrawPolylineF(down, 2);
+    dc.DrawPolylineF(up, 2);
+}
+
+// Ending the program from the popup is the window's own close: asked, then reported as the
+// update's times tell.
+void AskToQuit() {
+    std::string start, end, token;
+    {
+        app::AppState& s = app::App();
+        std::lock_guard lock(s.mutex);
+        start = s.updateStartTime;
+        end = s.updateEndTime;
+        token = s.accessToken;
+    }
+    app::ConfirmExitAndReport(app::CloseRequestFromTimes(start, end, token));
+}
 constexpr int kCloseIds[] = {15, 16};
 constexpr int kResultIds[] = {1, 2, 6, 7};
 
@@ -47,11 +84,57 @@ void DLG_WAIT_PROGRESS::Layout() {
 
 int DLG_WAIT_PROGRESS::OnShow() {
     Layout();
+    m_quit.RemoveAll();
+    m_quit.Attach(this, 1);
+    const XRECT r = QuitRect();
+    const int mark = m_quit.AddAt(kQuitId, 0, UI_ENABLED, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    m_quit.Item(mark)->SetDrawCallback(DrawQuitMark);
     return 1;
 }
 
 void DLG_WAIT_PROGRESS::OnHide() {
     m_background.Unload();
+    m_quit.RemoveAll();
+}
+
+XRECT DLG_WAIT_PROGRESS::QuitRect() const {
+    const int right = m_imageX + m_imageW - kQuitInset;
+    const int top = m_imageY + kQuitInset;
+    return XRECT{right - kQuitSize, top, right, top + kQuitSize};
+}
+
+void DLG_WAIT_PROGRESS::SetClose(screens::WaitClose close) {
+    m_quit.SetFlagsAll(UI_VISIBLE, close == screens::WaitClose::AsksToQuit);
+}
+
+bool DLG_WAIT_PROGRESS::HasQuit() const {
+    const UIBTN* mark = m_quit.ItemById(kQuitId);
+    return mark != nullptr && mark->Has(UI_VISIBLE);
+}
+
+void DLG_WAIT_PROGRESS::SetRunning(bool on) {
+    m_running = on;
+    if (on) {
+        m_startTick = UI_TickCount();
+        m_elapsed.clear();
+    }
+}
+
+// A wait that lasts tells how long it has been going on, so that a server that does not answer
+// is seen waiting rather than taken for a hung window.
+void DLG_WAIT_PROGRESS::UpdateElapsed() {
+    const uint32_t perSecond = UI_SecondsToTicks(1);
+    const uint32_t seconds = (UI_TickCount() - m_startTick) / perSecond;
+    std::string text;
+    if (m_running && seconds >= static_cast<uint32_t>(kElapsedAfterSeconds)) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%u초 경과", seconds);
+        text = buffer;
+    }
+    if (text != m_elapsed) {
+        m_elapsed = text;
+        RepaintNow();
+    }
 }
 
 void DLG_WAIT_PROGRESS::SetText(std::string_view line1, int value) {
@@ -103,11 +186,22 @@ void DLG_WAIT_PROGRESS::OnPaint(XDC& dc) {
         dc.DrawText(m_line2, -1, XRECT{m_imageX, m_imageY + kLine2Top, right, m_imageY + kLine2Bottom},
                     centred);
     }
+    if (!m_elapsed.empty()) {
+        dc.SetFontHeight(kElapsedFont);
+        dc.SetTextColor(kElapsedColour);
+        dc.DrawText(m_elapsed, -1, XRECT{m_imageX, m_imageY + kElapsedTop, right, m_imageY + kElapsedBottom},
+                    centred);
+    }
+    m_quit.DrawAll(dc);
 }
 
 int DLG_WAIT_PROGRESS::OnEvent(int widgetId, int event, void* /*param*/) {
     if (event != UI_EVT_CLICK) {
         return 0;
+    }
+    if (widgetId == kQuitId) {
+        AskToQuit();
+        return 1;
     }
     if (Contains(std::begin(kCloseIds), std::end(kCloseIds), widgetId)) {
         screens::CloseWaitPopupView();
@@ -124,9 +218,28 @@ int DLG_WAIT_PROGRESS::OnEvent(int widgetId, int event, void* /*param*/) {
     return 0;
 }
 
-// The screen underneath polls its workers on the tick; the popup must not stop it.
+// Presses away from the close mark are ignored: the work underneath goes on.
+int DLG_WAIT_PROGRESS::OnMouseDown(int x, int y, int /*buttons*/) {
+    if (m_quit.MouseDown(x, y) != 0) {
+        RepaintNow();
+    }
+    return 1;
+}
+
+int DLG_WAIT_PROGRESS::OnMouseUp(int x, int y, int /*buttons*/) {
+    if (m_quit.HoldsPointer() && m_quit.MouseUp(x, y) == 0) {
+        RepaintNow(); // released away from the mark: it looks unpressed again
+    }
+    return 1;
+}
+
+// The screen underneath polls its workers on the tick; the popup must not stop it. That tick may
+// close the popup, which is then left alone.
 void DLG_WAIT_PROGRESS::OnTick() {
     if (UI_VW* parent = Parent()) {
         parent->OnTick();
+    }
+    if (IsShown() && screens::WaitPopupView() == this) {
+        UpdateElapsed();
     }
 }

@@ -26,15 +26,16 @@ DLG_WAIT_PROGRESS* WaitPopupView() {
     return g_popup;
 }
 
-void OpenWaitPopupView(const std::string& line1, const std::string& line2) {
+void OpenWaitPopupView(const std::string& line1, const std::string& line2, WaitClose close) {
     if (g_popup != nullptr) {
-        return; // the open popup keeps its texts
+        return; // the open popup keeps its texts and its close mark
     }
     auto* popup = UI_Create<SingletonWaitPopup>();
     g_popup = popup;
     UI_VW* previous = UI_GetCurrent() != nullptr ? UI_GetCurrent() : UI_GetRoot();
     UI_Show(popup, previous);
     UI_Activate(popup, previous);
+    popup->SetClose(close);
     popup->SetRunning(true);
     popup->SetTexts(line1, line2);
     XRECT area = popup->Rect();

@@ -19,7 +19,7 @@ class SelectDeviceTest : public mediatest::MediaFixture {
         MediaFixture::SetUp();
         ASSERT_EQ(Screen_Create(900, 600, 900, 600, false), 1);
         app::App().allDrives.store(0);
-        m_card = DeclareCard('E', "card");
+        m_card = DeclareCard('E', "card", "NAVI", "16G");
         fs::create_directories(Tmp() / "fixed");
         Declare(mediatest::ReadBytes(m_declared) + "G: " + (Tmp() / "fixed").string() + " fixed DATA\n");
     }

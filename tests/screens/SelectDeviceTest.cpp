@@ -27,7 +27,8 @@ TEST_F(SelectDeviceTest, ListsRemovableDrivesAndTheCheckBoxAddsFixedOnes) {
     dialog.InitDialog();
     ASSERT_TRUE(dialog.FillList(true));
     EXPECT_EQ(Letters(dialog), "E");
-    EXPECT_EQ(dialog.List().ItemText(0), "E: 드라이브에 설치");
+    // The row names the drive as the user knows it: letter, label and size.
+    EXPECT_EQ(dialog.List().ItemText(0), "E: [NAVI]  16.00 GB 드라이브에 설치");
     EXPECT_EQ(Chosen(dialog), 'E');
     EXPECT_FALSE(dialog.AllDrivesTicked());
 

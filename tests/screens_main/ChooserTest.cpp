@@ -38,7 +38,9 @@ TEST_F(ChooserTest, ListsBothCardsWithTheFirstCurrentAndOkTakesTheChosenOne) {
     UILIST& list = Chooser()->List();
     ASSERT_EQ(list.ItemCount(), 2);
     EXPECT_EQ(list.Current(), 0);
-    EXPECT_EQ(list.ItemText(0).rfind("E:\\ [NAVI] - ", 0), 0u) << list.ItemText(0);
+    // The drive as the user knows it (letter, label, size), not the program's "E:\\" form.
+    EXPECT_EQ(list.ItemText(0).rfind("E: [NAVI]  ", 0), 0u) << list.ItemText(0);
+    EXPECT_NE(list.ItemText(0).find(" GB"), std::string::npos) << list.ItemText(0);
     EXPECT_EQ(Chooser()->FieldText(), list.ItemText(0));
     EXPECT_EQ(Selected(), "F:\\");
     EXPECT_FALSE(Chooser()->ListOpen());

@@ -129,33 +129,72 @@ TEST_F(MainScreenTest, TheStartButtonIsNotThereBeforeFiveSeconds) {
 
 std::atomic<bool> g_serverBack{false};
 
-TEST_F(MainScreenTest, AnUnreachableServerShowsTheRetryTextThenTheMessageThatEndsTheProgram) {
-    g_serverBack = false;
-    screens::MainHooks().fetchCatalogue = [](workflow::WorkerThread::Context& worker) {
-        screenstest::Fetches().fetch_add(1);
-        worker.SetProgress(workflow::kLoaderRetrying);
-        while (!g_serverBack.load() && !worker.StopRequested())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    };
-    screens::ShowMainScreen();
-    Tick();
-    ASSERT_TRUE(screens::IsWaitPopupOpen());
-    EXPECT_EQ(screens::WaitPopupView()->Line1(), "서버에서 차량 정보를 받고 있습니다.");
-    ASSERT_TRUE(
-        TickUntil([] { return screens::WaitPopupView()->Line2() == "서버 연결을 재시도 중입니다."; }));
-    EXPECT_TRUE(HookLog().systemMessages.empty());
+// A loader that reports its retry and ends with nothing once the server is "back" (answered).
+void FetchThatFails(workflow::WorkerThread::Context& worker) {
+    screenstest::Fetches().fetch_add(1);
+    worker.SetProgress(workflow::kLoaderRetrying);
+    while (!g_serverBack.load() && !worker.StopRequested())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
 
-    g_serverBack = true; // the loader gives up with an empty catalogue
-    ASSERT_TRUE(TickUntil([] { return !HookLog().systemMessages.empty(); }));
-    EXPECT_EQ(
-        HookLog().systemMessages,
-        std::vector<std::string>{"미레보|서버 연결이 원활치 않습니다.\n\n잠시후 다시 시도해 주십시오."});
-    EXPECT_EQ(HookLog().programEnds, 1);
-    EXPECT_FALSE(screens::IsWaitPopupOpen());
-    for (int i = 0; i < 10; ++i)
+TEST_F(MainScreenTest, AnUnreachableServerShowsTheRetryTextThenOffersToTryAgainOrEnd) {
+    const std::string box = "미레보|서버 연결이 원활치 않습니다.\n\n잠시후 다시 시도해 주십시오.";
+    struct Case {
+        bool retry;
+        int fetches; // after the answer and ten more ticks
+        int programEnds;
+    } cases[] = {{false, 1, 1}, {true, 2, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.retry ? "다시 시도" : "종료");
+        HookLog() = {};
+        HookLog().retryAnswer = c.retry;
+        screenstest::Fetches().store(0);
+        g_serverBack = false;
+        screens::MainHooks().fetchCatalogue = FetchThatFails;
+        screens::ShowMainScreen();
         Tick();
-    EXPECT_EQ(screenstest::Fetches().load(), 1); // nothing is tried again
-    EXPECT_EQ(HookLog().systemMessages.size(), 1u);
+        ASSERT_TRUE(screens::IsWaitPopupOpen());
+        EXPECT_EQ(screens::WaitPopupView()->Line1(), "서버에서 차량 정보를 받고 있습니다.");
+        EXPECT_TRUE(screens::WaitPopupView()->HasQuit()); // the user may walk away from a stalled server
+        ASSERT_TRUE(
+            TickUntil([] { return screens::WaitPopupView()->Line2() == "서버 연결을 재시도 중입니다."; }));
+        EXPECT_TRUE(HookLog().retryQuestions.empty());
+
+        g_serverBack = true; // the loader gives up with an empty catalogue
+        ASSERT_TRUE(TickUntil([] { return !HookLog().retryQuestions.empty(); }));
+        EXPECT_EQ(HookLog().retryQuestions, std::vector<std::string>{box});
+        EXPECT_EQ(HookLog().programEnds, c.programEnds);
+        g_serverBack = false; // a second attempt keeps waiting
+        for (int i = 0; i < 10; ++i)
+            Tick();
+        // The second fetch counts itself on its own thread.
+        EXPECT_TRUE(TickUntil([&c] { return screenstest::Fetches().load() == c.fetches; }));
+        EXPECT_EQ(HookLog().retryQuestions.size(), 1u);
+        EXPECT_EQ(screens::IsWaitPopupOpen(), c.retry); // fetching again under the popup
+        g_serverBack = true;
+        screens::CloseWaitPopup();
+        screens::CloseMainScreen();
+        UI_CollectDestroyed();
+    }
+}
+
+TEST_F(MainScreenTest, TheCatalogueWaitsForTheVersionCheckOfTheStart) {
+    app::App().startCheckPending.store(1);
+    screens::ShowMainScreen();
+    for (int i = 0; i < 8; ++i)
+        Tick();
+    ASSERT_TRUE(screens::IsWaitPopupOpen());
+    EXPECT_EQ(screens::WaitPopupView()->Line1(), "프로그램 버전을 확인하고 있습니다.");
+    EXPECT_TRUE(screens::WaitPopupView()->HasQuit());
+    EXPECT_EQ(screenstest::Fetches().load(), 0);
+    EXPECT_EQ(Main()->DriveResult(), -1);
+
+    app::App().startCheckPending.store(0); // the check let the program go on
+    Tick();
+    EXPECT_EQ(screens::WaitPopupView()->Line1(), "서버에서 차량 정보를 받고 있습니다.");
+    ASSERT_TRUE(TickUntil([] { return !Main()->Fetching(); }));
+    EXPECT_EQ(screenstest::Fetches().load(), 1);
+    EXPECT_FALSE(screens::IsWaitPopupOpen());
 }
 
 TEST_F(MainScreenTest, LeavingTheScreenStopsARunningFetch) {

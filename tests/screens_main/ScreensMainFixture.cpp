@@ -80,9 +80,9 @@ void ScreensFixture::SetUp() {
         Fetches().fetch_add(1);
         FillFakeCatalogue();
     };
-    hooks.systemMessage = [](std::string_view title, std::string_view text, int) {
-        HookLog().systemMessages.push_back(std::string(title) + "|" + std::string(text));
-        return 1;
+    hooks.askRetry = [](std::string_view title, std::string_view text) {
+        HookLog().retryQuestions.push_back(std::string(title) + "|" + std::string(text));
+        return HookLog().retryAnswer;
     };
     hooks.popupMessage = [](std::string_view text, std::string_view title, int) {
         HookLog().popups.push_back(std::string(title) + "|" + std::string(text));
@@ -103,6 +103,7 @@ void ScreensFixture::TearDown() {
     workflow::Catalogue().Clear();
     workflow::SetSelection({});
     app::App().serverFailure.store(0);
+    app::App().startCheckPending.store(0);
     app::App().copyFinished.store(0);
     app::App().latest = {};
     MediaFixture::TearDown();

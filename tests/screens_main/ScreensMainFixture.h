@@ -23,7 +23,8 @@ void FillFakeCatalogue();
 std::atomic<int>& Fetches();
 
 struct MainHookLog {
-    std::vector<std::string> systemMessages; // "title|text"
+    std::vector<std::string> retryQuestions; // "title|text"
+    bool retryAnswer = false;                // true: "다시 시도"
     std::vector<std::string> popups;         // "title|text"
     int popupAnswer = 1;
     int programEnds = 0;

@@ -2,7 +2,11 @@
 // the screen underneath still ticking.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "ScreensMainFixture.h"
+#include "app/Shell.h"
 #include "screens/ScreenNavigation.h"
 #include "screens/wait/DLG_WAIT_PROGRESS.h"
 #include "uikit/views/UiViewInput.h"
@@ -97,6 +101,62 @@ TEST_F(WaitPopupTest, CloseButtonsCloseItAndPressesAreSwallowed) {
         UI_CollectDestroyed();
         EXPECT_FALSE(screens::IsWaitPopupOpen()) << id;
         EXPECT_EQ(UI_GetCurrent(), &screen) << id;
+    }
+}
+
+TEST_F(WaitPopupTest, ALongWaitShowsItsSecondsAfterTheFirstFive) {
+    screens::OpenWaitPopup("line");
+    DLG_WAIT_PROGRESS* popup = screens::WaitPopupView();
+    for (int i = 0; i < 19; ++i) // 4.75 s of 250 ms ticks
+        UI_TimerTick();
+    EXPECT_EQ(popup->ElapsedText(), "");
+    UI_TimerTick();
+    EXPECT_EQ(popup->ElapsedText(), "5초 경과");
+    for (int i = 0; i < 40; ++i)
+        UI_TimerTick();
+    EXPECT_EQ(popup->ElapsedText(), "15초 경과");
+}
+
+// The close mark is there only when the opener allows it, and it asks the exit question: "예"
+// ends the program, "아니오" keeps the popup and the work under it.
+TEST_F(WaitPopupTest, TheCloseMarkAsksToEndTheProgram) {
+    struct Case {
+        screens::WaitClose close;
+        int answer;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {screens::WaitClose::No, 1, {}},
+        {screens::WaitClose::AsksToQuit, 0, {"ask"}},
+        {screens::WaitClose::AsksToQuit, 1, {"ask", "destroy"}},
+    };
+    for (const Case& c : cases) {
+        app::ResetShellForTest();
+        std::vector<std::string> calls;
+        app::Hooks().messageBox = [&](const std::string& text, const std::string& title, int) {
+            EXPECT_EQ(title + "|" + text, "미레보|미레보를 종료하시겠습니까?");
+            calls.push_back("ask");
+            return c.answer;
+        };
+        app::Hooks().destroyMainWindow = [&] { calls.push_back("destroy"); };
+        app::Hooks().closeAllScreens = [] { UI_CloseAll(); };
+        screens::OpenWaitPopup("line", "", c.close);
+        DLG_WAIT_PROGRESS* popup = screens::WaitPopupView();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->HasQuit(), c.close == screens::WaitClose::AsksToQuit);
+        const XRECT mark = popup->QuitRect();
+        const int x = (mark.left + mark.right) / 2, y = (mark.top + mark.bottom) / 2;
+        UI_MouseDown(x, y, 1);
+        UI_MouseUp(x, y, 0);
+        EXPECT_EQ(calls, c.calls);
+        const bool ended = c.calls.size() == 2;
+        EXPECT_EQ(screens::IsWaitPopupOpen(), !ended);
+        screens::CloseWaitPopup();
+        UI_CollectDestroyed();
+        if (ended) { // the exit closed every view: the screen comes back for the next case
+            app::ResetShellForTest();
+            UI_Show(&screen, nullptr);
+            UI_Activate(&screen, nullptr);
+        }
     }
 }
 

@@ -118,6 +118,41 @@ TEST_F(UpdateRenderTest, Copying) {
     EXPECT_EQ(c.View().filesCopied, 2);
 }
 
+// The medium's versions beside the latest, and the widest numbers the bar lines can carry: every
+// text keeps out of the bars and inside the progress card. Kept as /tmp/update-long.png.
+TEST_F(UpdateRenderTest, VersionsAndLongNumbersStayInTheirPlaces) {
+    DeclareCard('E', "card");
+    app::App().latest.firmware = "ALDER.STD_H.2024.1.0.AL-24";
+    app::App().latest.map = "26.12.01";
+    app::App().mediaFirmwareVersion = "ALDER.STD_H.2020.1.0.AL-24";
+    app::App().mediaMapVersion = "25.06.01";
+    constexpr uint64_t kGiB = 1073741824;
+    Services().totals = {1000 * kGiB, 1000, 1, 999 * kGiB, 999, 0};
+    Open();
+    screen->OnTick();
+    Click(DLG_CAR_INFO::kFormatOnId); // clear instead of formatting: no question to answer
+    Click(DLG_CAR_INFO::kMainId);
+    Event(download::DL_EVT_TOTAL, kGiB - 1, "map1000.dat");
+    Event(download::DL_EVT_BYTES, kGiB - 2);
+    Event(download::DL_EVT_FILE_BEGIN, kGiB - 2, "map1000.dat");
+    Screen_Invalidate(nullptr);
+    UI_Paint();
+    ASSERT_TRUE(WritePngFile("/tmp/update-long.png", Screen_Pixels(), Screen_Width(), Screen_Height(),
+                             Screen_Stride(), PngPixels::kBgr));
+    app::App().latest = {};
+    app::App().mediaFirmwareVersion.clear();
+    app::App().mediaMapVersion.clear();
+    if (!m_skin.skinned || !m_skin.font)
+        GTEST_SKIP() << "skin pack or font not built";
+    // The texts' own colours never reach into the bars (x 604 to 774) nor past the card (x 852).
+    EXPECT_EQ(CountNear({604, 475, 774, 505}, 0xFF5A00) + CountNear({604, 475, 774, 505}, 0x82382C), 0);
+    EXPECT_EQ(CountNear({852, 470, 900, 510}, 0xFF5A00), 0);
+    EXPECT_GT(CountNear({776, 493, 852, 505}, 0xFF5A00), 20); // the file count is there
+    // Both columns of versions: the medium's in white, the latest in mint.
+    EXPECT_GT(CountNear({464, 295, 660, 335}, 0xFFFFFF), 40);
+    EXPECT_GT(CountNear({666, 295, 862, 335}, 0x35FFC4), 40);
+}
+
 } // namespace
 } // namespace updatetest
 

@@ -6,12 +6,16 @@
 #include "service/ServiceApi.h"
 #include "tests/service/RawHttpListener.h"
 #include "tests/service/TestServer.h"
+#include "uikit/util/UiClock.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -136,6 +140,37 @@ TEST_F(WireBytes, SilentServerEndsAtTheStallLimit) {
     EXPECT_FALSE(response.transportOk);
     EXPECT_NE(response.errorCode, 0);
     EXPECT_FALSE(response.errorMessage.empty());
+}
+
+// A stalled server and a program that is closing: the exchange ends long before the stall limit,
+// as a transport failure; the service calls end the same way once the quit flag is up, and the
+// calls at the program's end keep to their time limit.
+TEST_F(WireBytes, SilentServerIsLeftWhenTheCallerCancelsOrItsTimeIsUp) {
+    RawHttpListener listener("", RawHttpListener::Behaviour::kSilent);
+    std::atomic<bool> cancel{false};
+    std::thread canceller([&cancel] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        cancel = true;
+    });
+    platform::HttpRequest request;
+    request.url = "http://" + listener.Host() + "/x";
+    request.stallTimeoutSeconds = 600; // the test's own time-out ends a request that ignores cancel
+    request.cancelled = [&cancel] { return cancel.load(); };
+    platform::HttpResponse response = platform::PerformHttpRequest(request);
+    canceller.join();
+    EXPECT_FALSE(response.transportOk);
+
+    testsupport::UseServer(listener.Host(), false);
+    UI_SetQuit(1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(service::NAVI_SVAPI_MODEL_LIST("t"), "");
+    testing::internal::GetCapturedStderr();
+    UI_SetQuit(0);
+
+    service::ServiceCallTimeLimit limit(1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(service::NAVI_SVAPI_SESSION_DELETE("t"), "");
+    testing::internal::GetCapturedStderr();
 }
 
 TEST_F(WireBytes, RefusedConnectionIsATransportFailure) {

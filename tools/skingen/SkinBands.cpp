@@ -127,8 +127,8 @@ void PaintBodyUpdate(XDC& dc) {
     dc.FillRoundRect({56, 52, 362, 204}, 10, 0xFF22385A);
     dc.Line(374, 64, 374, 192, theme::kNavyLine);
     dc.HLine(384, 864, 125, 0xFF2A4266);
-    // The progress card runs down under the bottom band; its lower corners stay hidden there.
-    Card(dc, {40, 222, 860, 400}, 14, theme::kCard, theme::kCardLine, 6);
+    // The progress card ends above the bottom band, its lower corners in sight.
+    Card(dc, {40, 222, 860, 372}, 14, theme::kCard, theme::kCardLine, 6);
 }
 
 void PaintBodyFinish(XDC& dc, bool copied) {

@@ -1,6 +1,7 @@
 #include "uikit/views/CMessageBoxDlg.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "uikit/draw/ScreenBuffer.h"
 #include "uikit/views/UiDibCompose.h"
@@ -10,7 +11,7 @@ namespace {
 
 constexpr int kButtonsFromBottom = 80;
 constexpr int kTitleFont = 22, kLineFont = 20, kLabelFont = 20;
-constexpr int kFirstLineY = 88, kLineBand = 28;
+constexpr int kFirstLineY = 88, kLineBand = 28, kLineMargin = 24;
 constexpr uint32_t kTitleColour = 0xFFFFFFFF;
 constexpr uint32_t kLineOnDark = 0xFFFFFFFF;
 constexpr uint32_t kLineOnLight = 0xFF26303C;
@@ -42,6 +43,33 @@ uint32_t LineColourFor(const XDC& dc, int x, int y) {
     const uint8_t* p = dc.Row(y) + static_cast<size_t>(x) * 3;
     int luma = (p[2] * 299 + p[1] * 587 + p[0] * 114) / 1000;
     return luma > 140 ? kLineOnLight : kLineOnDark;
+}
+
+// The line as the box can show it: broken between words into pieces that fit the width (a
+// single word wider than the box stays whole). A long message is then read whole instead of
+// being cut at both ends.
+std::vector<std::string> FitLine(XDC& dc, const std::string& line, int width) {
+    std::vector<std::string> pieces;
+    std::string current;
+    size_t start = 0;
+    while (start <= line.size()) {
+        size_t space = line.find(' ', start);
+        const std::string word =
+            line.substr(start, space == std::string::npos ? std::string::npos : space - start);
+        const std::string joined = current.empty() ? word : current + " " + word;
+        if (!current.empty() && dc.MeasureText(joined).cx > width) {
+            pieces.push_back(current);
+            current = word;
+        } else {
+            current = joined;
+        }
+        if (space == std::string::npos) {
+            break;
+        }
+        start = space + 1;
+    }
+    pieces.push_back(current);
+    return pieces;
 }
 
 } // namespace
@@ -81,7 +109,17 @@ void CMessageBoxDlg::SetText(std::string_view text) {
     }
 }
 
+void CMessageBoxDlg::SetButtonLabels(std::string_view first, std::string_view second) {
+    m_firstLabel = CutUtf8(first, kLineBytes - 1);
+    m_secondLabel = CutUtf8(second, kLineBytes - 1);
+}
+
 void CMessageBoxDlg::AddButton(int id, std::string_view label, int x) {
+    const bool first = id == IDOK || id == IDYES;
+    const std::string& own = first ? m_firstLabel : m_secondLabel;
+    if (!own.empty()) {
+        label = own;
+    }
     int index = m_buttons.AddAt(id, kButtonImage, UI_VISIBLE | UI_ENABLED, x, m_height - kButtonsFromBottom,
                                 kButtonW, kButtonH);
     m_buttons.SetImage(index, m_plain ? 0 : kButtonImage, kButtonW, kButtonH);
@@ -140,12 +178,22 @@ void CMessageBoxDlg::Render(XDC& dc) {
     dc.DrawText(m_title, -1, XRECT{30, 6, m_width - 10, 48}, XDT_HCENTER | XDT_VCENTER, 0);
     dc.SetFontHeight(kLineFont);
     dc.SetTextColor(LineColourFor(dc, m_width / 2, kFirstLineY + kLineBand / 2));
-    for (int i = 0; i < kMaxLines; ++i) {
-        const std::string& line = m_lines[static_cast<size_t>(i)];
-        if (!line.empty()) {
-            int top = kFirstLineY + i * kLineBand;
-            dc.DrawText(line, -1, XRECT{10, top, m_width - 10, top + kLineBand}, XDT_HCENTER | XDT_VCENTER,
-                        0);
+    // Lines keep their bands; a line that needs two takes the band below as well, as far as the
+    // buttons leave room.
+    const int lastTop = m_height - kButtonsFromBottom - kLineBand;
+    int top = kFirstLineY;
+    for (const std::string& line : m_lines) {
+        if (line.empty()) {
+            top += kLineBand;
+            continue;
+        }
+        for (const std::string& piece : FitLine(dc, line, m_width - 2 * kLineMargin)) {
+            if (top > lastTop) {
+                return;
+            }
+            dc.DrawText(piece, -1, XRECT{kLineMargin, top, m_width - kLineMargin, top + kLineBand},
+                        XDT_HCENTER | XDT_VCENTER, 0);
+            top += kLineBand;
         }
     }
 }

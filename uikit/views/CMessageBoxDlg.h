@@ -31,6 +31,9 @@ class CMessageBoxDlg : public UI_VW {
 
     void SetTitle(std::string_view title);
     void SetStyle(int style) { m_style = style; }
+    // Labels in place of the style's own: the first for OK or Yes, the second for Cancel or No
+    // (an empty text keeps the style's).
+    void SetButtonLabels(std::string_view first, std::string_view second);
     // Line i (0 … 4), cut to 255 bytes at a character boundary.
     void SetLine(int index, std::string_view text);
     // Splits at line feeds into the lines (the rest of a sixth line and beyond is dropped).
@@ -71,6 +74,7 @@ class CMessageBoxDlg : public UI_VW {
     std::string m_title = kDefaultTitle;
     int m_style = 0;
     std::array<std::string, kMaxLines> m_lines;
+    std::string m_firstLabel, m_secondLabel;
     bool m_mouseDown = false;
     int m_width = kPlainW, m_height = kPlainH;
     int m_left = 0, m_top = 0;
@@ -85,3 +89,6 @@ int UI_SystemMessageBox(std::string_view title, std::string_view text, int butto
 // The screens' popup: style as CMessageBoxDlg, result IDOK … IDNO.
 int UI_MessagePopup(std::string_view text, std::string_view title = CMessageBoxDlg::kDefaultTitle,
                     int style = 0);
+// A two-way question whose buttons name the answers: IDYES for the first, IDNO for the second.
+int UI_ChoicePopup(std::string_view text, std::string_view title, std::string_view first,
+                   std::string_view second);

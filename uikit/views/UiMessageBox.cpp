@@ -11,6 +11,16 @@ int UI_MessagePopup(std::string_view text, std::string_view title, int style) {
     return box.DoModal();
 }
 
+int UI_ChoicePopup(std::string_view text, std::string_view title, std::string_view first,
+                   std::string_view second) {
+    CMessageBoxDlg box;
+    box.SetTitle(title);
+    box.SetStyle(CMessageBoxDlg::kStyleYesNo);
+    box.SetButtonLabels(first, second);
+    box.SetText(text);
+    return box.DoModal();
+}
+
 int UI_SystemMessageBox(std::string_view title, std::string_view text, int buttons) {
     if (Screen_GetDC() == nullptr || !platform::UiHasWindow()) {
         return platform::UiSystemMessageBox(title, text, buttons);

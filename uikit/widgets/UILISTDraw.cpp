@@ -41,8 +41,14 @@ void UILIST::DrawBackground(XDC& dc) {
         m_background->SetPackImage(number);
     }
     if (number > 0 && m_background->Load() != 0) {
-        m_background->Draw(dc, m_listRect.left, m_listRect.top, 0, 0, XBMP_COPY, m_listRect.Width(),
-                           m_listRect.Height());
+        // The picture's row lines are laid out for its own height: fitted to the list, they fall
+        // on the rows' edges whatever the list's height.
+        const int w = m_background->Width(), h = m_background->Height();
+        if (w == m_listRect.Width() && h == m_listRect.Height()) {
+            m_background->Draw(dc, m_listRect.left, m_listRect.top);
+        } else {
+            m_background->DrawStretched(dc, m_listRect, XRECT{0, 0, w, h});
+        }
     } else {
         dc.FillRect(m_listRect, kPlainBackground);
     }
