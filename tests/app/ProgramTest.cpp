@@ -1,7 +1,8 @@
 // The updater as a process in a real window under Xvfb, driven with xdotool and synchronised on
-// the debug log: single instance, the skinned window on the reference server's catalogue, and the
-// exit through our own question box.
+// the debug log: single instance, the skinned window on the reference server's catalogue, the exit
+// through our own question box, and a server that never answers.
 #include "TestFolders.h"
+#include "tests/service/RawHttpListener.h"
 
 #include <gtest/gtest.h>
 
@@ -74,15 +75,28 @@ void ClickAt(int x, int y) {
         std::to_string(x) + " " + std::to_string(y) + " mousedown 1 sleep 0.1 mouseup 1");
 }
 
-TEST(Program, SingleInstanceWindowAndExitThroughTheQuestion) {
-    if (Sh("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "no Xvfb";
-    TestFolders folders;
-    const std::string display = ":" + std::to_string(90 + getpid() % 500);
-    Child xvfb;
+// A virtual screen for the program's window; false when it did not come up.
+bool StartDisplay(Child& xvfb, const TestFolders& folders, int offset) {
+    const std::string display = ":" + std::to_string(90 + offset + getpid() % 500);
     Start(xvfb, {"Xvfb", display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, folders.root + "/xvfb.log");
     setenv("DISPLAY", display.c_str(), 1);
     unsetenv("SDL_VIDEODRIVER");
-    ASSERT_EQ(Sh("for i in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && exit 0; sleep 0.1; done; exit 1"), 0);
+    return Sh("for i in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && exit 0; sleep 0.1; done; exit 1") ==
+           0;
+}
+
+// The updater's settings: the server at host:port over plain HTTP.
+void UseServer(const TestFolders& folders, const std::string& port) {
+    std::filesystem::create_directories(folders.config + "/MirevoQRNB");
+    WriteAll(folders.config + "/MirevoQRNB/Software_MirevoQRNB_Updater_reserved.ini",
+             "[Software\\\\MirevoQRNB\\\\Updater\\\\reserved\\\\]\nUPDATE_SERVER_URL=127.0.0.1:" + port + "\nSSL=0\n");
+}
+
+TEST(Program, SingleInstanceWindowAndExitThroughTheQuestion) {
+    if (Sh("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "no Xvfb";
+    TestFolders folders;
+    Child xvfb;
+    ASSERT_TRUE(StartDisplay(xvfb, folders, 0));
 
     // The reference server with the sample catalogue, and a blank card on E: (no records: the
     // start screen stays and asks nothing about a missing medium).
@@ -94,10 +108,7 @@ TEST(Program, SingleInstanceWindowAndExitThroughTheQuestion) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const std::string port = ReadAll(folders.root + "/port");
     ASSERT_FALSE(port.empty());
-    std::filesystem::create_directories(folders.config + "/MirevoQRNB");
-    WriteAll(folders.config + "/MirevoQRNB/Software_MirevoQRNB_Updater_reserved.ini",
-             "[Software\\\\MirevoQRNB\\\\Updater\\\\reserved\\\\]\nUPDATE_SERVER_URL=127.0.0.1:" +
-                 port.substr(0, port.find_first_not_of("0123456789")) + "\nSSL=0\n");
+    UseServer(folders, port.substr(0, port.find_first_not_of("0123456789")));
     std::filesystem::create_directories(folders.root + "/card");
     WriteAll(folders.root + "/volumes", "E: " + folders.root + "/card removable NAVI 1G\n");
     setenv("MIREVO_VOLUMES", (folders.root + "/volumes").c_str(), 1);
@@ -131,6 +142,43 @@ TEST(Program, SingleInstanceWindowAndExitThroughTheQuestion) {
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     ClickAt(330, 405);
     EXPECT_EQ(first.Wait(15000), 0) << ReadAll(err);
+}
+
+// A server that accepts and never answers: the window is there at once all the same, the wait
+// popup over the start screen counts the seconds, and its close mark asks to end the program and
+// ends it, without waiting for the server.
+TEST(Program, AStalledServerLeavesTheWindowAndItsCloseMarkEndsTheProgram) {
+    if (Sh("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "no Xvfb";
+    TestFolders folders;
+    Child xvfb;
+    ASSERT_TRUE(StartDisplay(xvfb, folders, 1));
+    testsupport::RawHttpListener stalled("", testsupport::RawHttpListener::Behaviour::kSilent);
+    UseServer(folders, std::to_string(stalled.Port()));
+    std::filesystem::create_directories(folders.root + "/card");
+    WriteAll(folders.root + "/volumes", "E: " + folders.root + "/card removable NAVI 1G\n");
+    setenv("MIREVO_VOLUMES", (folders.root + "/volumes").c_str(), 1);
+
+    const std::string log = std::string(MIREVO_PROGRAM_DIR) + "/__DEBUG__.txt";
+    const std::string err = folders.root + "/stalled.err";
+    std::filesystem::remove(log);
+    Child program;
+    Start(program, {kProgram}, err);
+    ASSERT_EQ(Sh("xdotool search --sync --name 'Mirevo QRNB' >/dev/null"), 0);
+    ASSERT_TRUE(WaitForText(log, "PrivateBuild", 15000)) << ReadAll(err); // the start screen is up
+    // The version check reaches the server and waits on it meanwhile.
+    for (int i = 0; i < 200 && stalled.Requests().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(stalled.Requests().empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(program.Wait(100), -1);
+
+    // The popup's close mark sits at the top-right corner of the wait picture (440 × 150,
+    // centred): then "예" in the exit question.
+    ClickAt(900 / 2 + 440 / 2 - 8 - 13, 600 / 2 - 150 / 2 + 8 + 13);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    ClickAt(330, 405);
+    EXPECT_EQ(program.Wait(15000), 0) << ReadAll(err);
+    EXPECT_NE(ReadAll(log).find("UI TICK GAP : longest "), std::string::npos);
 }
 
 }  // namespace
