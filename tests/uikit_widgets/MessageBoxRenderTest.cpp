@@ -140,6 +140,65 @@ TEST_F(RenderTest, MessageBoxOverTheScreen) {
     UI_Hide(&box);
 }
 
+// A line wider than the box is broken between words over the bands below, never cut at both
+// ends. Kept as /tmp/mirevo-messagebox-long.png.
+TEST_F(RenderTest, ALineTooWideForTheBoxWrapsBetweenWords) {
+    auto* screen = UI_Create<FrameScreen>();
+    UI_SetRoot(screen);
+    UI_Show(screen, nullptr);
+    UI_Activate(screen, nullptr);
+    CMessageBoxDlg box;
+    box.SetTitle("이동식 저장매체 업데이트");
+    box.SetText("이동식 저장매체의 지도는 이미 최신 데이터로 업데이트 되었습니다.");
+    box.InitDialog();
+    UI_Show(&box, screen);
+    UI_Activate(&box, screen);
+    UI_Paint();
+    ASSERT_TRUE(WritePngFile("/tmp/mirevo-messagebox-long.png", Screen_Pixels(), Screen_Width(),
+                             Screen_Height(), Screen_Stride(), PngPixels::kBgr));
+    UI_Hide(&box);
+    if (!m_font)
+        GTEST_SKIP() << "no font";
+    const int left = box.Left(), right = box.Left() + box.Width(), top = box.Top();
+    // Both bands carry text; the margins at either side of them stay clear.
+    EXPECT_GT(ContrastPixels(XRECT{left + 24, top + 88, right - 24, top + 116}), 20);
+    EXPECT_GT(ContrastPixels(XRECT{left + 24, top + 116, right - 24, top + 144}), 20);
+    EXPECT_EQ(ContrastPixels(XRECT{left + 4, top + 90, left + 20, top + 142}), 0);
+    EXPECT_EQ(ContrastPixels(XRECT{right - 20, top + 90, right - 4, top + 142}), 0);
+}
+
+// A list shorter than the skin's list picture: the picture is fitted to it, so that its row lines
+// fall on the rows' edges and a highlighted row sits between two of them.
+TEST_F(RenderTest, ListRowLinesFallOnTheRowsWhateverTheListHeight) {
+    if (!m_skinned)
+        GTEST_SKIP() << "skin pack not built";
+    XDC& dc = *Screen_GetDC();
+    Screen_BeginPaint();
+    dc.FillRect(XRECT{0, 0, 900, 600}, 0xFF1B2633);
+    UILIST list;
+    list.Layout(5, 232, 185, 371, 25, 0, XDT_VCENTER);
+    list.AddItem("E: [NAVI]  14.83 GB");
+    list.AddItem("F: [CARD]  7.45 GB");
+    list.SetCurrent(0);
+    list.DrawAll(dc);
+    Screen_EndPaint();
+    ASSERT_TRUE(WritePngFile("/tmp/mirevo-list-rows.png", Screen_Pixels(), Screen_Width(), Screen_Height(),
+                             Screen_Stride(), PngPixels::kBgr));
+    // A row line (the picture's light grey, not the white of the rows nor the highlight's mint)
+    // within a pixel of y, right of the row texts.
+    auto lineNear = [](int y) {
+        for (int dy = -1; dy <= 1; ++dy) {
+            const uint32_t c = PixelAt(580, y + dy);
+            if (((c >> 16) & 0xFF) > 0xE0 && ((c >> 16) & 0xFF) < 0xF8 && (c & 0xFF) > 0xE8)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(lineNear(185 + 3 * 25));
+    EXPECT_TRUE(lineNear(185 + 4 * 25));
+    EXPECT_FALSE(lineNear(185 + 167 / 5)); // where the picture's own spacing would put the first
+}
+
 // The vehicle selection screen's two lists and a few buttons, for a look at rows, the current
 // row and the scroll parts.
 TEST_F(RenderTest, ListsAndButtons) {

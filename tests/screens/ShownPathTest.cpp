@@ -1,0 +1,36 @@
+// Paths and drives as the user knows them: a folder of the computer in the system's own form, a
+// medium by its letter and label, a path inside an update with the system's separator.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../media/MediaTestSupport.h"
+#include "screens/ShownPath.h"
+
+namespace {
+
+class ShownPathTest : public mediatest::MediaFixture {};
+
+TEST_F(ShownPathTest, FoldersInTheSystemsFormMediaByLetterAndLabel) {
+    DeclareCard('E', "card", "NAVI", "16G");
+    const struct {
+        std::string path, shown;
+    } cases[] = {
+        {"C:\\home\\kim\\MirevoQRNB\\Download\\ALDER_AL24", "/home/kim/MirevoQRNB/Download/ALDER_AL24"},
+        {"C:\\", "/"},
+        {"E:\\NAVI\\ZQ\\map.dat", "E: [NAVI] NAVI/ZQ/map.dat"},
+        {"E:\\", "E: [NAVI]"},
+        {"\\NAVI\\ZQ\\map.dat", "NAVI/ZQ/map.dat"},
+        {"map2.dat", "map2.dat"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(screens::ShownPath(c.path), c.shown) << c.path;
+}
+
+TEST(ShownDrive, LetterLabelAndSize) {
+    EXPECT_EQ(screens::ShownDriveRow("E:\\", "NAVI", 16ull << 30), "E: [NAVI]  16.00 GB");
+    EXPECT_EQ(screens::ShownDriveRow("F:\\", "", 15923150848ull), "F:  14.83 GB");
+    EXPECT_EQ(screens::ShownDrive("E:", "NAVI"), "E: [NAVI]");
+}
+
+} // namespace
