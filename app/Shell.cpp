@@ -3,6 +3,8 @@
 #include "app/AppState.h"
 #include "uikit/util/UiClock.h"
 
+#include <mutex>
+
 namespace app {
 namespace {
 
@@ -94,6 +96,12 @@ ExitRequest CloseRequestFromTimes(const std::string& start, const std::string& e
         r.message = kCancelled;
     }
     return r;
+}
+
+ExitRequest CloseRequestNow() {
+    AppState& s = App();
+    std::lock_guard lock(s.mutex);
+    return CloseRequestFromTimes(s.updateStartTime, s.updateEndTime, s.accessToken);
 }
 
 void ResetShellForTest() {

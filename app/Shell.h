@@ -62,6 +62,8 @@ void ConfirmExitAndReport(const ExitRequest& request);
 
 // The request a window-close makes, from the update's start and end times.
 ExitRequest CloseRequestFromTimes(const std::string& start, const std::string& end, const std::string& token);
+// The same from AppState's times and token as they are now.
+ExitRequest CloseRequestNow();
 
 // Tests: back to the starting state.
 void ResetShellForTest();

@@ -1,6 +1,5 @@
 #include "app/root/CMainWindow.h"
 
-#include "app/AppState.h"
 #include "app/Shell.h"
 
 namespace app {
@@ -87,11 +86,9 @@ void CMainWindow::OnEvent(const platform::UiEvent& e) {
     case K::kExpose:
         if (m_hooks.present) m_hooks.present();
         break;
-    case K::kCloseRequest: {
-        AppState& s = App();
-        ConfirmExitAndReport(CloseRequestFromTimes(s.updateStartTime, s.updateEndTime, s.accessToken));
+    case K::kCloseRequest:
+        ConfirmExitAndReport(CloseRequestNow());
         break;
-    }
     }
 }
 

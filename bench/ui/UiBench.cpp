@@ -17,7 +17,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <mutex>
 #include <string>
 
 namespace {
@@ -56,12 +55,7 @@ void AnswerBox(CMessageBoxDlg& box) {
 
 void Leave() {
     g_pilot.finished = true;
-    app::AppState& s = app::App();
-    app::ExitRequest request;
-    {
-        std::lock_guard lock(s.mutex);
-        request = app::CloseRequestFromTimes(s.updateStartTime, s.updateEndTime, s.accessToken);
-    }
+    app::ExitRequest request = app::CloseRequestNow();
     request.ask = false;
     app::ConfirmExitAndReport(request);
 }

@@ -1,9 +1,7 @@
 #include "screens/wait/DLG_WAIT_PROGRESS.h"
 
 #include <cstdio>
-#include <mutex>
 
-#include "app/AppState.h"
 #include "app/Shell.h"
 #include "platform/Text.h"
 #include "uikit/draw/ScreenBuffer.h"
@@ -36,19 +34,6 @@ void DrawQuitMark(UIBTN& button, XDC& dc) {
     dc.DrawPolylineF(up, 2);
 }
 
-// Ending the program from the popup is the window's own close: asked, then reported as the
-// update's times tell.
-void AskToQuit() {
-    std::string start, end, token;
-    {
-        app::AppState& s = app::App();
-        std::lock_guard lock(s.mutex);
-        start = s.updateStartTime;
-        end = s.updateEndTime;
-        token = s.accessToken;
-    }
-    app::ConfirmExitAndReport(app::CloseRequestFromTimes(start, end, token));
-}
 constexpr int kCloseIds[] = {15, 16};
 constexpr int kResultIds[] = {1, 2, 6, 7};
 
@@ -200,7 +185,9 @@ int DLG_WAIT_PROGRESS::OnEvent(int widgetId, int event, void* /*param*/) {
         return 0;
     }
     if (widgetId == kQuitId) {
-        AskToQuit();
+        // Ending the program from here is the window's own close: asked, then reported as the
+        // update's times tell.
+        app::ConfirmExitAndReport(app::CloseRequestNow());
         return 1;
     }
     if (Contains(std::begin(kCloseIds), std::end(kCloseIds), widgetId)) {
