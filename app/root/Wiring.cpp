@@ -168,6 +168,8 @@ StartHooks MakeStartHooks() {
     StartHooks s;
     s.openResources = OpenResources;
     s.beginSelfUpdateCheck = [] {
+        if (!workflow::SelfUpdateApplies())
+            return;
         SelfUpdateChecker() = std::make_unique<SelfUpdateStart>(MakeSelfUpdateSteps());
         SelfUpdateChecker()->Begin();
     };

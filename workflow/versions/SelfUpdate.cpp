@@ -9,7 +9,6 @@
 #include "platform/Process.h"
 #include "platform/SettingsStore.h"
 #include "platform/Ui.h"
-#include "service/ServiceApi.h"
 #include "workflow/versions/Sha256.h"
 
 #include <json/json.h>
@@ -126,14 +125,13 @@ int SelfUpdateCheckWith(const std::string& answer, unsigned programVersion) {
     return -1;
 }
 
-int SelfUpdateCheck() {
+bool SelfUpdateApplies() {
     // The package manager owns an installed program's folder and brings its new editions.
     if (platform::InstalledForSystem(platform::ProgramFolder())) {
         app::LogBoth("[SELFUPDATE] installed for the system: new editions come with the package");
-        return 1;
+        return false;
     }
-    return SelfUpdateCheckWith(service::NAVI_SVAPI_DOWNLOADER_VERSION(),
-                               static_cast<unsigned>(app::App().programVersion));
+    return true;
 }
 
 bool RunSelfUpdate() {

@@ -21,9 +21,12 @@ struct SelfUpdateHooks {
 };
 void SetSelfUpdateHooks(SelfUpdateHooks hooks);
 
-// 1 no update needed, 0 the user accepted, −1 the user refused (the program then ends). A program
-// installed for the system is never offered one: its folder is not ours to write.
-int SelfUpdateCheck();
+// False for a program installed for the system (logged): it is never offered a new edition, its
+// folder is not ours to write, and the check is left out.
+bool SelfUpdateApplies();
+// The check on the service's downloader-version answer: 1 no update needed, 0 the user accepted,
+// −1 the user refused (the program then ends). The start asks the service off the UI thread and
+// decides here on it.
 int SelfUpdateCheckWith(const std::string& answer, unsigned programVersion);
 // Downloads and starts the new program, then ends this one. False when it failed (logged).
 bool RunSelfUpdate();
