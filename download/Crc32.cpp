@@ -1,5 +1,7 @@
 #include "download/Crc32.h"
 
+#include "uikit/util/UiClock.h"
+
 #include <zlib.h>
 
 #include <memory>
@@ -38,6 +40,9 @@ platform::Error Crc32Read(platform::File& file, uint64_t limit, uint32_t* crc, u
     uint32_t value = *crc;
     uint64_t total = 0;
     while (total < limit) {
+        // A file of gigabytes takes seconds: a worker checking one must not outlive the program.
+        if (UI_IsQuitting())
+            return platform::kCancelled;
         const size_t want = limit - total < kBuffer ? static_cast<size_t>(limit - total) : kBuffer;
         size_t got = 0;
         if (platform::Error e = file.Read(buffer.get(), want, &got); e != platform::kOk)

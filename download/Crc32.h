@@ -21,7 +21,8 @@ const char* Crc32Engine();
 
 // Reads the open file from its present position to its end, or `limit` bytes at most, feeding
 // every byte into *crc; *count receives the bytes read. A failed read is an error, not the end of
-// the file: a CRC of half a file must not pass for the file's.
+// the file: a CRC of half a file must not pass for the file's. kCancelled when the program quits
+// meanwhile.
 platform::Error Crc32Read(platform::File& file, uint64_t limit, uint32_t* crc, uint64_t* count);
 
 // Reads the file front to back in blocks; memory stays the same whatever the file's size.

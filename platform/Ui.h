@@ -76,6 +76,9 @@ void UiQuit(int code);
 void UiRunNested(const std::function<bool()>& done);
 // Dispatches what is pending without waiting (for waits that must keep the UI alive).
 void UiPump();
+// How many nested loops or pumps are running on the UI thread now (0 in the main loop). Code that
+// runs inside one must not free what the interrupted caller below it still uses.
+int UiNestedDepth();
 
 // From any thread: runs fn on the UI thread at its next turn. Safe after UiShutdown (dropped).
 void UiPost(std::function<void()> fn);
@@ -94,7 +97,8 @@ UiTickGaps UiTickGapStats();
 void UiKeepAwake(bool on);
 
 // A plain system message box, for the moments before the skin is loaded. Buttons: 0 OK, 1 Yes/No.
-// Returns 1 for OK/Yes, 0 for No.
+// Returns 1 for OK/Yes, 0 for No. A question that cannot be shown (no display) is answered No: an
+// answer nobody gave is never a Yes.
 int UiSystemMessageBox(std::string_view title, std::string_view text, int buttons);
 
 }  // namespace platform

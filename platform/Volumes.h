@@ -28,6 +28,17 @@ struct FreeSpace {
     uint64_t totalFree = 0;
 };
 
+// What tells a mounted volume from another that later takes the same letter: the device number
+// and inode of its root folder, and where it is mounted (a declared volume's folder). Two answers
+// are equal only while the same volume stays mounted at the same place.
+struct VolumeIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    std::string mountPoint;
+    bool declared = false;
+    bool operator==(const VolumeIdentity&) const = default;
+};
+
 // Reads the mount table afresh and returns the lettered volumes, in letter order.
 std::vector<VolumeInfo> ListVolumes();
 // The volume with that letter; false when none.
@@ -36,6 +47,8 @@ bool FindVolume(char letter, VolumeInfo& out);
 DriveType GetDriveType(std::string_view root);  // "E:\\" or "E:"; NoRootDir when unknown
 Error GetFreeSpace(std::string_view root, FreeSpace& out);
 Error GetVolumeLabel(std::string_view root, std::string& label);
+// kPathNotFound when no volume has the root's letter, kNotReady when its root cannot be read.
+Error GetVolumeIdentity(std::string_view root, VolumeIdentity& out);
 Error SetVolumeLabel(std::string_view root, std::string_view label);
 
 // Test seams: read the mount table, sysfs and the declarations from other places.

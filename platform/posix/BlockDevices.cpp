@@ -31,20 +31,6 @@ std::string Parent(const std::string& path) {
     return slash == std::string::npos || slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-bool HasUsbComponent(const std::string& path) {
-    size_t pos = 0;
-    while ((pos = path.find("/usb", pos)) != std::string::npos) {
-        size_t i = pos + 4;
-        const size_t digits = i;
-        while (i < path.size() && std::isdigit(static_cast<unsigned char>(path[i])))
-            ++i;
-        if (i > digits && (i == path.size() || path[i] == '/'))
-            return true;
-        pos += 4;
-    }
-    return false;
-}
-
 // The sysfs folder of the device: by its numbers, or by the name in the mount source (btrfs and
 // others report anonymous numbers).
 std::string SysfsDeviceFolder(const std::string& sysfsRoot, const std::string& majorMinor,
@@ -83,9 +69,8 @@ DriveType ClassifyBlockDevice(const std::string& sysfsRoot, const std::string& m
         return DriveType::Removable;
     std::ifstream flag(disk + "/removable");
     char c = '0';
-    if (flag >> c && c == '1')
-        return DriveType::Removable;
-    return HasUsbComponent(device) ? DriveType::Removable : DriveType::Fixed;
+    // The bus alone says nothing: a USB hard disk is a fixed drive, never formatted or cleared.
+    return flag >> c && c == '1' ? DriveType::Removable : DriveType::Fixed;
 }
 
 std::string LabelOfDevice(const std::string& devRoot, const std::string& source) {

@@ -6,8 +6,8 @@
 
 namespace platform::detail {
 
-// Removable when the disk's "removable" flag is 1, when it is an SD/MMC card (mmcblk*), or when
-// its device path runs through a USB bus; Fixed otherwise.
+// Removable when the disk's "removable" flag is 1 or when it is an SD/MMC card (mmcblk*); Fixed
+// otherwise, whatever bus it hangs off (a USB hard disk is fixed).
 DriveType ClassifyBlockDevice(const std::string& sysfsRoot, const std::string& majorMinor,
                               const std::string& source);
 // The label udev published for the device (/dev/disk/by-label), empty when it has none.

@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -366,13 +367,32 @@ void UiQuit(int code) {
     Rt().quitCode = code;
 }
 
+namespace {
+
+std::atomic<int> g_nestedDepth{0};
+
+struct NestedScope {
+    NestedScope() { g_nestedDepth.fetch_add(1); }
+    ~NestedScope() { g_nestedDepth.fetch_sub(1); }
+    NestedScope(const NestedScope&) = delete;
+    NestedScope& operator=(const NestedScope&) = delete;
+};
+
+} // namespace
+
+int UiNestedDepth() {
+    return g_nestedDepth.load();
+}
+
 void UiRunNested(const std::function<bool()>& done) {
     UiRuntime& rt = Rt();
+    const NestedScope nested;
     while (!rt.quit && !done()) Turn(1000);
 }
 
 void UiPump() {
     LoopReached();
+    const NestedScope nested;
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) Translate(ev);
     RunPosted();
@@ -406,9 +426,10 @@ void UiKeepAwake(bool on) {
 
 int UiSystemMessageBox(std::string_view title, std::string_view text, int buttons) {
     std::string t(title), m(text);
+    const int unanswered = buttons == 1 ? 0 : 1;
     if (!Rt().initialised || Rt().headless) {
         fprintf(stderr, "[%s] %s\n", t.c_str(), m.c_str());
-        return 1;
+        return unanswered;
     }
     const SDL_MessageBoxButtonData ok[] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "OK"}};
     const SDL_MessageBoxButtonData yesNo[] = {{SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
@@ -423,7 +444,7 @@ int UiSystemMessageBox(std::string_view title, std::string_view text, int button
     int pressed = 0;
     if (SDL_ShowMessageBox(&data, &pressed) != 0) {
         fprintf(stderr, "[%s] %s\n", t.c_str(), m.c_str());
-        return 1;
+        return unanswered;
     }
     return pressed == 1 ? 1 : 0;
 }

@@ -116,6 +116,21 @@ Error GetVolumeLabel(std::string_view root, std::string& label) {
     return kOk;
 }
 
+Error GetVolumeIdentity(std::string_view root, VolumeIdentity& out) {
+    out = {};
+    VolumeRecord r;
+    if (!FindRecord(root, r))
+        return kPathNotFound;
+    struct stat st {};
+    if (stat(r.info.mountPoint.c_str(), &st) != 0)
+        return kNotReady;
+    out.device = static_cast<uint64_t>(st.st_dev);
+    out.inode = static_cast<uint64_t>(st.st_ino);
+    out.mountPoint = r.info.mountPoint;
+    out.declared = r.info.declared;
+    return kOk;
+}
+
 // A declared volume takes a new label as a format of a simulated card needs; a real device's label
 // is written by the formatter, not here.
 Error SetVolumeLabel(std::string_view root, std::string_view label) {

@@ -280,3 +280,17 @@ TEST_F(DownloaderEdges, ServerDownShowsConnectionMessage) {
     EXPECT_EQ(DownloadState.load(), kStateRunning);  // a connect failure leaves the state as it was
     DownloadState.store(kStateIdle);
 }
+
+// Downloads go straight to the server like the service calls: a proxy named by the environment
+// (here one that answers nothing) is not used.
+TEST_F(DownloaderEdges, EnvironmentProxyIsNotUsed) {
+    ServerFixture server(dir, {});
+    const char* names[] = {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"};
+    for (const char* name : names)
+        setenv(name, "http://127.0.0.1:1", 1);
+    const int result = RunDownload(dir / "file.bin", kFileSize);
+    for (const char* name : names)
+        unsetenv(name);
+    EXPECT_EQ(result, DL_OK);
+    EXPECT_TRUE(dltest::ReadFile(dir / "file.bin") == kContent);
+}

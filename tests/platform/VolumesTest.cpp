@@ -15,7 +15,8 @@ using platform_test::WriteText;
 namespace {
 
 // A machine with: sda (fixed, holds "/"), sdb (removable flag), sdc (fixed), mmcblk0 (SD card),
-// sdd (fixed flag but on a USB bus), sr0 (optical).
+// sdd (a USB hard disk: on a USB bus, no removable flag), sde (a USB stick: removable flag), sr0
+// (optical).
 class VolumeFixture : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -27,6 +28,8 @@ class VolumeFixture : public ::testing::Test {
         AddDisk("179:0", "mmcblk0", "179:1", "mmcblk0p1", "platform/sdhci/mmc_host/mmc0/mmc0:0001", false);
         AddDisk("8:48", "sdd", "8:49", "sdd1",
                 "pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/target6:0:0/6:0:0:0", false);
+        AddDisk("8:64", "sde", "8:65", "sde1",
+                "pci0000:00/0000:00:14.0/usb2/2-2/2-2:1.0/host7/target7:0:0/7:0:0:0", true);
         fs::create_directories(m_tmp / "dev/disk/by-label");
         WriteText(m_tmp / "dev/sdb1", "");
         fs::create_symlink("../../sdb1", m_tmp / "dev/disk/by-label/NAVI\\x20CARD");
@@ -97,8 +100,8 @@ TEST_F(VolumeFixture, LettersTypesAndSkippedMounts) {
         {'C', "/", platform::DriveType::Fixed},
         {'D', m_tmp / "media/NAVI CARD", platform::DriveType::Removable}, // removable flag
         {'E', m_tmp / "data", platform::DriveType::Fixed},
-        {'F', m_tmp / "sd", platform::DriveType::Removable},      // mmcblk
-        {'G', m_tmp / "usbdisk", platform::DriveType::Removable}, // on a USB bus
+        {'F', m_tmp / "sd", platform::DriveType::Removable},  // mmcblk
+        {'G', m_tmp / "usbdisk", platform::DriveType::Fixed}, // a USB hard disk
         {'H', m_tmp / "cdrom", platform::DriveType::CdRom},
     };
     const std::vector<platform::VolumeInfo> volumes = platform::ListVolumes();
@@ -121,6 +124,46 @@ TEST_F(VolumeFixture, LettersTypesAndSkippedMounts) {
     EXPECT_GT(space.total, 0u);
     EXPECT_LE(space.available, space.total);
     EXPECT_NE(platform::GetFreeSpace("Q:\\", space), platform::kOk);
+}
+
+// Removable means the kernel's removable flag or an SD/MMC card: the bus a disk hangs off says
+// nothing (a USB hard disk is a fixed drive, never formatted or cleared).
+TEST_F(VolumeFixture, RemovableIsTheFlagOrAnSdCardWhateverTheBus) {
+    const struct {
+        const char* what;
+        const char* numbers;
+        const char* source;
+        platform::DriveType type;
+    } cases[] = {
+        {"SD card in a reader", "179:1", "/dev/mmcblk0p1", platform::DriveType::Removable},
+        {"USB stick with the flag", "8:65", "/dev/sde1", platform::DriveType::Removable},
+        {"USB hard disk without it", "8:49", "/dev/sdd1", platform::DriveType::Fixed},
+        {"internal disk with the flag", "8:17", "/dev/sdb1", platform::DriveType::Removable},
+        {"internal disk", "8:33", "/dev/sdc1", platform::DriveType::Fixed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::create_directories(m_tmp / "mnt");
+        SetMounts(Mount(40, c.numbers, "/", "/mnt", "vfat", c.source));
+        ASSERT_EQ(LettersByMountPoint()[m_tmp / "mnt"], 'D');
+        EXPECT_EQ(platform::GetDriveType("D:\\"), c.type);
+    }
+}
+
+// The identity of a volume tells a card swapped for another at the same letter.
+TEST_F(VolumeFixture, IdentityChangesWhenAnotherVolumeTakesTheLetter) {
+    fs::create_directories(m_tmp / "card");
+    fs::create_directories(m_tmp / "other");
+    WriteText(m_sources.declaredPath, "E: " + (m_tmp / "card") + " removable NAVI\n");
+    platform::VolumeIdentity first, again, swapped;
+    ASSERT_EQ(platform::GetVolumeIdentity("E:\\", first), platform::kOk);
+    ASSERT_EQ(platform::GetVolumeIdentity("E:", again), platform::kOk);
+    EXPECT_EQ(first, again);
+    EXPECT_TRUE(first.declared);
+    WriteText(m_sources.declaredPath, "E: " + (m_tmp / "other") + " removable NAVI\n");
+    ASSERT_EQ(platform::GetVolumeIdentity("E:\\", swapped), platform::kOk);
+    EXPECT_NE(first, swapped);
+    EXPECT_EQ(platform::GetVolumeIdentity("Q:\\", swapped), platform::kPathNotFound);
 }
 
 TEST_F(VolumeFixture, LettersStayWhileMountedAndAreFreedAfter) {

@@ -205,16 +205,25 @@ TEST_F(RegistryTest, ModalLoopEndedByQuittingReturnsTheStoredResult) {
     EXPECT_FALSE(dialog->IsModalRunning());
 }
 
-TEST_F(RegistryTest, AViewDestroyedInsideItsModalLoopEndsIt) {
+// The view goes only once the code that ran the loop has returned: that code may still be in the
+// view, or in a screen closed with it (the window closed while a box was up).
+TEST_F(RegistryTest, AViewDestroyedInsideItsModalLoopEndsItAndGoesAfterIt) {
+    ProbeView* screen = Make(112);
+    UI_SetRoot(screen);
+    UI_Show(screen, nullptr);
     ProbeView* dialog = Make(140);
     UI_Show(dialog, nullptr);
-    host.script.push_back([dialog] {
-        UI_Close(dialog);
+    host.script.push_back([] {
+        UI_CloseAll(); // what the program's exit does
         UI_CollectDestroyed();
     });
     host.script.push_back([] { ADD_FAILURE() << "the loop went on"; });
-    EXPECT_EQ(UI_DoModal(dialog, nullptr), 0);
+    EXPECT_EQ(UI_DoModal(dialog, screen), 0);
+    EXPECT_FALSE(journal.Has("140 destroyed"));
+    EXPECT_FALSE(journal.Has("112 destroyed"));
+    UI_CollectDestroyed(); // back in the outermost handler
     EXPECT_TRUE(journal.Has("140 destroyed"));
+    EXPECT_TRUE(journal.Has("112 destroyed"));
 }
 
 class RoutingTest : public RegistryTest {

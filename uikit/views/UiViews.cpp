@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/Ui.h"
 #include "uikit/draw/ScreenBuffer.h"
 #include "uikit/views/CMessageWindow.h"
 #include "uikit/views/UiViewAccess.h"
@@ -19,6 +20,7 @@ struct Registry {
     UI_VW* root = nullptr;
     std::vector<std::unique_ptr<UI_VW>> adopted;
     std::vector<std::unique_ptr<UI_VW>> destroyed;
+    int modalDepth = 0; // modal loops running now
 };
 
 Registry& R() {
@@ -74,6 +76,11 @@ UI_VW* UI_Adopt(std::unique_ptr<UI_VW> view) {
 }
 
 void UI_CollectDestroyed() {
+    // Inside a nested loop (a modal box, a wait that keeps the UI alive) the caller below may still
+    // be running in a view closed meanwhile (the window closed during a popup): it is freed once
+    // the outermost handler has returned.
+    if (R().modalDepth > 0 || platform::UiNestedDepth() > 0)
+        return;
     // Destructors may destroy further views; collect until nothing is left.
     while (!R().destroyed.empty()) {
         std::vector<std::unique_ptr<UI_VW>> batch;
@@ -197,7 +204,9 @@ int UI_DoModal(UI_VW* view, UI_VW* parent) {
     UiViewAccess::Run(*view) = &run;
     UiViewAccess::Result(*view) = 0;
     UiViewAccess::Running(*view) = true;
+    ++R().modalDepth;
     UI_Host().RunNested([&run] { return !run.running; });
+    --R().modalDepth;
     // The view may be gone by now (destroyed inside the loop); only the stack record is safe.
     if (run.running) {
         // The loop ended by quitting: the view stays, its loop does not.

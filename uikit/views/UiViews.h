@@ -46,7 +46,8 @@ template <typename View, typename... Args> View* UI_Create(Args&&... args) {
     UI_Adopt(std::move(view));
     return raw;
 }
-// Deletes the views destroyed since the last call (the input entry points call it on return).
+// Deletes the views destroyed since the last call (the input entry points call it on return);
+// inside a nested loop it waits for the outermost call.
 void UI_CollectDestroyed();
 // Hides and destroys every registered view and every view handed to the toolkit, and forgets
 // current and root (shutdown).
