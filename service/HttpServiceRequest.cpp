@@ -92,8 +92,8 @@ std::string DecodeServiceAnswer(const std::string& rawHeaders, const std::string
     return result;
 }
 
-std::string HttpServiceRequest(const std::string& address, const std::string& referer,
-                               const std::string& headers, const std::string& body, int verb) {
+ServiceAnswer HttpServiceExchange(const std::string& address, const std::string& referer,
+                                  const std::string& headers, const std::string& body, int verb) {
     bool secure = IsSecure(address);
     platform::HttpRequest request;
     request.url = NormaliseScheme(UrlEncode(ToUtf8(address)), secure);
@@ -119,8 +119,14 @@ std::string HttpServiceRequest(const std::string& address, const std::string& re
         ReportTransportFailure(63, "the answer exceeds the size limit");
         return {};
     }
-    if (response.status != 200) return {};
-    return DecodeServiceAnswer(response.rawHeaders, response.body);
+    if (response.status != 200)
+        return {response.status, {}};
+    return {200, DecodeServiceAnswer(response.rawHeaders, response.body)};
+}
+
+std::string HttpServiceRequest(const std::string& address, const std::string& referer,
+                               const std::string& headers, const std::string& body, int verb) {
+    return HttpServiceExchange(address, referer, headers, body, verb).text;
 }
 
 }  // namespace service

@@ -21,8 +21,23 @@ enum HttpVerb : int {
 // The verb text of a code ("POST" for codes outside the table).
 const char* HttpVerbText(int verb);
 
+// An exchange's outcome: the HTTP status (0 when no complete answer arrived) and the decoded text,
+// which is empty unless the status is 200.
+struct ServiceAnswer {
+    long status = 0;
+    std::string text;
+    ServiceAnswer() = default;
+    ServiceAnswer(long statusCode, std::string answer) : status(statusCode), text(std::move(answer)) {}
+    // A bare text is a 200 answer; an empty one is no answer at all.
+    ServiceAnswer(std::string answer) : status(answer.empty() ? 0 : 200), text(std::move(answer)) {}
+    ServiceAnswer(const char* answer) : ServiceAnswer(std::string(answer)) {}
+};
+
 // address: scheme://host[:port]/path (converted to UTF-8 and percent-encoded here);
 // headers: lines each ended by CR LF; body: sent with its terminating zero byte as last byte.
+ServiceAnswer HttpServiceExchange(const std::string& address, const std::string& referer,
+                                  const std::string& headers, const std::string& body, int verb);
+// The text of HttpServiceExchange.
 std::string HttpServiceRequest(const std::string& address, const std::string& referer,
                                const std::string& headers, const std::string& body, int verb);
 

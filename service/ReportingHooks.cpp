@@ -3,6 +3,7 @@
 #include "app/Shell.h"
 #include "service/HttpServiceRequest.h"
 #include "service/ServiceApi.h"
+#include "service/SessionToken.h"
 
 namespace service {
 
@@ -20,9 +21,12 @@ void InstallSessionReportingHooks() {
         ServiceCallTimeLimit limit(kExitCallSeconds);
         NAVI_SVAPI_DOWNLOADED_RESULT(code, message);
     };
+    // The report may have opened a new session (the server had lost the one the exit began with):
+    // the newest one is the one to close.
     hooks.closeSession = [](const std::string& token) {
         ServiceCallTimeLimit limit(kExitCallSeconds);
-        NAVI_SVAPI_SESSION_DELETE(token);
+        const std::string current = AccessToken();
+        NAVI_SVAPI_SESSION_DELETE(current.empty() ? token : current);
     };
 }
 

@@ -6,6 +6,7 @@
 #include "service/JsonAnswer.h"
 #include "service/ResultBody.h"
 #include "service/ServiceTransport.h"
+#include "service/SessionRenewal.h"
 #include "service/SessionToken.h"
 #include "uikit/util/UiDebugLog.h"
 
@@ -21,6 +22,17 @@ namespace {
 
 const char* const kOverridePut = "X-HTTP-Method-Override:PUT\r\n";
 const char* const kOverrideDelete = "X-HTTP-Method-Override:DELETE\r\n";
+
+// A GET of a call that needs the session, renewed once when the server lost it.
+std::string GetWithSession(const std::string& address, const std::string& token) {
+    return CallWithSession(token,
+                           [&](const std::string& current) {
+                               return SendServiceCall(address, "",
+                                                      std::string(kServiceHeaders) + TokenLine(current),
+                                                      ModeBody(), kVerbGet);
+                           })
+        .text;
+}
 
 }  // namespace
 
@@ -62,8 +74,7 @@ std::string NAVI_SVAPI_MODEL_LIST(const std::string& token) {
     UI_DebugLog("=== NAVI_SVAPI_MODEL_LIST() START ====================, %d", __LINE__);
     std::string address = ServiceAddress("update/v1/model/list");
     UI_DebugLog("%s[%d]", address.c_str(), __LINE__);
-    std::string headers = std::string(kServiceHeaders) + TokenLine(token);
-    std::string answer = SendServiceRequest(address, "", headers, ModeBody(), kVerbGet);
+    std::string answer = GetWithSession(address, token);
     UI_DebugLog("%s[%d]", answer.c_str(), __LINE__);
     UI_DebugLog("=== NAVI_SVAPI_MODEL_LIST() END ====================, %d", __LINE__);
     return answer;
@@ -77,8 +88,7 @@ std::string NAVI_SVAPI_VERSION_NEW(const std::string& modelCode, const std::stri
     // The codes go in as they are: the request layer percent-encodes the whole address once.
     std::string address = ServiceAddress("update/v1/model/" + modelCode + "/" + submodelCode + "/latest");
     UI_DebugLog("%s[%d]", address.c_str(), __LINE__);
-    std::string headers = std::string(kServiceHeaders) + TokenLine(token);
-    std::string answer = SendServiceRequest(address, "", headers, ModeBody(), kVerbGet);
+    std::string answer = GetWithSession(address, token);
     UI_DebugLog("%s[%d]", answer.c_str(), __LINE__);
     UI_DebugLog("=== NAVI_SVAPI_VERSION_NEW() END ====================, %d", __LINE__);
     return answer;
@@ -93,8 +103,7 @@ std::string NAVI_SVAPI_FILE_LIST(int kind, const std::string& updateId, const st
     std::string address =
         ServiceAddress("update/v1/updates/" + updateId + (kind == 0 ? "/firmware/files" : "/map/files"));
     UI_DebugLog("%s[%d]", address.c_str(), __LINE__);
-    std::string headers = std::string(kServiceHeaders) + TokenLine(token);
-    std::string answer = SendServiceRequest(address, "", headers, ModeBody(), kVerbGet);
+    std::string answer = GetWithSession(address, token);
     UI_DebugLog("%s[%d]", answer.c_str(), __LINE__);
     UI_DebugLog("=== NAVI_SVAPI_FILE_LIST() END ====================, %d", __LINE__);
     return answer;
@@ -105,8 +114,16 @@ std::string NAVI_SVAPI_DOWNLOADED_RESULT(int result, const std::string& message)
     std::string address = ServiceAddress("update/v1/server/session/status");
     UI_DebugLog("%s[%d]", address.c_str(), __LINE__);
     std::string body = BuildResultBody(result, message);
-    std::string headers = std::string(kServiceHeaders) + kOverridePut + TokenLine(AccessToken());
-    std::string answer = SendServiceRequest(address, "", headers, body, kVerbPost);
+    const ServiceAnswer sent = CallWithSession(AccessToken(), [&](const std::string& token) {
+        return SendServiceCall(address, "", std::string(kServiceHeaders) + kOverridePut + TokenLine(token),
+                               body, kVerbPost);
+    });
+    if (sent.status != 200) {
+        // Nothing tries again later: the log is the only trace of what the server was not told.
+        app::LogBoth("[NAVI_SVAPI_DOWNLOADED_RESULT] report lost (status %ld): result %d, %s", sent.status,
+                     result, message.c_str());
+    }
+    const std::string& answer = sent.text;
     UI_DebugLog("%s[%d]", answer.c_str(), __LINE__);
     UI_DebugLog("=== NAVI_SVAPI_DOWNLOADED_RESULT() END ====================, %d", __LINE__);
     return answer;

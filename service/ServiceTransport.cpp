@@ -1,7 +1,5 @@
 #include "service/ServiceTransport.h"
 
-#include "service/HttpServiceRequest.h"
-
 namespace service {
 namespace {
 
@@ -14,11 +12,16 @@ ServiceTransport& Transport() {
 
 void SetServiceTransport(ServiceTransport transport) { Transport() = std::move(transport); }
 
-std::string SendServiceRequest(const std::string& address, const std::string& referer, const std::string& headers,
-                               const std::string& body, int verb) {
+ServiceAnswer SendServiceCall(const std::string& address, const std::string& referer,
+                              const std::string& headers, const std::string& body, int verb) {
     const ServiceTransport& transport = Transport();
     if (transport) return transport(address, referer, headers, body, verb);
-    return HttpServiceRequest(address, referer, headers, body, verb);
+    return HttpServiceExchange(address, referer, headers, body, verb);
+}
+
+std::string SendServiceRequest(const std::string& address, const std::string& referer,
+                               const std::string& headers, const std::string& body, int verb) {
+    return SendServiceCall(address, referer, headers, body, verb).text;
 }
 
 }  // namespace service

@@ -22,7 +22,9 @@ std::string OpenSession(const std::string& uuid) {
 
 void ReportAndCloseSession(int code, const std::string& message, const std::string& token) {
     if (code != -1) NAVI_SVAPI_DOWNLOADED_RESULT(code, message);
-    if (!token.empty()) NAVI_SVAPI_SESSION_DELETE(token);
+    const std::string current = AccessToken(); // the report may have renewed the session
+    if (!token.empty())
+        NAVI_SVAPI_SESSION_DELETE(current.empty() ? token : current);
 }
 
 }  // namespace service

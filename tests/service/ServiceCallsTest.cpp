@@ -2,12 +2,13 @@
 // at the transport seam; the result body and its rules; reporting and closing at exit.
 #include "app/AppState.h"
 #include "app/Shell.h"
-#include "service/ReportingHooks.h"
 #include "service/HttpServiceRequest.h"
+#include "service/ReportingHooks.h"
 #include "service/ResultBody.h"
 #include "service/ServiceApi.h"
 #include "service/ServiceTransport.h"
 #include "service/SessionReporting.h"
+#include "service/SessionToken.h"
 #include "tests/service/TestServer.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +100,72 @@ TEST_F(ServiceCalls, SessionCallEndsItsHeaderBlockWithAnEmptyLineAndSendsAStyled
     EXPECT_EQ(m_sent[0].headers, kHeaders + "\r\n");
     EXPECT_EQ(m_sent[0].body, "{\n   \"uuid\" : \"11-22-33-44\",\n   \"version\" : \"" +
                                   std::to_string(app::App().programVersion) + "\"\n}\n");
+}
+
+// A server that lost the session (it restarted) answers 401: one new session is opened and the call
+// repeated with its token, which later calls keep; a call the server still refuses is given up.
+TEST_F(ServiceCalls, ALostSessionIsRenewedOnceAndTheCallRepeated) {
+    struct Case {
+        const char* name;
+        bool sessionOpens, renewedAccepted;
+        std::function<std::string()> call;
+        std::vector<std::string> sent; // "path token" of each call
+        std::string answer;
+    };
+    const std::vector<Case> cases = {
+        {"file list",
+         true,
+         true,
+         [] { return service::NAVI_SVAPI_FILE_LIST(1, "42", "old"); },
+         {"files old", "session ", "files fresh"},
+         "{\"ok\":1}"},
+        {"latest",
+         true,
+         true,
+         [] { return service::NAVI_SVAPI_VERSION_NEW("A", "B", "old"); },
+         {"latest old", "session ", "latest fresh"},
+         "{\"ok\":1}"},
+        {"report",
+         true,
+         true,
+         [] { return service::NAVI_SVAPI_DOWNLOADED_RESULT(0, "x"); },
+         {"status old", "session ", "status fresh"},
+         "{\"ok\":1}"},
+        {"still refused",
+         true,
+         false,
+         [] { return service::NAVI_SVAPI_FILE_LIST(1, "42", "old"); },
+         {"files old", "session ", "files fresh"},
+         ""},
+        {"no new session",
+         false,
+         true,
+         [] { return service::NAVI_SVAPI_DOWNLOADED_RESULT(0, "x"); },
+         {"status old", "session "},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app::App().accessToken = "old";
+        std::vector<std::string> sent;
+        service::SetServiceTransport([&](const std::string& address, const std::string&,
+                                         const std::string& headers, const std::string&,
+                                         int) -> service::ServiceAnswer {
+            const size_t at = headers.find("x-access-token: ");
+            const std::string token =
+                at == std::string::npos ? "" : headers.substr(at + 16, headers.find("\r\n", at) - at - 16);
+            const std::string last = address.substr(address.rfind('/') + 1);
+            sent.push_back(last + " " + token);
+            if (last == "session")
+                return c.sessionOpens ? "{\"x-access-token\":\"fresh\"}" : "";
+            if (token == "old" || !c.renewedAccepted)
+                return {401, ""};
+            return "{\"ok\":1}";
+        });
+        EXPECT_EQ(c.call(), c.answer);
+        EXPECT_EQ(sent, c.sent);
+        EXPECT_EQ(service::AccessToken(), c.sessionOpens ? "fresh" : "");
+    }
 }
 
 TEST_F(ServiceCalls, UnknownFileListKindSendsNothing) {

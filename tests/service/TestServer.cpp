@@ -90,6 +90,18 @@ bool RunningServer::Start(const fs::path& content, updateserver::ServerOptions o
     options.bind = "127.0.0.1";
     options.port = 0;
     m_journal = options.journal;
+    m_options = options;
+    m_server = std::make_unique<updateserver::UpdateServer>();
+    std::string error;
+    return m_server->Start(options, error);
+}
+
+bool RunningServer::Restart() {
+    if (!m_server)
+        return false;
+    updateserver::ServerOptions options = m_options;
+    options.port = m_server->Port();
+    m_server->Stop();
     m_server = std::make_unique<updateserver::UpdateServer>();
     std::string error;
     return m_server->Start(options, error);

@@ -41,9 +41,13 @@ public:
     int Port() const { return m_server ? m_server->Port() : 0; }
     std::string Host() const { return "127.0.0.1:" + std::to_string(Port()); }
     std::vector<Json::Value> Journal() const;  // empty unless options.journal was set
+    // Stops the server and starts it again on the same port and content: every session is lost,
+    // the journal goes on.
+    bool Restart();
 
-private:
+  private:
     std::unique_ptr<updateserver::UpdateServer> m_server;
+    updateserver::ServerOptions m_options;
     std::string m_journal;
 };
 

@@ -1,0 +1,37 @@
+#include "service/SessionRenewal.h"
+
+#include "app/AppState.h"
+#include "app/DebugLog.h"
+#include "service/SessionReporting.h"
+#include "service/SessionToken.h"
+
+namespace service {
+
+namespace {
+constexpr long kUnauthorised = 401;
+} // namespace
+
+ServiceAnswer CallWithSession(const std::string& token,
+                              const std::function<ServiceAnswer(const std::string&)>& call) {
+    ServiceAnswer answer = call(token);
+    if (answer.status != kUnauthorised)
+        return answer;
+    std::string uuid;
+    {
+        app::AppState& s = app::App();
+        std::lock_guard lock(s.mutex);
+        uuid = s.settings.uuid;
+    }
+    // A call made with a token that another call has renewed meanwhile needs no session of its own.
+    const std::string current = AccessToken();
+    const bool renewedAlready = !current.empty() && current != token;
+    const std::string renewed = renewedAlready ? current : OpenSession(uuid);
+    app::LogBoth("[Session] the server lost the session (401); %s", renewed.empty()  ? "no new session"
+                                                                    : renewedAlready ? "using the newer one"
+                                                                                     : "new session");
+    if (renewed.empty())
+        return answer;
+    return call(renewed);
+}
+
+} // namespace service
