@@ -71,10 +71,8 @@ struct AppState {
     std::string mediaMapJson;
     std::string mediaFirmwareRaw;
 
-    // Worker results.
-    std::atomic<int> formatResult{0};  // 1 when the last format succeeded
-    std::atomic<int> clearResult{0};   // 1 cleared, 2 free-space query failed, 3 not enough space
-    std::atomic<int> copyFinished{0};  // the last copy onto the medium reached its end (update screen)
+    // The workers' results are their own typed outcomes (media/MediaOutcomes.h); how a run ended is
+    // app/UpdateOutcome.h.
 
     // Shell flags.
     // The self-update check of the start runs after the window shows; until it has ended the

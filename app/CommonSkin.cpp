@@ -29,7 +29,7 @@ bool LoadCommonSkin() {
     Set(s.topBand, 57);
     const int titles[] = {54, 55, 56};
     for (size_t i = 0; i < s.titleBands.size(); ++i) Set(s.titleBands[i], titles[i]);
-    const int bodies[] = {1, 5, 7, 9, 10};
+    const int bodies[] = {1, 5, 7, 9, 10, 8};
     for (size_t i = 0; i < s.bodies.size(); ++i) Set(s.bodies[i], bodies[i]);
     Set(s.bottomBand, 11);
     Set(s.messageBox, 44);

@@ -10,8 +10,8 @@ namespace app {
 struct CommonSkin {
     XBMP topBand;                   // 57, y = 0
     std::array<XBMP, 3> titleBands; // 54 start / chooser / selection, 55 update, 56 finish; y = 28
-    std::array<XBMP, 5> bodies;     // 1 start / chooser, 5 selection, 7 update, 9 finish after a copy,
-                                    // 10 finish after a download only; y = 162
+    std::array<XBMP, 6> bodies;     // 1 start / chooser, 5 selection, 7 update, 9 finish after a copy,
+                                    // 10 finish after a download only, 8 finish after a failure; y = 162
     XBMP bottomBand;                // 11, y = 543
     XBMP messageBox;                // 44
     XBMP messageButtons;            // 45, cells of 210 × 50

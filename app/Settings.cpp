@@ -98,6 +98,15 @@ int ChooseDownloadFolder() {
             }
             return 0;
         }
+        if (hooks.onMediumToUpdate && hooks.onMediumToUpdate(chosen)) {
+            if (hooks.showMessage) {
+                hooks.showMessage(
+                    "업데이트할 이동식 저장매체에는 다운로드 위치를 지정할 수 없습니다.\n\n다운로드 위치를 "
+                    "다시 선택해 주시기 바랍니다.",
+                    "미레보");
+            }
+            return 0;
+        }
         s.downloadPath = NormaliseDownloadPath(chosen);
         UI_DebugLog("%s[%d]", s.downloadPath.c_str(), __LINE__);
         CRegistry writer;

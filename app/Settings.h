@@ -23,6 +23,9 @@ struct SettingsHooks {
     std::function<void(const std::string& text, const std::string& title)> showMessage;
     std::function<bool(const std::string& title, const std::string& initial, std::string& chosen)> pickFolder;
     std::function<void()> prepareUpdate;
+    // True when the folder (program form) lies on the medium being updated: preparing that medium
+    // would destroy the downloads, so such a folder is refused.
+    std::function<bool(const std::string& folder)> onMediumToUpdate;
 };
 SettingsHooks& SettingsUiHooks();
 

@@ -13,7 +13,7 @@ std::atomic<int> g_suspend{0};
 
 constexpr const char* kExitQuestion = "미레보를 종료하시겠습니까?";
 constexpr const char* kExitTitle = "미레보";
-constexpr const char* kCancelled = "The user canceled the download.";
+constexpr const char* kCancelled = kReportCancelled;
 
 template <typename F, typename... A>
 void Call(const F& f, A&&... args) {
@@ -81,16 +81,21 @@ void ConfirmExitAndReport(const ExitRequest& request) {
     SuspendTimerWork(0);
 }
 
-ExitRequest CloseRequestFromTimes(const std::string& start, const std::string& end, const std::string& token) {
+ExitRequest CloseRequestFromTimes(const std::string& start, const std::string& end, const std::string& token,
+                                  const UpdateOutcome& outcome) {
     ExitRequest r;
     r.accessToken = token;
     r.ask = true;
     if (start.empty()) {
         r.resultCode = -1;
         r.message = kCancelled;
+    } else if (outcome.Failed()) {
+        const ResultReport report = ResultReportFor(outcome);
+        r.resultCode = report.code;
+        r.message = report.message;
     } else if (!end.empty() && start != end) {
         r.resultCode = 1;
-        r.message = "I'm ok";
+        r.message = kReportOk;
     } else {
         r.resultCode = 0;
         r.message = kCancelled;
@@ -99,9 +104,10 @@ ExitRequest CloseRequestFromTimes(const std::string& start, const std::string& e
 }
 
 ExitRequest CloseRequestNow() {
+    const UpdateOutcome outcome = LastUpdateOutcome();
     AppState& s = App();
     std::lock_guard lock(s.mutex);
-    return CloseRequestFromTimes(s.updateStartTime, s.updateEndTime, s.accessToken);
+    return CloseRequestFromTimes(s.updateStartTime, s.updateEndTime, s.accessToken, outcome);
 }
 
 void ResetShellForTest() {

@@ -1,6 +1,8 @@
 #pragma once
 // The application shell's process-wide flags, the timer gate and the two exits. The steps that
 // belong to other subsystems are reached through ShellHooks, which the composition root fills.
+#include "app/UpdateOutcome.h"
+
 #include <atomic>
 #include <functional>
 #include <string>
@@ -60,9 +62,11 @@ void OnMainTimerTick();
 void ConfirmExit(bool ask);
 void ConfirmExitAndReport(const ExitRequest& request);
 
-// The request a window-close makes, from the update's start and end times.
-ExitRequest CloseRequestFromTimes(const std::string& start, const std::string& end, const std::string& token);
-// The same from AppState's times and token as they are now.
+// The request a window-close makes, from the update's start and end times; a failed run reports
+// its failure (code 0 and why), never "I'm ok".
+ExitRequest CloseRequestFromTimes(const std::string& start, const std::string& end, const std::string& token,
+                                  const UpdateOutcome& outcome = {});
+// The same from AppState's times and token and the last run's outcome as they are now.
 ExitRequest CloseRequestNow();
 
 // Tests: back to the starting state.

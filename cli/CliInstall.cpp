@@ -101,7 +101,8 @@ bool PrepareMedium(const std::string& root, const std::string& how, uint64_t nee
         }
     } else if (how == "--clear") {
         context.err << "clearing the update folders of " << root << "\n";
-        const int result = media::ClearMedia(media::ClearRequestFromStore(root, download::FileLists()));
+        const int result =
+            media::ClearMedia(media::ClearRequestFor(root, download::FileLists().TotalBytes()));
         if (result == media::kClearNoFreeSpaceInfo) {
             Fail(context, "업데이트 할 이동식 저장매체를 읽는데 실패했습니다. (cannot read the medium)");
             return false;

@@ -70,14 +70,27 @@ int ScanRemovableDrives(DriveListSink& list) {
 }
 
 int ScanRemovableDrivesForMain(DriveListSink& list) {
+    std::string chosen;
+    {
+        app::AppState& s = app::App();
+        std::lock_guard lock(s.mutex);
+        chosen = s.selectedDrive;
+    }
     const int count = CollectDrives(list);
     const std::vector<DetectedDrive>& drives = DetectedDrives();
-    for (size_t i = 0; i < drives.size(); ++i) {
-        if (platform::PathExists(drives[i].root + "swversion\\swversion.info")) {
-            list.SetCurrentDrive(static_cast<int>(i));
-            break;
-        }
+    // A drive the user chose (in the drive chooser or the selection dialog) stays the one updated;
+    // only without a choice does the first medium with a record take the lead.
+    int current = -1;
+    for (size_t i = 0; i < drives.size() && current < 0; ++i) {
+        if (!chosen.empty() && drives[i].root == chosen)
+            current = static_cast<int>(i);
     }
+    for (size_t i = 0; i < drives.size() && current < 0; ++i) {
+        if (platform::PathExists(drives[i].root + "swversion\\swversion.info"))
+            current = static_cast<int>(i);
+    }
+    if (current >= 0)
+        list.SetCurrentDrive(current);
     if (count == 1) {
         SetSelectedDrive(CurrentOrFirst(list)->root);
     } else if (count == 0) {

@@ -10,9 +10,10 @@ namespace media {
 // firmware and card versions; two or more leave the choice to the user. Returns the count.
 int ScanRemovableDrives(DriveListSink& list);
 
-// The main screen's variant: the current entry becomes the first drive that holds
-// "swversion\\swversion.info"; one drive becomes selectedDrive (at most 15 characters); none
-// empties only selectedDrive. Returns the count.
+// The main screen's variant: the current entry becomes the drive already selected when it is still
+// there (the user's choice stands), else the first drive that holds "swversion\\swversion.info";
+// one drive becomes selectedDrive (at most 15 characters); none empties only selectedDrive.
+// Returns the count.
 int ScanRemovableDrivesForMain(DriveListSink& list);
 
 // After the main screen's scan: selectedDrive := the list's current drive (the first when none

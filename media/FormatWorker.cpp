@@ -1,8 +1,6 @@
 #include "media/FormatWorker.h"
 
-#include "app/AppState.h"
 #include "app/DebugLog.h"
-#include "media/DriveList.h"
 #include "media/MediaSeams.h"
 #include "platform/Format.h"
 #include "uikit/util/UiClock.h"
@@ -13,7 +11,6 @@ namespace media {
 
 namespace {
 
-constexpr size_t kParamBytes = 260;
 constexpr int kPreviousRunWaitMs = 100;
 
 std::atomic<FormatCommandRunner> g_runner{nullptr};
@@ -23,16 +20,22 @@ bool DownloadAllowsMediaWork() {
     return state == 0 || state == 3 || state == 4;
 }
 
-void FormatWorker(const std::string& param, const WorkerTicket& ticket) {
-    if (UI_IsQuitting() || param.empty())
+void FormatWorker(const Medium& medium, const WorkerTicket& ticket) {
+    if (UI_IsQuitting() || medium.Empty())
         return;
     DebugOutput("___LOG_FORMAT_START_\n");
-    const bool result = FormatDrive(TargetDriveLetter(), "", "FAT32", true);
+    FormatOutcome outcome;
+    outcome.mediumChanged = !SameMedium(medium);
+    if (outcome.mediumChanged) {
+        app::LogBoth("[FormatWorker] %s is not the medium chosen for this update; not formatted",
+                     medium.root.c_str());
+    } else {
+        outcome.formatted = FormatDrive(medium.root[0], "", "FAT32", true);
+    }
     DebugOutput("___LOG_FORMAT_END_\n");
     if (!ticket.IsCurrent())
         return;
-    app::App().formatResult.store(result ? 1 : 0);
-    PostUpdateState(kStateFormatEnd);
+    HandOutcome(outcome);
     CloseWaitPopup();
 }
 
@@ -70,17 +73,17 @@ bool FormatDrive(char letter, std::string_view label, std::string_view fileSyste
     return code == 0;
 }
 
-void StartFormat(std::string_view driveText) {
+bool StartFormat(const Medium& medium) {
     if (!DownloadAllowsMediaWork())
-        return;
+        return false;
     WorkerSlot& slot = FormatWorkerSlot();
     if (!slot.WaitFor(kPreviousRunWaitMs)) {
         // A format cannot be interrupted; a second one on the same medium must not start beside it.
         app::LogBoth("[StartFormat] a format is still running; request ignored");
-        return;
+        return false;
     }
-    std::string param(driveText.substr(0, kParamBytes));
-    slot.Start([param](const WorkerTicket& ticket) { FormatWorker(param, ticket); });
+    slot.Start([medium](const WorkerTicket& ticket) { FormatWorker(medium, ticket); });
+    return true;
 }
 
 WorkerSlot& FormatWorkerSlot() {

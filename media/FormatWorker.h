@@ -1,6 +1,7 @@
 #pragma once
-// Formatting the medium as FAT32 on a worker thread. The outcome arrives through
-// AppState::formatResult and the controller state CURRENT_STATE_FORMAT_END.
+// Formatting the medium as FAT32 on a worker thread. The outcome arrives as a FormatOutcome
+// through the outcome seam (MediaSeams.h).
+#include "media/Medium.h"
 #include "media/WorkerSlot.h"
 
 #include <string>
@@ -20,9 +21,12 @@ std::string BuildFormatCommandLine(char letter, std::string_view label, std::str
 bool FormatDrive(char letter, std::string_view label, std::string_view fileSystem, bool quick);
 
 // Starts FormatWorker unless a download is running or being stopped. `driveText` only has to be
-// non-empty: the worker formats TargetDriveLetter(). A previous format that is still running is
-// never doubled: the new request is then dropped (the running one reports its own end).
-void StartFormat(std::string_view driveText);
+// Starts FormatWorker for the medium unless a download is running or being stopped. Right before the
+// formatter runs the worker checks that the volume at the medium's root is still the one chosen;
+// another one is never formatted. The worker hands a FormatOutcome to the outcome seam. A previous
+// format that is still running is never doubled: the new request is then dropped (the running one
+// reports its own end). False when nothing was started.
+bool StartFormat(const Medium& medium);
 
 WorkerSlot& FormatWorkerSlot();
 

@@ -1,6 +1,5 @@
 #include "media/InstallWorker.h"
 
-#include "app/AppState.h"
 #include "app/DebugLog.h"
 #include "media/FormatWorker.h"
 #include "media/MediaPaths.h"
@@ -10,6 +9,7 @@
 #include "uikit/util/UiClock.h"
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <set>
 
@@ -34,11 +34,47 @@ constexpr uint64_t kBatchMaxBytes = 8u << 20;
 
 std::atomic<int> g_copyState{kCopyStarting};
 std::atomic<bool> g_stoppedByQuit{false};
-std::atomic<bool> g_stopRequested{false};
+std::atomic<int> g_running{0};
+
+// Each copy run has a stop token of its own. StopAllWorkers sets the current run's; a later run gets
+// a new one, so a run that was abandoned still sees its stop and never goes on beside the next.
+using StopToken = std::shared_ptr<std::atomic<bool>>;
+std::mutex g_tokenMutex;
+StopToken g_currentToken = std::make_shared<std::atomic<bool>>(false);
+thread_local const std::atomic<bool>* t_runStop = nullptr; // the token of the run on this thread
+
+StopToken NewRunToken() {
+    std::lock_guard lock(g_tokenMutex);
+    g_currentToken = std::make_shared<std::atomic<bool>>(false);
+    return g_currentToken;
+}
+
+StopToken CurrentRunToken() {
+    std::lock_guard lock(g_tokenMutex);
+    return g_currentToken;
+}
 
 bool MustStop() {
-    return UI_IsQuitting() != 0 || g_stopRequested.load();
+    return UI_IsQuitting() != 0 || (t_runStop != nullptr && t_runStop->load());
 }
+
+// Binds a run's token to the thread that copies for it, and counts the runs still going.
+class RunScope {
+  public:
+    explicit RunScope(StopToken token) : m_token(std::move(token)) {
+        t_runStop = m_token.get();
+        g_running.fetch_add(1);
+    }
+    ~RunScope() {
+        t_runStop = nullptr;
+        g_running.fetch_sub(1);
+    }
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
+
+  private:
+    StopToken m_token;
+};
 
 class Reporter {
   public:
@@ -50,19 +86,28 @@ class Reporter {
         if (CopyReporter reporter = RegisteredCopyReporter())
             reporter(event, value, 0, text.c_str());
     }
-    void State(int state) const {
+    void Outcome(const InstallOutcome& outcome) const {
         if (Current())
-            PostUpdateState(state);
+            HandOutcome(outcome);
     }
 
   private:
     const WorkerTicket* m_ticket;
 };
 
-std::string InstallDriveOf(const InstallParam& param) {
-    app::AppState& s = app::App();
-    std::lock_guard lock(s.mutex);
-    return s.installDrive.empty() ? param.targetRoot : s.installDrive;
+// The medium's root still answers (a card pulled out takes its root with it).
+bool TargetPresent(const InstallParam& param) {
+    return platform::PathExists(param.targetRoot);
+}
+
+void Fail(InstallOutcome& outcome, const InstallEntry& entry, CopyFailure why) {
+    outcome.failed.push_back({entry.relativePath, why});
+}
+
+// The files the copy never came to once it ended early, from list index `from` on.
+void NotReached(const InstallParam& param, size_t from, InstallOutcome& outcome) {
+    for (size_t i = from; i < param.list.size(); ++i)
+        Fail(outcome, param.list[i], CopyFailure::kNotReached);
 }
 
 // 0 failed, -1 an empty file that is good, else the size: what event 4 carries.
@@ -75,7 +120,7 @@ uint32_t ResultSize(bool good, std::string_view target) {
 }
 
 // What the copy of one file ended with, and where the loop goes on.
-enum class FileResult { Good, Bad, Stopped };
+enum class FileResult { Good, Refused, Bad, FlushFailed, Stopped };
 enum class Step { Next, Stopped, DriveGone };
 
 // The progress routine's stop test (for the quit flag, it marks the copy stopped by quitting).
@@ -115,7 +160,7 @@ FileResult CopyOne(const InstallParam& param, const InstallEntry& entry, const R
     if (source.empty() || target.empty()) {
         LogRefused(entry);
         report.Event(CP_EVT_FILE_DONE, 0, entry.relativePath);
-        return FileResult::Bad;
+        return FileResult::Refused;
     }
     const std::string folder = ParentFolder(target);
     platform::CreateFolderTree(folder);
@@ -131,10 +176,31 @@ FileResult CopyOne(const InstallParam& param, const InstallEntry& entry, const R
     return good ? FileResult::Good : FileResult::Bad;
 }
 
-void ReportDriveGone(const std::string& relativePath, const Reporter& report, InstallOutcome& outcome) {
-    report.Event(CP_EVT_FILE_DONE, 0, relativePath);
+// Where a file that is not good goes in the outcome.
+void Settle(FileResult result, const InstallEntry& entry, InstallOutcome& outcome) {
+    switch (result) {
+    case FileResult::Good:
+        ++outcome.good;
+        break;
+    case FileResult::Refused:
+        Fail(outcome, entry, CopyFailure::kRefused);
+        break;
+    case FileResult::Bad:
+        Fail(outcome, entry, CopyFailure::kCopyFailed);
+        break;
+    case FileResult::FlushFailed:
+        Fail(outcome, entry, CopyFailure::kFlushFailed);
+        break;
+    case FileResult::Stopped:
+        break; // counted with the files the copy never came to
+    }
+}
+
+void ReportDriveGone(const InstallEntry& entry, const Reporter& report, InstallOutcome& outcome) {
+    report.Event(CP_EVT_FILE_DONE, 0, entry.relativePath);
     ShowMediaNotice("미레보",
                     "설치파일을 찾을수 없습니다.\n이동식 저장매체 및 설치 장치를 확인해 주시기 바랍니다.");
+    Fail(outcome, entry, CopyFailure::kDriveGone);
     outcome.driveGone = true;
 }
 
@@ -143,13 +209,12 @@ Step CopyLive(const InstallParam& param, const InstallEntry& entry, const Report
     if (MustStop())
         return Step::Stopped;
     report.Event(CP_EVT_FILE_BEGIN, 0, entry.relativePath);
-    if (!platform::PathExists(InstallDriveOf(param))) {
-        ReportDriveGone(entry.relativePath, report, outcome);
+    if (!TargetPresent(param)) {
+        ReportDriveGone(entry, report, outcome);
         return Step::DriveGone;
     }
     const FileResult result = CopyOne(param, entry, report, folders);
-    if (result == FileResult::Good)
-        ++outcome.good;
+    Settle(result, entry, outcome);
     return result == FileResult::Stopped ? Step::Stopped : Step::Next;
 }
 
@@ -212,7 +277,7 @@ size_t CopyAhead(const InstallParam& param, size_t next, HeldBatch& batch, std::
            batch.flush.Bytes() < kBatchMaxBytes && !MustStop()) {
         HeldFile& held = batch.files.emplace_back();
         held.entry = &param.list[next++];
-        if (!platform::PathExists(InstallDriveOf(param))) {
+        if (!TargetPresent(param)) {
             held.driveGone = true;
             break;
         }
@@ -221,8 +286,11 @@ size_t CopyAhead(const InstallParam& param, size_t next, HeldBatch& batch, std::
     return next;
 }
 
-// Files copied ahead but never reported do not stay on the medium, as if never copied.
-void Abandon(const std::vector<HeldFile>& files, size_t from) {
+// Files copied ahead but never reported do not stay on the medium, as if never copied. A run that
+// was given up on touches nothing: another run may own the medium by now.
+void Abandon(const std::vector<HeldFile>& files, size_t from, const Reporter& report) {
+    if (!report.Current())
+        return;
     for (size_t i = from; i < files.size(); ++i) {
         if (files[i].flushIndex >= 0)
             platform::DeleteFile(files[i].target);
@@ -233,7 +301,7 @@ FileResult ReplayHeld(const HeldFile& held, const std::vector<platform::Error>& 
     const InstallEntry& entry = *held.entry;
     if (held.refused) {
         report.Event(CP_EVT_FILE_DONE, 0, entry.relativePath);
-        return FileResult::Bad;
+        return FileResult::Refused;
     }
     report.Event(CP_EVT_FILE_SIZE, static_cast<uint32_t>(entry.size), entry.relativePath);
     if (CopyReporter bytes = CopyBytesReporter()) {
@@ -249,34 +317,35 @@ FileResult ReplayHeld(const HeldFile& held, const std::vector<platform::Error>& 
         app::LogBoth("[InstallWorker][ERR] %s : flush %d", held.target.c_str(), static_cast<int>(flush));
     if (RegisteredCopyReporter())
         report.Event(CP_EVT_FILE_DONE, ResultSize(good, held.target), entry.relativePath);
-    return good ? FileResult::Good : FileResult::Bad;
+    if (good)
+        return FileResult::Good;
+    return held.copiedGood ? FileResult::FlushFailed : FileResult::Bad;
 }
 
 Step SettleBatch(const InstallParam& param, HeldBatch& batch, const Reporter& report, InstallOutcome& outcome) {
     if (MustStop()) {
-        Abandon(batch.files, 0);
+        Abandon(batch.files, 0, report);
         return Step::Stopped;
     }
     const std::vector<platform::Error> flushed = batch.flush.Flush();
     for (size_t i = 0; i < batch.files.size(); ++i) {
         const HeldFile& held = batch.files[i];
         if (MustStop()) {
-            Abandon(batch.files, i);
+            Abandon(batch.files, i, report);
             return Step::Stopped;
         }
         report.Event(CP_EVT_FILE_BEGIN, 0, held.entry->relativePath);
-        if (held.driveGone || !platform::PathExists(InstallDriveOf(param))) {
-            Abandon(batch.files, i);
-            ReportDriveGone(held.entry->relativePath, report, outcome);
+        if (held.driveGone || !TargetPresent(param)) {
+            Abandon(batch.files, i, report);
+            ReportDriveGone(*held.entry, report, outcome);
             return Step::DriveGone;
         }
         const FileResult result = ReplayHeld(held, flushed, report);
         if (result == FileResult::Stopped) {
-            Abandon(batch.files, i);
+            Abandon(batch.files, i, report);
             return Step::Stopped;
         }
-        if (result == FileResult::Good)
-            ++outcome.good;
+        Settle(result, *held.entry, outcome);
     }
     return Step::Next;
 }
@@ -313,20 +382,24 @@ Step CopyAll(const InstallParam& param, const Reporter& report, std::set<std::st
     return Step::Next;
 }
 
-InstallOutcome RunInstallWith(const InstallParam& param, const WorkerTicket* ticket) {
-    const Reporter report(ticket);
+InstallOutcome CopyRun(const InstallParam& param, const Reporter& report) {
     InstallOutcome outcome;
     outcome.listed = static_cast<int>(param.list.size());
     DeleteMediaVersionRecords(param.targetRoot);
     if (MustStop() || param.list.empty()) {
+        outcome.stopped = MustStop();
+        NotReached(param, 0, outcome);
         report.Event(CP_EVT_ALL_DONE);
         return outcome;
     }
     g_copyState.store(kCopyRunning);
     report.Event(CP_EVT_START);
     std::set<std::string> folders;
-    if (CopyAll(param, report, folders, outcome) == Step::Stopped) {
-        Stop(report, outcome);
+    const Step step = CopyAll(param, report, folders, outcome);
+    // The list is copied in order and every file it came to is settled once: the rest was not reached.
+    NotReached(param, static_cast<size_t>(outcome.good) + outcome.failed.size(), outcome);
+    if (step == Step::Stopped || MustStop()) {
+        Stop(report, outcome); // a stopped or abandoned run never writes the records
         return outcome;
     }
     if (outcome.good == outcome.listed) {
@@ -336,22 +409,27 @@ InstallOutcome RunInstallWith(const InstallParam& param, const WorkerTicket* tic
                      outcome.listed);
     }
     report.Event(CP_EVT_ALL_DONE);
-    report.State(kStateCopyEnd);
-    report.State(kStateCopyFinish);
+    return outcome;
+}
+
+InstallOutcome RunInstallWith(const InstallParam& param, const WorkerTicket* ticket, StopToken token) {
+    const RunScope scope(std::move(token));
+    const Reporter report(ticket);
+    const InstallOutcome outcome = CopyRun(param, report);
+    report.Outcome(outcome);
     return outcome;
 }
 
 } // namespace
 
 InstallOutcome RunInstall(const InstallParam& param) {
-    g_stopRequested.store(false);
     g_copyState.store(kCopyStarting);
     InstallParam normalised = param;
     normalised.targetRoot = DriveRootForm(param.targetRoot);
-    return RunInstallWith(normalised, nullptr);
+    return RunInstallWith(normalised, nullptr, NewRunToken());
 }
 
-bool StartInstall(std::vector<InstallEntry> list, std::string_view sourceRoot, std::string_view targetRoot) {
+bool StartInstall(std::vector<InstallEntry> list, std::string_view sourceRoot, const Medium& target) {
     WorkerSlot& slot = InstallWorkerSlot();
     if (!slot.WaitFor(kPreviousRunWaitMs)) {
         app::LogBoth("[StartInstall] a copy is still running; request ignored");
@@ -360,13 +438,22 @@ bool StartInstall(std::vector<InstallEntry> list, std::string_view sourceRoot, s
     InstallParam param;
     param.list = std::move(list);
     param.sourceRoot = std::string(sourceRoot.substr(0, 260));
+    param.medium = target;
+    param.targetRoot = target.root;
+    g_copyState.store(kCopyStarting);
+    slot.Start([param = std::move(param), token = NewRunToken()](const WorkerTicket& ticket) {
+        RunInstallWith(param, &ticket, token);
+    });
+    return true;
+}
+
+bool StartInstall(std::vector<InstallEntry> list, std::string_view sourceRoot, std::string_view targetRoot) {
     // A bare "E:" (the drive selection's form) names the drive's root here, so that the old
     // records are removed before the copy and the new ones written after it.
-    param.targetRoot = DriveRootForm(targetRoot.substr(0, 260));
-    g_stopRequested.store(false);
-    g_copyState.store(kCopyStarting);
-    slot.Start([param = std::move(param)](const WorkerTicket& ticket) { RunInstallWith(param, &ticket); });
-    return true;
+    Medium target = DescribeMedium(targetRoot);
+    if (target.Empty())
+        target.root = DriveRootForm(targetRoot.substr(0, 260)); // gone already: every file fails
+    return StartInstall(std::move(list), sourceRoot, target);
 }
 
 platform::CopyReply ProgressCopyCallback(uint64_t total, uint64_t transferred) {
@@ -391,7 +478,7 @@ void CopyFileTimes(std::string_view target, const platform::FileInfo& source) {
 int StopAllWorkers() {
     WorkerSlot& copy = InstallWorkerSlot();
     if (copy.IsRegistered()) {
-        g_stopRequested.store(true); // seen by the progress routine and between files
+        CurrentRunToken()->store(true); // seen by the progress routine and between files
         if (!copy.WaitFor(kCopyStopWaitMs)) {
             app::LogBoth("[StopAllWorkers] copy worker did not end in %d ms; left to finish alone",
                          kCopyStopWaitMs);
@@ -416,7 +503,11 @@ bool StoppedByQuit() {
     return g_stoppedByQuit.load();
 }
 bool CopyStopRequested() {
-    return g_stopRequested.load();
+    return CurrentRunToken()->load();
+}
+
+int InstallWorkersRunning() {
+    return g_running.load();
 }
 
 WorkerSlot& InstallWorkerSlot() {

@@ -3,6 +3,8 @@
 // checked by size, its times carried over; the medium's version records written last, and only
 // when every file of the list is on the medium and checked good. Small files are flushed in
 // batches and each is reported (in list order) only once its flush succeeded.
+#include "media/MediaOutcomes.h"
+#include "media/Medium.h"
 #include "media/WorkerSlot.h"
 #include "platform/Files.h"
 
@@ -37,23 +39,20 @@ struct InstallEntry {
 struct InstallParam {
     std::vector<InstallEntry> list;
     std::string sourceRoot; // the download folder + "\\" + vehicle folder
-    std::string targetRoot; // the install drive: "E:\\" (a bare "E:" is taken as "E:\\")
+    std::string targetRoot; // the medium's root: "E:\\" (a bare "E:" is taken as "E:\\")
+    Medium medium;          // the medium chosen for the run (empty when only a root was given)
 };
 
-struct InstallOutcome {
-    int listed = 0;
-    int good = 0;           // files copied and checked
-    bool stopped = false;   // quitting or StopAllWorkers
-    bool driveGone = false; // the install drive vanished
-    bool recordsWritten = false;
-};
-
-// The copy itself on the caller's thread (the worker and the command-line tool use it). Reports
-// events and posts the controller states as the worker does.
+// The copy itself on the caller's thread (the command-line tool and the benchmarks use it). Reports
+// events and hands its outcome as the worker does.
 InstallOutcome RunInstall(const InstallParam& param);
 
-// Starts InstallWorker; false when a previous copy is still running after 100 ms (two copies onto
-// one medium never run together).
+// Starts InstallWorker onto the medium; the worker hands an InstallOutcome to the outcome seam when
+// it ends. Each run has its own stop token: a run that StopAllWorkers gave up on stays stopped, and
+// never writes beside a later one. False when a previous copy is still running after 100 ms (two
+// copies onto one medium never run together).
+bool StartInstall(std::vector<InstallEntry> list, std::string_view sourceRoot, const Medium& target);
+// The same onto the volume now at targetRoot ("E:\\" or "E:").
 bool StartInstall(std::vector<InstallEntry> list, std::string_view sourceRoot, std::string_view targetRoot);
 
 // The progress routine of each file copy: stop when the program quits (or StopAllWorkers asks),
@@ -71,7 +70,8 @@ int StopAllWorkers();
 
 int CopyState();
 bool StoppedByQuit();
-bool CopyStopRequested(); // StopAllWorkers asked the running copy to stop
+bool CopyStopRequested();    // StopAllWorkers asked the current copy run to stop
+int InstallWorkersRunning(); // copy runs still going, abandoned ones included
 WorkerSlot& InstallWorkerSlot();
 
 } // namespace media

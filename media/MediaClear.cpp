@@ -1,6 +1,5 @@
 #include "media/MediaClear.h"
 
-#include "app/AppState.h"
 #include "app/DebugLog.h"
 #include "media/MediaSeams.h"
 #include "platform/Files.h"
@@ -77,14 +76,20 @@ int DeleteTreeAt(std::string_view path, int depth) {
     return 0;
 }
 
-void MediaClearWorker(const ClearRequest& request, const WorkerTicket& ticket) {
-    if (UI_IsQuitting() || request.root.empty())
+void MediaClearWorker(const Medium& medium, uint64_t neededBytes, const WorkerTicket& ticket) {
+    if (UI_IsQuitting() || medium.Empty())
         return;
-    const int result = ClearMedia(request);
+    ClearOutcome outcome;
+    if (!SameMedium(medium)) {
+        app::LogBoth("[MediaClearWorker] %s is not the medium chosen for this update; nothing deleted",
+                     medium.root.c_str());
+        outcome.result = kClearMediumChanged;
+    } else {
+        outcome.result = ClearMedia(ClearRequestFor(medium.root, neededBytes));
+    }
     if (!ticket.IsCurrent())
         return;
-    app::App().clearResult.store(result);
-    PostUpdateState(kStateClearEnd);
+    HandOutcome(outcome);
     CloseWaitPopup();
 }
 
@@ -95,6 +100,14 @@ std::set<std::string> UpdatePathsOnMedium(std::string_view root) {
     for (const char* name : kUpdatePathNames)
         paths.insert(std::string(root) + name);
     return paths;
+}
+
+ClearRequest ClearRequestFor(std::string_view root, uint64_t neededBytes) {
+    ClearRequest request;
+    request.root = std::string(root);
+    request.paths = UpdatePathsOnMedium(root);
+    request.neededBytes = neededBytes;
+    return request;
 }
 
 void DirectorySize(std::string_view path, uint64_t& total) {
@@ -143,16 +156,18 @@ int ClearMedia(const ClearRequest& request) {
     return kClearDone;
 }
 
-void StartMediaClear(const ClearRequest& request) {
+bool StartMediaClear(const Medium& medium, uint64_t neededBytes) {
     const int download = CurrentDownloadState();
     if (download != 0 && download != 3 && download != 4)
-        return;
+        return false;
     WorkerSlot& slot = MediaClearWorkerSlot();
     if (!slot.WaitFor(kPreviousRunWaitMs)) {
         app::LogBoth("[StartMediaClear] a clearing is still running; request ignored");
-        return;
+        return false;
     }
-    slot.Start([request](const WorkerTicket& ticket) { MediaClearWorker(request, ticket); });
+    slot.Start(
+        [medium, neededBytes](const WorkerTicket& ticket) { MediaClearWorker(medium, neededBytes, ticket); });
+    return true;
 }
 
 WorkerSlot& MediaClearWorkerSlot() {

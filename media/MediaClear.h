@@ -1,7 +1,9 @@
 #pragma once
 // Clearing the medium: deleting only the folders and the file an update consists of, when the
-// medium then has room for the new update. The outcome arrives through AppState::clearResult and
-// the controller state CURRENT_STATE_CLEAR_END.
+// medium then has room for the new update. The outcome arrives as a ClearOutcome through the
+// outcome seam (MediaSeams.h).
+#include "media/MediaOutcomes.h"
+#include "media/Medium.h"
 #include "media/WorkerSlot.h"
 
 #include <cstdint>
@@ -17,24 +19,24 @@ constexpr const char* kUpdatePathNames[] = {"DATA",         "NAVI",      "vr2_6"
 // root joined with each name (root "E:\\" → "E:\\DATA", …), sorted.
 std::set<std::string> UpdatePathsOnMedium(std::string_view root);
 
-// clearResult values.
-constexpr int kClearDone = 1;
-constexpr int kClearNoFreeSpaceInfo = 2;
-constexpr int kClearNotEnoughSpace = 3;
-
 struct ClearRequest {
     std::string root;            // "E:\\"
     std::set<std::string> paths; // what clearing deletes (m_setSDcardPathDel)
     uint64_t neededBytes = 0;    // the whole update's size
 };
 
+// The request for the medium at `root` as it is now: its update paths and the update's size.
+ClearRequest ClearRequestFor(std::string_view root, uint64_t neededBytes);
+
 // The clearing itself, on the caller's thread: 1 cleared, 2 free space unknown, 3 not enough
 // room even after clearing (nothing is deleted then).
 int ClearMedia(const ClearRequest& request);
 
-// Starts MediaClearWorker unless a download is running or being stopped; a clearing that is still
-// running is never doubled.
-void StartMediaClear(const ClearRequest& request);
+// Starts MediaClearWorker on the medium unless a download is running or being stopped; a clearing
+// that is still running is never doubled. The set to delete is taken from the medium when the
+// worker starts, and nothing is deleted unless the volume at its root is still the one chosen.
+// False when nothing was started.
+bool StartMediaClear(const Medium& medium, uint64_t neededBytes);
 
 // Adds the sizes of the files under a path (the path itself when it is a file). Links are not
 // followed.

@@ -40,26 +40,17 @@ std::vector<InstallEntry> InstallListFromStore(const download::FileListStore& st
         const download::FileEntry* entry = store.At(i);
         if (!entry)
             continue;
-        list.push_back(
-            {std::string(entry->localPath, strnlen(entry->localPath, sizeof entry->localPath)), entry->size});
+        std::string relative(entry->localPath, strnlen(entry->localPath, sizeof entry->localPath));
+        // A listed record is written last by the records step, never copied ahead of the update.
+        if (IsRecordPath(relative))
+            continue;
+        list.push_back({std::move(relative), entry->size});
     }
     return list;
 }
 
-ClearRequest ClearRequestFromStore(std::string_view root, const download::FileListStore& store) {
-    ClearRequest request;
-    request.root = std::string(root);
-    request.paths = store.m_setSDcardPathDel;
-    request.neededBytes = store.TotalBytes();
-    return request;
-}
-
-void StartMediaClear(std::string_view root) {
-    StartMediaClear(ClearRequestFromStore(root, download::FileLists()));
-}
-
-bool StartInstall(std::string_view sourceRoot, std::string_view targetRoot) {
-    return StartInstall(InstallListFromStore(download::FileLists()), sourceRoot, targetRoot);
+bool StartInstall(std::string_view sourceRoot, const Medium& target) {
+    return StartInstall(InstallListFromStore(download::FileLists()), sourceRoot, target);
 }
 
 } // namespace media

@@ -18,13 +18,11 @@ namespace media {
 // them in the vehicle folder). Called once by the composition root.
 void ConnectDownloadEngine();
 
-// Every listed file: its relative path (the entry's local path) and size, in list order.
+// Every listed file but the records: its relative path (the entry's local path) and size, in list
+// order.
 std::vector<InstallEntry> InstallListFromStore(const download::FileListStore& store);
-// The delete set and the whole update's size of the store, for the medium at `root`.
-ClearRequest ClearRequestFromStore(std::string_view root, const download::FileListStore& store);
 
-// The design's forms: the store is the process's one file-list store.
-void StartMediaClear(std::string_view root);
-bool StartInstall(std::string_view sourceRoot, std::string_view targetRoot);
+// The process's one file-list store onto the medium.
+bool StartInstall(std::string_view sourceRoot, const Medium& target);
 
 } // namespace media

@@ -61,6 +61,19 @@ bool ParseMapVersion(const std::string& text, std::string& version) {
     return true;
 }
 
+// The map version file as text of the narrow code page (a byte-order mark dropped); false when it
+// cannot be read.
+bool ReadMapFile(std::string_view path, std::string& text) {
+    std::string bytes;
+    if (platform::ReadFileToString(path, bytes, kMapFileBytes) != platform::kOk)
+        return false;
+    if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        bytes.erase(0, 3);
+    text = platform::CutAtCharBoundary(
+        platform::ConvertCodePage(bytes, platform::kCodePageUtf8, platform::kCodePageAnsi), kMapTextBytes);
+    return true;
+}
+
 void SetMapVersion(std::string_view version) {
     app::AppState& s = app::App();
     std::lock_guard lock(s.mutex);
@@ -121,27 +134,34 @@ bool ReadFirmwareRecord(std::string_view swversionPath, std::string_view sdversi
 }
 
 bool ReadMapVersionFile(std::string_view path) {
-    std::string bytes;
-    if (platform::ReadFileToString(path, bytes, kMapFileBytes) != platform::kOk) {
-        SetMapVersion(kUnknownVersion);
-        return false;
-    }
-    if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        bytes.erase(0, 3);
-    const std::string text = platform::CutAtCharBoundary(
-        platform::ConvertCodePage(bytes, platform::kCodePageUtf8, platform::kCodePageAnsi), kMapTextBytes);
-    {
+    std::string text, version;
+    const bool read = ReadMapFile(path, text);
+    if (read) {
         app::AppState& s = app::App();
         std::lock_guard lock(s.mutex);
         s.mediaMapJson = platform::CutAtCharBoundary(text, kMapJsonFieldBytes);
     }
-    std::string version;
-    if (!ParseMapVersion(text, version)) {
-        SetMapVersion(kUnknownVersion);
-        return false;
-    }
-    SetMapVersion(version);
-    return true;
+    const bool parsed = read && ParseMapVersion(text, version);
+    SetMapVersion(parsed ? version : std::string(kUnknownVersion));
+    return parsed;
+}
+
+MediumRecords ReadMediumRecords(std::string_view root) {
+    MediumRecords r;
+    std::string base(root);
+    if (!base.empty() && base.back() == '\\')
+        base.pop_back();
+    std::string line;
+    if (ReadFirstLine(base + "\\swversion\\sdversion.info", line))
+        r.sdVersion = platform::CutAtCharBoundary(line, kVersionFieldBytes);
+    if (ReadFirstLine(base + "\\swversion\\swversion.info", line))
+        r.firmwareVersion = platform::CutAtCharBoundary(line, kVersionFieldBytes);
+    std::string text, version;
+    const bool parsed =
+        ReadMapFile(base + "\\NAVI\\ZQ\\DATA\\KOR\\map_version.set", text) && ParseMapVersion(text, version);
+    r.mapVersion =
+        platform::CutAtCharBoundary(parsed ? version : std::string(kUnknownVersion), kVersionFieldBytes);
+    return r;
 }
 
 bool MediaRecordReader::ReadMediaVersions() {

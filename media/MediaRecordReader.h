@@ -25,6 +25,16 @@ struct FirmwareFields {
 };
 FirmwareFields SplitFirmwareRecord(std::string_view line);
 
+// A medium's versions as its records say now, read from its root without touching AppState: the
+// card version (sdversion.info), the firmware version (swversion.info) and the map version
+// ("알 수 없음." when map_version.set is missing or unreadable). Empty texts for missing records.
+struct MediumRecords {
+    std::string sdVersion;
+    std::string firmwareVersion;
+    std::string mapVersion;
+};
+MediumRecords ReadMediumRecords(std::string_view root);
+
 // The main screen's reading operation with its two already-read marks. Other screens use a
 // throw-away reader.
 class MediaRecordReader {

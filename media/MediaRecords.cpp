@@ -5,6 +5,7 @@
 #include "platform/Format.h"
 #include "platform/Text.h"
 
+#include <cctype>
 #include <mutex>
 
 namespace media {
@@ -72,6 +73,15 @@ bool WriteMediaVersionRecords(std::string_view root, std::string_view firmwareVe
     platform::FlushFolder(folder);
     platform::FlushFolder(r);
     return true;
+}
+
+bool IsRecordPath(std::string_view relativePath) {
+    std::string path;
+    for (const char c : relativePath)
+        path += c == '/' ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!path.empty() && path.front() == '\\')
+        path.erase(0, 1);
+    return path == "swversion\\swversion.info" || path == "swversion\\sdversion.info";
 }
 
 } // namespace media

@@ -21,4 +21,9 @@ bool WriteMediaVersionRecords(std::string_view root, std::string_view firmwareVe
 // R with a trailing backslash, or empty when R is shorter than 3 characters.
 std::string RecordRoot(std::string_view root);
 
+// True when a listed relative path ("\\swversion\\swversion.info", any case, either separator)
+// names one of the records. Such a file is the program's to write: the download batch writes the
+// records over it, and the medium gets them last, after every other file.
+bool IsRecordPath(std::string_view relativePath);
+
 } // namespace media

@@ -9,7 +9,7 @@ namespace media {
 
 namespace {
 
-std::atomic<UpdateStatePoster> g_poster{nullptr};
+std::atomic<OutcomeSink> g_outcomeSink{nullptr};
 std::atomic<WaitPopupCloser> g_popupCloser{nullptr};
 std::atomic<DownloadStateQuery> g_downloadState{nullptr};
 std::atomic<DownloadWorkerStopper> g_downloadStopper{nullptr};
@@ -23,12 +23,12 @@ std::atomic<bool> g_debugOutput{true};
 
 } // namespace
 
-void SetUpdateStatePoster(UpdateStatePoster poster) {
-    g_poster.store(poster);
+void SetOutcomeSink(OutcomeSink sink) {
+    g_outcomeSink.store(sink);
 }
-void PostUpdateState(int state) {
-    if (UpdateStatePoster poster = g_poster.load())
-        poster(state);
+void HandOutcome(const MediaOutcome& outcome) {
+    if (OutcomeSink sink = g_outcomeSink.load())
+        sink(outcome);
 }
 
 void SetWaitPopupCloser(WaitPopupCloser closer) {

@@ -5,21 +5,18 @@
 //
 // Every seam is a plain function pointer held in an atomic, so a worker thread may call it while
 // the user-interface thread replaces it.
+#include "media/MediaOutcomes.h"
+
 #include <cstdint>
 #include <string>
 
 namespace media {
 
-// The controller's states that the media workers request (the controller's numbering).
-constexpr int kStateFormatEnd = 6;  // CURRENT_STATE_FORMAT_END
-constexpr int kStateCopyEnd = 8;    // CURRENT_STATE_COPY_END
-constexpr int kStateCopyFinish = 9; // CURRENT_STATE_COPY_FINISH
-constexpr int kStateClearEnd = 14;  // CURRENT_STATE_CLEAR_END
-
-// The controller's one-value pending-state slot (AsyncChangeCurrentUpdateState). Any thread.
-using UpdateStatePoster = void (*)(int state);
-void SetUpdateStatePoster(UpdateStatePoster poster);
-void PostUpdateState(int state);
+// Where a worker hands its outcome when it ends (the update controller's seam). A worker whose
+// run was abandoned hands nothing. Any thread; without a sink the outcome is dropped.
+using OutcomeSink = void (*)(const MediaOutcome& outcome);
+void SetOutcomeSink(OutcomeSink sink);
+void HandOutcome(const MediaOutcome& outcome);
 
 // Closes the wait popup that the controller opened before a format or a clearing. Any thread.
 using WaitPopupCloser = void (*)();

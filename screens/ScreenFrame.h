@@ -9,7 +9,14 @@ namespace screens {
 
 // Which title band and body picture a screen uses (app::CommonSkin's slots).
 enum class TitleBand { Start = 0, Update = 1, Finish = 2 }; // Start: also the vehicle selection
-enum class Body { Start = 0, Selection = 1, Update = 2, FinishCopied = 3, FinishPcOnly = 4 };
+enum class Body {
+    Start = 0,
+    Selection = 1,
+    Update = 2,
+    FinishCopied = 3,
+    FinishPcOnly = 4,
+    FinishFailed = 5
+};
 
 // Top band (57) at y 0, the title band at 28, the body at 162, the bottom band (11) at 543.
 void DrawScreenFrame(XDC& dc, TitleBand title, Body body);

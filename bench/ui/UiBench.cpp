@@ -6,6 +6,7 @@
 // Run by bench/ui/run.sh, which lays out the program folder, the reference server (throttled),
 // the declared medium and the settings; alone it needs SDL_VIDEODRIVER=dummy and that setup.
 #include "app/AppState.h"
+#include "app/UpdateOutcome.h"
 #include "app/Shell.h"
 #include "app/root/CTrovaCNS_App.h"
 #include "app/root/Wiring.h"
@@ -108,7 +109,7 @@ int main() {
     application.Run();
     const platform::UiTickGaps gaps = platform::UiTickGapStats();
     application.ExitInstance();
-    const bool copied = app::App().copyFinished.load() != 0;
+    const bool copied = app::LastUpdateOutcome().kind == app::OutcomeKind::kCopied;
     if (!g_pilot.finished || g_pilot.timedOut || !copied) {
         std::fprintf(stderr, "bench_ui: the update did not finish (pressed %d, copied %d, timed out %d)\n",
                      g_pilot.pressedUpdate, copied, g_pilot.timedOut);

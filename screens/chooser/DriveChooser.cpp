@@ -5,6 +5,7 @@
 
 #include "app/AppState.h"
 #include "media/DriveChecks.h"
+#include "media/MediaPaths.h"
 #include "screens/ScreenNavigation.h"
 #include "screens/chooser/UI_SPLASH.h"
 #include "uikit/draw/ScreenBuffer.h"
@@ -77,9 +78,11 @@ void RunInstallDriveCheck() {
         return;
     }
     if (picked) {
+        // The install drive is the medium updated: its records are the ones read and compared.
         app::AppState& s = app::App();
         std::lock_guard lock(s.mutex);
         s.installDrive = chosen;
+        s.selectedDrive = media::DriveRootForm(chosen);
     }
     CloseDriveChooser();
 }

@@ -2,22 +2,112 @@
 
 namespace screens {
 
-std::string_view FinishHeadline(FinishKind kind, bool copyFinished) {
-    if (kind == FinishKind::PcOnly) {
-        return "다운로드가 완료되었습니다.";
+namespace {
+
+constexpr std::string_view kCheckAndRetry = "이동식 저장매체를 확인한 후 재시도 버튼을 눌러 주십시오.";
+
+std::string_view FailureLine(app::FailureReason reason) {
+    switch (reason) {
+    case app::FailureReason::kDownloadIncomplete:
+        return "받지 못한 파일이 있어 이동식 저장매체에 복사하지 않았습니다.";
+    case app::FailureReason::kCopyIncomplete:
+        return "이동식 저장매체에 복사하지 못한 파일이 있습니다.";
+    case app::FailureReason::kFormatFailed:
+        return "FAT32 포맷을 하는 데 실패하였습니다.";
+    case app::FailureReason::kMediumTooSmall:
+        return "업데이트 할 이동식 저장매체의 용량이 부족합니다.";
+    case app::FailureReason::kMediumUnreadable:
+        return "업데이트 할 이동식 저장매체를 읽는데 실패했습니다.";
+    case app::FailureReason::kMediumChanged:
+        return "업데이트를 시작한 이동식 저장매체가 아닙니다.";
+    case app::FailureReason::kDownloadFolderOnMedium:
+        return "다운로드 폴더가 업데이트할 이동식 저장매체에 있습니다.";
+    case app::FailureReason::kLatestUnavailable:
+        return "서버에서 최신 버전 정보를 받지 못했습니다.";
+    case app::FailureReason::kNone:
+        break;
     }
-    return copyFinished ? "업데이트가 완료되었습니다." : "업데이트에 실패하였습니다.";
+    return "이동식 저장매체를 정리 후 다시 진행해 주십시오.";
 }
 
-std::vector<std::string_view> FinishExplanation(FinishKind kind, bool copyFinished) {
+std::string_view FailureAdvice(app::FailureReason reason) {
+    switch (reason) {
+    case app::FailureReason::kDownloadIncomplete:
+        return "재시도 버튼을 누르면 받지 못한 파일만 다시 받습니다.";
+    case app::FailureReason::kMediumTooSmall:
+        return "용량이 충분한 이동식 저장매체를 연결한 후 재시도 버튼을 눌러 주십시오.";
+    case app::FailureReason::kDownloadFolderOnMedium:
+        return "다운로드 폴더를 다른 드라이브로 변경한 후 다시 시도해 주십시오.";
+    case app::FailureReason::kLatestUnavailable:
+        return "잠시 후에 재시도 버튼을 눌러 주십시오.";
+    case app::FailureReason::kNone:
+        return {};
+    default:
+        return kCheckAndRetry;
+    }
+}
+
+// "\\NAVI\\a.dat" → "NAVI/a.dat": the skin's font draws a backslash as a won sign.
+std::string DisplayPath(const std::string& relative) {
+    std::string out = relative;
+    for (char& c : out)
+        c = c == '\\' ? '/' : c;
+    if (!out.empty() && out.front() == '/')
+        out.erase(0, 1);
+    return out;
+}
+
+} // namespace
+
+FinishKind FinishKindOf(const app::UpdateOutcome& outcome, bool driveSelected) {
+    switch (outcome.kind) {
+    case app::OutcomeKind::kCopied:
+        return FinishKind::CopiedToMedium;
+    case app::OutcomeKind::kDownloadedOnly:
+        return FinishKind::PcOnly;
+    case app::OutcomeKind::kFailed:
+        return FinishKind::Failed;
+    case app::OutcomeKind::kNone:
+        break;
+    }
+    return driveSelected ? FinishKind::Failed : FinishKind::PcOnly;
+}
+
+std::string_view FinishHeadline(FinishKind kind) {
+    switch (kind) {
+    case FinishKind::CopiedToMedium:
+        return "업데이트가 완료되었습니다.";
+    case FinishKind::PcOnly:
+        return "다운로드가 완료되었습니다.";
+    case FinishKind::Failed:
+        break;
+    }
+    return "업데이트에 실패하였습니다.";
+}
+
+std::vector<std::string_view> FinishExplanation(FinishKind kind, app::FailureReason reason) {
     if (kind == FinishKind::PcOnly) {
         return {"이동식 저장매체가 인식되지 않아 PC에 다운로드만 진행되었습니다.",
                 "이동식 저장매체에 복사를 원하시면 PC에 인식 후", "업데이트를 진행하여 주시기 바랍니다."};
     }
-    if (copyFinished) {
+    if (kind == FinishKind::CopiedToMedium) {
         return {"이동식 저장매체를 차량의 내비게이션에 삽입하여", "시스템 업데이트를 진행해 주십시오."};
     }
-    return {"이동식 저장매체를 정리 후 다시 진행해 주십시오."};
+    std::vector<std::string_view> lines = {FailureLine(reason)};
+    if (const std::string_view advice = FailureAdvice(reason); !advice.empty())
+        lines.push_back(advice);
+    return lines;
+}
+
+std::vector<std::string> FailedFileLines(const std::vector<std::string>& files, size_t shown) {
+    if (files.empty())
+        return {};
+    std::vector<std::string> lines = {"실패한 파일: " + std::to_string(files.size()) + "개"};
+    for (size_t i = 0; i < files.size() && i < shown; ++i)
+        lines.push_back(DisplayPath(files[i]));
+    if (files.size() > shown)
+        lines.back() += "  외 " + std::to_string(files.size() - shown) + "개";
+    return lines;
 }
 
 } // namespace screens

@@ -1,8 +1,11 @@
 #pragma once
-// The finish screen: what came of the run (copied onto the medium, or downloaded to the PC only,
-// fixed when the screen is created), the vehicle and the versions it now has, and the ways out:
-// home, minimise, exit with the success report.
+// The finish screen: what came of the run (copied onto the medium, downloaded to the PC only, or
+// failed, fixed when the screen is created from the run's outcome), the vehicle and the versions,
+// and the ways out: home, minimise, exit with the result report the outcome calls for, and after a
+// failure a retry on the same vehicle and medium.
 #include <string>
+
+#include "app/UpdateOutcome.h"
 
 #include "media/MediaWatch.h"
 #include "screens/finish/FinishTexts.h"
@@ -12,14 +15,16 @@
 class UI_FINI : public DLG_BASE {
   public:
     static constexpr int kViewId = 115;
-    static constexpr int kHomeId = 1003, kMinimiseId = 1001, kExitId = 1002;
+    static constexpr int kHomeId = 1003, kMinimiseId = 1001, kExitId = 1002, kRetryId = 1004;
 
     UI_FINI();
 
     screens::FinishKind Kind() const { return m_kind; }
     const std::string& ModelName() const { return m_modelName; }
     const std::string& SubmodelName() const { return m_submodelName; }
+    const app::UpdateOutcome& Outcome() const { return m_outcome; }
     UICC& TitleBar() { return m_titleBar; }
+    UICC& Actions() { return m_actions; }
 
     int OnShow() override;
     void OnHide() override;
@@ -33,11 +38,14 @@ class UI_FINI : public DLG_BASE {
 
   private:
     void DrawTexts(XDC& dc);
+    void DrawFailedFiles(XDC& dc, int top);
     void DrawDetails(XDC& dc);
 
+    app::UpdateOutcome m_outcome;
     screens::FinishKind m_kind;
     std::string m_modelName;
     std::string m_submodelName;
     UICC m_titleBar;
+    UICC m_actions; // the retry after a failure
     media::MediaWatch m_watch;
 };

@@ -80,7 +80,6 @@ DLG_CAR_INFO::DLG_CAR_INFO(std::optional<workflow::UpdateServices> services)
       m_controller(MakeHooks(), services ? std::move(*services) : workflow::DefaultUpdateServices()),
       m_watch(CountRemovableDrives()) {
     m_keepAwake.emplace();
-    app::App().copyFinished.store(0);
     g_current = this;
     workflow::SetCurrentUpdateController(&m_controller);
 
@@ -107,8 +106,8 @@ DLG_CAR_INFO::~DLG_CAR_INFO() {
 int DLG_CAR_INFO::OnShow() {
     DLG_BASE::OnShow();
     BuildControls();
+    m_controller.PrepareUpdate(); // takes the medium the box is about
     RebuildFormatBox();
-    m_controller.PrepareUpdate();
     Invalidate();
     return 1;
 }
@@ -137,7 +136,10 @@ void DLG_CAR_INFO::BuildControls() {
 
 void DLG_CAR_INFO::RebuildFormatBox() {
     m_rebuildFormatBox = false;
-    const bool drive = workflow::UpdateController::DriveSelected();
+    const bool drive = m_controller.HasMedium();
+    // Once the run has started its choice stands: a change of drives shows it, never changes it.
+    const bool ready = m_controller.GetCurrentUpdateState() == workflow::CURRENT_STATE_READY;
+    const bool chosen = ready ? drive : m_controller.FormatChosen();
     for (const int id : {kFormatOnId, kFormatOffId}) {
         const int box = m_buttons.FindById(id);
         const int x = drive ? kBoxXWithDrive : kBoxXWithout;
@@ -145,15 +147,15 @@ void DLG_CAR_INFO::RebuildFormatBox() {
         m_buttons.SetLabel(box, drive ? "포맷(권장사항)" : "포맷 불가능");
         m_buttons.SetTextColour(box, -1, m_dimCheckText ? kBoxTextDimmed : kBoxText);
     }
-    SetVisible(kFormatOnId, drive);
-    SetVisible(kFormatOffId, !drive);
-    m_controller.SetFormatChosen(drive);
+    SetVisible(kFormatOnId, drive && chosen);
+    SetVisible(kFormatOffId, !(drive && chosen));
+    if (ready)
+        m_controller.SetFormatChosen(drive);
     Invalidate();
 }
 
 void DLG_CAR_INFO::ToggleFormat() {
-    if (m_controller.GetCurrentUpdateState() != workflow::CURRENT_STATE_READY ||
-        !workflow::UpdateController::DriveSelected())
+    if (m_controller.GetCurrentUpdateState() != workflow::CURRENT_STATE_READY || !m_controller.HasMedium())
         return;
     const bool chosen = !m_controller.FormatChosen();
     SetVisible(kFormatOnId, chosen);
@@ -301,9 +303,12 @@ int DLG_CAR_INFO::OnEvent(int widgetId, int event, void* /*param*/) {
     case kMinimiseId:
         UI_Host().Minimise();
         break;
-    case kCloseId:
-        ExitWithReport(0, kUserCancelled);
+    case kCloseId: {
+        // A run that failed says why; any other unfinished run was cancelled.
+        const app::UpdateOutcome outcome = app::LastUpdateOutcome();
+        ExitWithReport(0, outcome.Failed() ? app::ResultReportFor(outcome).message.c_str() : kUserCancelled);
         break;
+    }
     case kFolderId:
         app::ChooseDownloadFolder();
         m_folder = VehicleFolder();
@@ -332,8 +337,10 @@ void DLG_CAR_INFO::OnMainButton() {
 void DLG_CAR_INFO::OnTick() {
     if (m_left)
         return;
-    if (m_watch.Tick().changed)
+    if (m_watch.Tick().changed) {
+        m_controller.OnDrivesChanged();
         m_rebuildFormatBox = true;
+    }
     if (m_rebuildFormatBox)
         RebuildFormatBox();
     m_controller.OnTick();

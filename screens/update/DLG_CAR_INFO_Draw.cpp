@@ -111,8 +111,7 @@ std::string NoteLine(const workflow::ProgressView& v) {
 std::string StatusLine(const workflow::ProgressView& v, int percent) {
     switch (v.state) {
     case workflow::CURRENT_STATE_READY:
-        return workflow::UpdateController::DriveSelected() ? "업데이트를 시작해주세요."
-                                                           : "다운로드를 시작해주세요.";
+        return v.hasMedium ? "업데이트를 시작해주세요." : "다운로드를 시작해주세요.";
     case workflow::CURRENT_STATE_DOWNLOAD_PAUSE:
         return Format("다운로드 일시중지 (%d%%)", percent);
     case workflow::CURRENT_STATE_DOWNLOAD_END:

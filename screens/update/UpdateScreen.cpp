@@ -2,6 +2,7 @@
 
 #include "app/Settings.h"
 #include "media/MediaSeams.h"
+#include "media/Medium.h"
 #include "platform/Ui.h"
 #include "screens/ScreenNavigation.h"
 #include "screens/update/DLG_CAR_INFO.h"
@@ -23,6 +24,11 @@ void PrepareAgain() {
         screen->Controller().PrepareUpdate();
 }
 
+bool OnMediumToUpdate(const std::string& folder) {
+    DLG_CAR_INFO* screen = CurrentUpdateScreen();
+    return screen != nullptr && media::MediumHoldsPath(screen->Controller().Medium(), folder);
+}
+
 } // namespace
 
 void OpenUpdateScreen() {
@@ -38,6 +44,7 @@ void RegisterUpdateScreen() {
     workflow::InstallControllerSeams();
     media::SetWaitPopupCloser(&CloseWaitPopupFromWorker);
     app::SettingsUiHooks().prepareUpdate = PrepareAgain;
+    app::SettingsUiHooks().onMediumToUpdate = OnMediumToUpdate;
 }
 
 } // namespace screens

@@ -110,6 +110,32 @@ TEST(Settings, KeptIdentifierAndUnwritableStore) {
     EXPECT_EQ(App().settings.scheme, "https");
 }
 
+// A folder on the medium being updated would be destroyed with the old update: it is refused.
+TEST(Settings, AFolderOnTheMediumToUpdateIsRefused) {
+    TestFolders folders;
+    ResetSettings();
+    app::LoadSettings();
+    const std::string current = App().settings.downloadPath;
+    std::string told, asked;
+    app::SettingsUiHooks().pickFolder = [](const std::string&, const std::string&, std::string& chosen) {
+        chosen = "/";
+        return true;
+    };
+    app::SettingsUiHooks().showMessage = [&](const std::string& text, const std::string&) { told = text; };
+    app::SettingsUiHooks().onMediumToUpdate = [&](const std::string& folder) {
+        asked = folder;
+        return true;
+    };
+    EXPECT_EQ(app::ChooseDownloadFolder(), 0);
+    EXPECT_EQ(asked, "C:\\");
+    EXPECT_EQ(
+        told,
+        "업데이트할 이동식 저장매체에는 다운로드 위치를 지정할 수 없습니다.\n\n다운로드 위치를 다시 선택해 "
+        "주시기 바랍니다.");
+    EXPECT_EQ(App().settings.downloadPath, current);
+    app::SettingsUiHooks() = {};
+}
+
 TEST(Settings, ChoosingTheSameFolderWritesNothingButRefreshes) {
     TestFolders folders;
     ResetSettings();

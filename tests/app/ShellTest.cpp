@@ -108,6 +108,14 @@ TEST(Shell, WindowCloseRequestFromTimes) {
         EXPECT_EQ(r.message, c.code == 1 ? "I'm ok" : "The user canceled the download.");
         EXPECT_TRUE(r.ask);
     }
+    // A run that ended in a failure says so, whatever its times.
+    app::UpdateOutcome failed;
+    failed.kind = app::OutcomeKind::kFailed;
+    failed.reason = app::FailureReason::kFormatFailed;
+    const app::ExitRequest r =
+        app::CloseRequestFromTimes("2026-01-01 10:00:00", "2026-01-01 10:05:00", "t", failed);
+    EXPECT_EQ(r.resultCode, 0);
+    EXPECT_EQ(r.message, "Update failed: formatting the medium failed.");
 }
 
 TEST(PointerRouter, TapToleranceAndScreenChange) {

@@ -9,10 +9,8 @@ void ControllerTest::SetUp() {
     app::AppState& s = app::App();
     s.selectedDrive.clear();
     s.installDrive.clear();
-    s.formatResult.store(0);
-    s.clearResult.store(0);
-    s.copyFinished.store(0);
     s.settings.downloadPath = "D:\\Download";
+    app::ClearUpdateOutcome();
     MakeController();
 }
 
@@ -28,6 +26,8 @@ void ControllerTest::MakeController() {
     workflow::UpdateUiHooks ui;
     ui.popup = [r](const std::string& text, const std::string& title, workflow::PopupKind) {
         r->popups.push_back(title + "|" + text);
+        if (static_cast<int>(r->popups.size()) == r->quitAtPopup)
+            r->quitting = true; // the window closed during this popup
         if (r->popupAnswers.empty())
             return true;
         const bool answer = r->popupAnswers.front();
@@ -58,8 +58,24 @@ void ControllerTest::MakeController() {
     ui.endProgramUpToDate = [r] { ++r->upToDateEnds; };
 
     workflow::UpdateServices sv;
-    sv.prepareUpdate = [] { return 1; };
+    sv.prepareUpdate = [r] { return ++r->prepares, r->prepareResult; };
     sv.isMediumCurrent = [r] { return r->mediumCurrent; };
+    sv.chosenMedium = [r] {
+        media::Medium m;
+        m.root = app::App().selectedDrive;
+        if (m.Empty())
+            return m;
+        m.label = "NAVI";
+        m.totalBytes = r->mediumCapacity;
+        m.identity.device = r->mediumDevice;
+        m.identity.mountPoint = "/media/" + m.root.substr(0, 1);
+        return m;
+    };
+    sv.sameMedium = [r](const media::Medium&) { return r->sameMedium; };
+    sv.compareWithMedium = [r](const media::Medium& m) { r->compared.push_back(m.root); };
+    sv.incompleteFiles = [r] { return r->incomplete; };
+    sv.holdsDownloadFolder = [r](const media::Medium&) { return r->downloadFolderOnMedium; };
+    sv.quitting = [r] { return r->quitting; };
     sv.fetchFileLists = [r] {
         const int result = r->fetchResults.empty() ? 1 : r->fetchResults.front();
         if (r->fetchResults.size() > 1)
@@ -72,7 +88,7 @@ void ControllerTest::MakeController() {
         r->freeSpaceAsked.push_back(bytes);
         return r->diskHasRoom;
     };
-    sv.mediumHasRoom = [r](const std::string&, uint64_t) { return r->mediumHasRoom; };
+    sv.mediumHasRoom = [r](const media::Medium&, uint64_t) { return r->mediumHasRoom; };
     sv.startDownload = [r] {
         ++r->downloadStarts;
         return r->downloadStartsOk;
@@ -80,10 +96,16 @@ void ControllerTest::MakeController() {
     sv.pauseDownload = [r] { ++r->pauses; };
     sv.stopDownload = [r] { ++r->stops; };
     sv.batchEnded = [] { return true; };
-    sv.startFormat = [r](const std::string& drive) { r->formats.push_back(drive); };
-    sv.startClear = [r](const std::string& root) { r->clears.push_back(root); };
-    sv.startInstall = [r](const std::string& source, const std::string& target) {
-        r->installs.push_back(source + "|" + target);
+    sv.startFormat = [r](const media::Medium& m) {
+        r->formats.push_back(m.root);
+        return true;
+    };
+    sv.startClear = [r](const media::Medium& m, uint64_t) {
+        r->clears.push_back(m.root);
+        return true;
+    };
+    sv.startInstall = [r](const std::string& source, const media::Medium& target) {
+        r->installs.push_back(source + "|" + target.root);
         return true;
     };
     sv.stopAllWorkers = [r] { ++r->workerStops; };
@@ -110,6 +132,21 @@ void ControllerTest::StartDownloading(int need) {
 void ControllerTest::Event(int event, uint64_t value, const char* text) {
     controller->OnDownloadProgress(event, static_cast<uint32_t>(value), static_cast<uint32_t>(value >> 32),
                                    text);
+}
+
+void ControllerTest::Outcome(const media::MediaOutcome& outcome) {
+    controller->OnMediaOutcome(outcome);
+    controller->OnTick();
+}
+
+media::InstallOutcome ControllerTest::Copy(int listed, int failed) {
+    media::InstallOutcome o;
+    o.listed = listed;
+    o.good = listed - failed;
+    for (int i = o.good; i < listed; ++i)
+        o.failed.push_back({"\\NAVI\\f" + std::to_string(i) + ".dat", media::CopyFailure::kCopyFailed});
+    o.recordsWritten = failed == 0;
+    return o;
 }
 
 void ControllerTest::ReportFile(const char* path, uint64_t size, uint64_t bytes, int result) {

@@ -5,6 +5,7 @@
 
 #include "workflow/controller/UpdateController.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,16 @@ struct Recorder {
     std::vector<std::string> installs; // "source|target"
     bool mediumCurrent = false;
     uint64_t tick = 0;
+    // The medium: the selected drive, described with this device number; still there while same.
+    uint64_t mediumDevice = 1;
+    uint64_t mediumCapacity = 16ull << 30;
+    bool sameMedium = true;
+    bool downloadFolderOnMedium = false;
+    std::vector<std::string> compared; // the roots whose records were read
+    std::vector<std::string> incomplete;
+    bool quitting = false;
+    int quitAtPopup = 0; // the program ends while this popup (1 = the first) is up; 0: never
+    int prepareResult = 1, prepares = 0;
 };
 
 class ControllerTest : public ::testing::Test {
@@ -51,6 +62,10 @@ class ControllerTest : public ::testing::Test {
     // The batch's reports for one file (total, bytes, done).
     void ReportFile(const char* path, uint64_t size, uint64_t bytes, int result = 0);
     void Event(int event, uint64_t value = 0, const char* text = nullptr);
+    // A worker's outcome, handled at the next tick.
+    void Outcome(const media::MediaOutcome& outcome);
+    // A copy of `listed` files of which the last `failed` did not reach the medium.
+    static media::InstallOutcome Copy(int listed, int failed);
 
     Recorder rec;
     std::unique_ptr<workflow::UpdateController> controller;

@@ -12,6 +12,9 @@ namespace {
 using namespace workflow;
 using V = std::vector<int>;
 
+const std::string kRetryQuestion = "다운로드 실패|다운로드에 실패한 파일이 존재합니다. \n해당 파일에 대하여 "
+                                   "다시 다운로드를 진행하시겠습니까?";
+
 TEST_F(ControllerTest, AllFilesPresentGoesStraightToTheMediumPhase) {
     SelectDrive("E:\\");
     rec.totals = {300, 3, 0, 300, 3, 0};
@@ -24,9 +27,10 @@ TEST_F(ControllerTest, AllFilesPresentGoesStraightToTheMediumPhase) {
     EXPECT_FALSE(rec.closeEnabled);
     EXPECT_FALSE(rec.homeVisible);
     EXPECT_FALSE(rec.setupEnabled);
-    EXPECT_EQ(
-        rec.popups.front(),
-        "이동식 저장매체 포맷|이동식 저장매체에 저장된 데이터가 모두 삭제됩니다.\n\n계속 진행하시겠습니까?");
+    EXPECT_EQ(rec.popups,
+              std::vector<std::string>{"이동식 저장매체 포맷|포맷할 이동식 저장매체: E:\\ [NAVI] 16.00 "
+                                       "GB\n\n이동식 저장매체에 저장된 데이터가 모두 삭제됩니다.\n\n계속 "
+                                       "진행하시겠습니까?"}); // asked once, naming the medium
 }
 
 TEST_F(ControllerTest, DecliningTheFormatKeepsTheScreenReady) {
@@ -140,35 +144,23 @@ TEST_F(ControllerTest, CrcFailureWithRetryDeletesTheFileAndFetchesTheListsAgain)
     EXPECT_EQ(rec.fetchCalls, 2);
 }
 
-TEST_F(ControllerTest, DecliningTheRetryGoesOnToTheMedium) {
-    SelectDrive("E:\\");
-    controller->SetFormatChosen(false);
-    StartDownloading(1);
-    ReportFile("D:\\Download\\CAR\\a.bin", 100, 100, download::DL_ERR_SIZE);
-    Event(download::DL_EVT_BATCH_DONE);
-    rec.popupAnswers = {false};
-    controller->OnTick();
-    EXPECT_TRUE(rec.deleted.empty());
-    EXPECT_EQ(controller->GetCurrentUpdateState(), CURRENT_STATE_CLEAR_START);
-    EXPECT_EQ(rec.clears, std::vector<std::string>{"E:\\"});
-}
-
-TEST_F(ControllerTest, FormatFailureDeselectsTheDriveAndShowsTheFinishScreen) {
+// The medium stays selected: the finish screen shows the failure and offers the retry.
+TEST_F(ControllerTest, FormatFailureKeepsTheMediumAndEndsOnAFailedFinish) {
     SelectDrive("E:\\");
     StartDownloading(1);
     Event(download::DL_EVT_BATCH_DONE);
     controller->OnTick();
     ASSERT_EQ(controller->GetCurrentUpdateState(), CURRENT_STATE_FORMAT_START);
-    app::App().formatResult.store(0);
-    controller->AsyncChangeCurrentUpdateState(6);
-    controller->OnTick();
+    Outcome(media::FormatOutcome{false, false});
     EXPECT_EQ(rec.popups.back(),
               "포맷|FAT32 포맷을 하는 데 실패하였습니다. \n이동식 저장매체를 확인해 주세요.");
-    EXPECT_TRUE(app::App().selectedDrive.empty());
+    EXPECT_EQ(app::App().selectedDrive, "E:\\");
     EXPECT_EQ(controller->GetCurrentUpdateState(), CURRENT_STATE_DOWNLOAD_END);
     EXPECT_EQ(rec.finishShown, 1);
     EXPECT_TRUE(rec.installs.empty());
     EXPECT_TRUE(rec.closeEnabled);
+    EXPECT_EQ(app::LastUpdateOutcome().reason, app::FailureReason::kFormatFailed);
+    EXPECT_EQ(app::ResultReportFor(app::LastUpdateOutcome()).code, 0);
 }
 
 TEST_F(ControllerTest, FormatSuccessCopiesAndFinishes) {
@@ -176,9 +168,7 @@ TEST_F(ControllerTest, FormatSuccessCopiesAndFinishes) {
     StartDownloading(1);
     Event(download::DL_EVT_BATCH_DONE);
     controller->OnTick();
-    app::App().formatResult.store(1);
-    controller->AsyncChangeCurrentUpdateState(6);
-    controller->OnTick();
+    Outcome(media::FormatOutcome{true, false});
     EXPECT_EQ(controller->GetCurrentUpdateState(), CURRENT_STATE_COPY_START);
     EXPECT_EQ(rec.installs, std::vector<std::string>{"D:\\Download\\CAR|E:\\"});
     EXPECT_EQ(app::App().installDrive, "E:\\");
@@ -201,9 +191,7 @@ TEST_F(ControllerTest, ClearingFailuresKeepTheScreenWithRetry) {
         Event(download::DL_EVT_BATCH_DONE);
         controller->OnTick();
         ASSERT_EQ(controller->GetCurrentUpdateState(), CURRENT_STATE_CLEAR_START);
-        app::App().clearResult.store(c.result);
-        controller->AsyncChangeCurrentUpdateState(14);
-        controller->OnTick();
+        Outcome(media::ClearOutcome{c.result});
         EXPECT_EQ(rec.popups.back(), c.message);
         EXPECT_EQ(rec.mainText, "재시도");
         EXPECT_TRUE(rec.mainEnabled);
@@ -211,12 +199,12 @@ TEST_F(ControllerTest, ClearingFailuresKeepTheScreenWithRetry) {
         EXPECT_EQ(rec.finishShown, 0);
         EXPECT_TRUE(controller->View().busyPopup == false);
 
+        EXPECT_EQ(app::ResultReportFor(app::LastUpdateOutcome()).code, 0); // a close now tells why
+
         // The retry runs the medium phase again.
-        app::App().clearResult.store(1);
         controller->MainButtonClicked();
         EXPECT_EQ(rec.clears.size(), 2u);
-        controller->AsyncChangeCurrentUpdateState(14);
-        controller->OnTick();
+        Outcome(media::ClearOutcome{media::kClearDone});
         EXPECT_EQ(controller->GetCurrentUpdateState(), CURRENT_STATE_COPY_START);
     }
 }
@@ -236,12 +224,12 @@ TEST_F(ControllerTest, MediumTooSmallBeforeClearingEndsWithTheFinishScreen) {
 
 TEST_F(ControllerTest, PendingSlotKeepsOnlyTheLastValue) {
     SelectDrive("E:\\");
-    controller->AsyncChangeCurrentUpdateState(8);
-    controller->AsyncChangeCurrentUpdateState(9);
+    controller->PrepareUpdate();
+    controller->OnMediaOutcome(Copy(3, 0)); // posts 8, then 9
     EXPECT_EQ(controller->PendingState(), 9);
     controller->OnTick();
     EXPECT_EQ(controller->PendingState(), -1);
-    EXPECT_EQ(app::App().copyFinished.load(), 1);
+    EXPECT_EQ(app::LastUpdateOutcome().kind, app::OutcomeKind::kCopied);
     EXPECT_EQ(rec.states, V{9}); // onCopyEnd (8) never ran
     EXPECT_EQ(rec.popups.back(), "미레보|이동식 저장매체 복사 완료.");
     EXPECT_EQ(rec.finishShown, 1);
@@ -282,17 +270,17 @@ TEST_F(ControllerTest, CopyReportsCountBytesAndFiles) {
 
 TEST_F(ControllerTest, CallbacksReachOnlyTheRegisteredController) {
     DownloadProgressCallback(download::DL_EVT_TOTAL, 77, 0, "x");
-    PostUpdateStateToController(8);
+    HandOutcomeToController(Copy(1, 0));
     EXPECT_EQ(controller->View().fileTotal, 0u);
     EXPECT_EQ(controller->PendingState(), -1);
     SetCurrentUpdateController(controller.get());
     DownloadProgressCallback(download::DL_EVT_TOTAL, 77, 1, "x");
     CopyProgressCallback(media::CP_EVT_FILE_SIZE, 5, 0, "y");
-    PostUpdateStateToController(8);
+    HandOutcomeToController(media::FormatOutcome{true, false});
     SetCurrentUpdateController(nullptr);
     EXPECT_EQ(controller->View().fileTotal, (1ull << 32) + 77);
     EXPECT_EQ(controller->View().copyFileSize, 5u);
-    EXPECT_EQ(controller->PendingState(), 8);
+    EXPECT_EQ(controller->PendingState(), CURRENT_STATE_FORMAT_END);
 }
 
 TEST_F(ControllerTest, LeavingStopsTheBatchAndTheWorkers) {
@@ -300,6 +288,206 @@ TEST_F(ControllerTest, LeavingStopsTheBatchAndTheWorkers) {
     controller->StopWork();
     EXPECT_EQ(rec.stops, 1);
     EXPECT_EQ(rec.workerStops, 1);
+}
+
+// What the copy's outcome makes of the run: only a complete copy is a success.
+TEST_F(ControllerTest, TheCopyOutcomeDecidesSuccessOrFailure) {
+    media::InstallOutcome stopped = Copy(3, 2);
+    stopped.stopped = true;
+    const struct {
+        const char* what;
+        media::InstallOutcome copy;
+        app::OutcomeKind kind;
+        size_t failedFiles;
+        bool copyCompletePopup;
+    } cases[] = {
+        {"complete", Copy(3, 0), app::OutcomeKind::kCopied, 0, true},
+        {"one file failed", Copy(3, 1), app::OutcomeKind::kFailed, 1, false},
+        {"stopped", stopped, app::OutcomeKind::kFailed, 2, false},
+        {"nothing listed", Copy(0, 0), app::OutcomeKind::kCopied, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rec = Recorder{};
+        MakeController();
+        SelectDrive("E:\\");
+        controller->PrepareUpdate();
+        Outcome(c.copy);
+        const app::UpdateOutcome outcome = app::LastUpdateOutcome();
+        EXPECT_EQ(outcome.kind, c.kind);
+        EXPECT_EQ(outcome.failedFiles.size(), c.failedFiles);
+        EXPECT_EQ(rec.finishShown, 1);
+        EXPECT_EQ(!rec.popups.empty() && rec.popups.back() == "미레보|이동식 저장매체 복사 완료.",
+                  c.copyCompletePopup);
+        EXPECT_EQ(app::ResultReportFor(outcome).code, c.kind == app::OutcomeKind::kCopied ? 1 : 0);
+    }
+}
+
+// Declining the retry leaves the medium alone: nothing is formatted, cleared or copied while a
+// listed file is missing or bad (a bad CRC, a wrong size, a file the batch never got), and the run
+// ends naming them.
+TEST_F(ControllerTest, DecliningTheRetryLeavesTheMediumAlone) {
+    const struct {
+        const char* what;
+        bool format;
+        int result;
+        std::vector<std::string> incomplete;
+        std::vector<std::string> named;
+    } cases[] = {
+        {"bad CRC, clearing chosen", false, download::DL_ERR_CRC, {}, {"\\a.bin"}},
+        {"wrong size, format chosen", true, download::DL_ERR_SIZE, {}, {"\\a.bin"}},
+        {"and one never received", false, download::DL_ERR_CRC, {"\\b.bin"}, {"\\b.bin", "\\a.bin"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rec = Recorder{};
+        MakeController();
+        SelectDrive("E:\\");
+        controller->SetFormatChosen(c.format);
+        StartDownloading(3);
+        ReportFile("D:\\Download\\CAR\\a.bin", 100, 100, c.result);
+        rec.incomplete = c.incomplete;
+        Event(download::DL_EVT_BATCH_DONE);
+        rec.popupAnswers = {false}; // no retry
+        controller->OnTick();
+        EXPECT_EQ(rec.popups.back(), kRetryQuestion);
+        EXPECT_TRUE(rec.deleted.empty());
+        EXPECT_TRUE(rec.clears.empty());
+        EXPECT_TRUE(rec.formats.empty());
+        EXPECT_TRUE(rec.installs.empty());
+        EXPECT_EQ(rec.finishShown, 1);
+        const app::UpdateOutcome outcome = app::LastUpdateOutcome();
+        EXPECT_EQ(outcome.reason, app::FailureReason::kDownloadIncomplete);
+        EXPECT_EQ(outcome.failedFiles, c.named);
+        EXPECT_EQ(app::ResultReportFor(outcome).message,
+                  "Update failed: " + std::to_string(c.named.size()) +
+                      " of 3 files missing or bad after the download.");
+    }
+}
+
+// The format answer holds for one medium and the drives as they were; after a change it is asked
+// again, naming the medium, and No formats nothing.
+TEST_F(ControllerTest, AfterTheDrivesChangedTheFormatIsAskedAgain) {
+    for (const bool answer : {false, true}) {
+        SCOPED_TRACE(answer);
+        rec = Recorder{};
+        MakeController();
+        SelectDrive("E:\\");
+        StartDownloading(1);
+        ASSERT_EQ(rec.popups.size(), 1u);
+        controller->OnDrivesChanged(); // a second card plugged in during the download
+        Event(download::DL_EVT_BATCH_DONE);
+        rec.popupAnswers = {answer};
+        controller->OnTick();
+        ASSERT_EQ(rec.popups.size(), 2u);
+        EXPECT_EQ(rec.popups[1], rec.popups[0]);
+        EXPECT_EQ(rec.formats.size(), answer ? 1u : 0u);
+        EXPECT_EQ(controller->GetCurrentUpdateState(),
+                  answer ? CURRENT_STATE_FORMAT_START : CURRENT_STATE_DOWNLOAD_END);
+        EXPECT_EQ(rec.mainText, answer ? "" : "재시도");
+    }
+}
+
+// Before the run starts, a change of drives takes the medium the choice names now, and its
+// records are the ones compared; once the run has started its medium stays.
+TEST_F(ControllerTest, TheMediumIsTakenUntilTheRunStartsAndThenStays) {
+    SelectDrive("E:\\");
+    controller->PrepareUpdate();
+    SelectDrive("F:\\");
+    rec.mediumDevice = 2;
+    controller->OnDrivesChanged();
+    EXPECT_EQ(rec.compared, (std::vector<std::string>{"E:\\", "F:\\"}));
+    controller->SetFormatChosen(false);
+    StartDownloading(1);
+    SelectDrive("G:\\");
+    rec.mediumDevice = 3;
+    controller->OnDrivesChanged();
+    Event(download::DL_EVT_BATCH_DONE);
+    controller->OnTick();
+    EXPECT_EQ(rec.clears, std::vector<std::string>{"F:\\"});
+    EXPECT_EQ(rec.compared.back(), "F:\\");
+}
+
+// Preparing a medium that is not the chosen one any more, that holds the download folder or that
+// cannot hold the update destroys nothing.
+TEST_F(ControllerTest, AMediumThatCannotBePreparedIsLeftAlone) {
+    const struct {
+        const char* what;
+        bool format, changed, holdsFolder;
+        uint64_t capacity;
+        const char* popup;
+        app::FailureReason reason;
+        int finish;
+    } cases[] = {
+        {"swapped before the format", true, true, false, 16ull << 30,
+         "미레보|업데이트를 시작한 이동식 저장매체가 아닙니다.\n\n이동식 저장매체를 확인한 후 다시 시도해 "
+         "주십시오.",
+         app::FailureReason::kMediumChanged, 1},
+        {"swapped before the clearing", false, true, false, 16ull << 30,
+         "미레보|업데이트를 시작한 이동식 저장매체가 아닙니다.\n\n이동식 저장매체를 확인한 후 다시 시도해 "
+         "주십시오.",
+         app::FailureReason::kMediumChanged, 1},
+        {"too small to format", true, false, false, 50,
+         "|업데이트 할 이동식 저장매체의 남은 용량이 부족합니다.", app::FailureReason::kMediumTooSmall, 1},
+        {"holds the download folder", false, false, true, 16ull << 30,
+         "미레보|다운로드 폴더가 업데이트할 이동식 저장매체에 있습니다.\n\n다운로드 폴더를 다른 드라이브로 "
+         "변경한 후 "
+         "다시 시도해 주십시오.",
+         app::FailureReason::kDownloadFolderOnMedium, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rec = Recorder{};
+        MakeController();
+        SelectDrive("E:\\");
+        rec.mediumCapacity = c.capacity;
+        controller->SetFormatChosen(c.format);
+        StartDownloading(1);
+        rec.sameMedium = !c.changed;
+        rec.downloadFolderOnMedium = c.holdsFolder;
+        Event(download::DL_EVT_BATCH_DONE);
+        controller->OnTick();
+        EXPECT_TRUE(rec.formats.empty());
+        EXPECT_TRUE(rec.clears.empty());
+        EXPECT_EQ(rec.popups.back(), c.popup);
+        EXPECT_EQ(app::LastUpdateOutcome().reason, c.reason);
+        EXPECT_EQ(rec.finishShown, c.finish);
+    }
+}
+
+// The window closed while a box was up: the controller touches nothing more, whatever the box
+// answered (here the retry question, whose "No" would otherwise go on to the medium).
+TEST_F(ControllerTest, QuittingDuringAPopupEndsTheHandlerThere) {
+    SelectDrive("E:\\");
+    controller->SetFormatChosen(false);
+    StartDownloading(1);
+    ReportFile("D:\\Download\\CAR\\a.bin", 100, 100, download::DL_ERR_CRC);
+    Event(download::DL_EVT_BATCH_DONE);
+    rec.quitAtPopup = 1;
+    rec.popupAnswers = {false};
+    const std::vector<int> states = rec.states;
+    controller->OnTick();
+    EXPECT_EQ(rec.popups, std::vector<std::string>{kRetryQuestion});
+    EXPECT_EQ(rec.states, states);
+    EXPECT_TRUE(rec.clears.empty());
+    EXPECT_EQ(rec.finishShown, 0);
+    EXPECT_EQ(rec.fetchCalls, 1);
+}
+
+// The latest versions could not be had when the screen opened: the main button asks the server
+// again, and without them the run does not start.
+TEST_F(ControllerTest, WithoutTheLatestVersionsTheRunDoesNotStart) {
+    rec.prepareResult = 0;
+    EXPECT_EQ(controller->PrepareUpdate(), 0);
+    EXPECT_EQ(controller->MainButtonClicked(), 0);
+    EXPECT_EQ(rec.prepares, 2);
+    EXPECT_EQ(rec.fetchCalls, 0);
+    EXPECT_EQ(rec.popups.back(),
+              "Error|서버에서 최신 버전 정보를 받지 못했습니다.\n\n잠시 후에 다시 이용해 주세요.");
+    rec.prepareResult = 1;
+    StartDownloading(1);
+    EXPECT_EQ(rec.prepares, 3);
+    EXPECT_EQ(rec.downloadStarts, 1);
 }
 
 } // namespace

@@ -62,12 +62,29 @@ TEST_F(VersionRecordTest, ChangedMapRemovesOnlyMapFilesInsideTheFolder) {
     EXPECT_TRUE(Exists(dir.Path() + "/outside.bin"));
 }
 
+// An answer without an update, a firmware or a map version is no new version: the previous download
+// and its record stay (an empty answer used to look like new, empty versions and emptied the folder).
 TEST_F(VersionRecordTest, UnusableAnswerChangesNothing) {
     dltest::WriteFile(folder + "/keep.bin", "k");
-    in.latestAnswer = "[1,2]";
-    EXPECT_EQ(workflow::RefreshLocalVersionRecordWith(in), 0);
-    EXPECT_TRUE(Exists(folder + "/keep.bin"));
-    EXPECT_FALSE(Exists(dir.Path() + "/D/F_version.json"));
+    app::App().latest.updateId = "41";
+    app::App().latest.map = "m1";
+    const char* answers[] = {"[1,2]",
+                             "",
+                             "<html>502 Bad Gateway</html>",
+                             "{}",
+                             "{\"id\":7}",
+                             "{\"id\":7,\"map\":\"m2\"}",
+                             "{\"map\":\"m2\",\"firmware\":\"f2\"}",
+                             "{\"id\":7,\"map\":\"\",\"firmware\":\"f2\"}"};
+    for (const char* answer : answers) {
+        SCOPED_TRACE(answer);
+        in.latestAnswer = answer;
+        EXPECT_EQ(workflow::RefreshLocalVersionRecordWith(in), 0);
+        EXPECT_TRUE(Exists(folder + "/keep.bin"));
+        EXPECT_FALSE(Exists(dir.Path() + "/D/F_version.json"));
+        EXPECT_EQ(app::App().latest.updateId, "41");
+        EXPECT_EQ(app::App().latest.map, "m1");
+    }
 }
 
 TEST(UpToDate, Rules) {
@@ -107,6 +124,12 @@ TEST(SelfUpdate, CheckAsksOnlyForANewerMajorVersion) {
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(exited, 1);
     workflow::SetSelfUpdateHooks({});
+}
+
+// Without a display the question cannot be shown: that is a No, never a silent Yes.
+TEST(SelfUpdate, AQuestionThatCannotBeShownIsANo) {
+    workflow::SetSelfUpdateHooks({});
+    EXPECT_EQ(workflow::SelfUpdateCheckWith("{\"major_version\":23052402}", 23052401), -1);
 }
 
 TEST(SelfUpdate, OnlyHttpsAddressesAndHashes) {

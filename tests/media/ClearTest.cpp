@@ -4,6 +4,7 @@
 #include "app/AppState.h"
 #include "media/MediaClear.h"
 #include "media/MediaSeams.h"
+#include "media/Medium.h"
 
 using namespace mediatest;
 
@@ -115,22 +116,41 @@ TEST_F(ClearTest, LinksOnTheMediumAreRemovedNotFollowed) {
     EXPECT_EQ(ReadBytes(Tmp() / "home/user/precious.txt"), "keep me");
 }
 
-TEST_F(ClearTest, WorkerReportsTheResultAndTheClearEndState) {
+// The worker takes the set to delete from the medium it was handed, when it starts, and deletes
+// nothing on another volume that took the medium's letter meanwhile.
+TEST_F(ClearTest, WorkerClearsOnlyTheMediumItWasHandedAndHandsItsOutcome) {
     FillOldUpdate();
-    media::StartMediaClear(Request(1000));
-    ASSERT_TRUE(media::MediaClearWorkerSlot().WaitFor(10000));
-    EXPECT_EQ(app::App().clearResult.load(), media::kClearDone);
-    EXPECT_EQ(Seams().states, std::vector<int>{media::kStateClearEnd});
-    EXPECT_EQ(Seams().popupsClosed, 1);
-
-    media::StartMediaClear(Request(kCapacity * 2));
-    ASSERT_TRUE(media::MediaClearWorkerSlot().WaitFor(10000));
-    EXPECT_EQ(app::App().clearResult.load(), media::kClearNotEnoughSpace);
+    const media::Medium card = media::DescribeMedium("E:\\");
+    const fs::path other = Tmp() / "other";
+    WriteBytes(other / "NAVI/theirs.dat", "theirs");
+    const struct {
+        const char* what;
+        bool swapped;
+        uint64_t needed;
+        int result;
+    } cases[] = {
+        {"too little room", false, kCapacity * 2, media::kClearNotEnoughSpace},
+        {"another card at E:", true, 1000, media::kClearMediumChanged},
+        {"the card handed", false, 1000, media::kClearDone},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Seams().outcomes.clear();
+        Declare("E: " + (c.swapped ? other : m_card).string() + " removable NAVI 64M\n");
+        ASSERT_TRUE(media::StartMediaClear(card, c.needed));
+        ASSERT_TRUE(media::MediaClearWorkerSlot().WaitFor(10000));
+        const std::vector<media::ClearOutcome> outcomes = Seams().Outcomes<media::ClearOutcome>();
+        ASSERT_EQ(outcomes.size(), 1u);
+        EXPECT_EQ(outcomes[0].result, c.result);
+    }
+    EXPECT_EQ(ReadBytes(other / "NAVI/theirs.dat"), "theirs");
+    EXPECT_FALSE(fs::exists(m_card / "NAVI"));
+    EXPECT_EQ(ReadBytes(m_card / "MUSIC/song.mp3"), "song!");
+    EXPECT_EQ(Seams().popupsClosed, 3);
 
     Seams().downloadState = 1; // a download runs: no clearing
-    media::StartMediaClear(Request(1));
+    EXPECT_FALSE(media::StartMediaClear(card, 1));
     EXPECT_FALSE(media::MediaClearWorkerSlot().IsRegistered());
-    EXPECT_EQ(Seams().states.size(), 2u);
 }
 
 } // namespace

@@ -150,6 +150,19 @@ TEST_F(DriveScanTest, MainVariantPrefersTheDriveWithAFirmwareRecord) {
     EXPECT_EQ(Selected(), "F:\\");
 }
 
+// The drive picked in the chooser stays the one updated, even when another one has a record.
+TEST_F(DriveScanTest, MainVariantKeepsTheDriveTheUserChose) {
+    const std::string e = DeclareCard('E', "e");
+    WriteBytes(fs::path(e) / "swversion/swversion.info", "ALDER.1.2.3.4.STD");
+    DeclareCard('F', "f");
+    app::App().selectedDrive = "F:\\";
+    media::ThrowAwayDriveList list;
+    EXPECT_EQ(media::ScanRemovableDrivesForMain(list), 2);
+    EXPECT_EQ(list.CurrentDrive(), 1);
+    EXPECT_TRUE(media::SelectCurrentDrive(list));
+    EXPECT_EQ(Selected(), "F:\\");
+}
+
 TEST_F(DriveScanTest, MainVariantWithoutDrivesKeepsTheMediumTexts) {
     app::App().selectedDrive = "E:\\";
     app::App().mediaFirmwareVersion = "ALDER.1";

@@ -8,6 +8,7 @@
 #include "platform/Format.h"
 #include "platform/Process.h"
 #include "platform/Volumes.h"
+#include "uikit/util/UiClock.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -158,41 +159,60 @@ TEST_F(FormatImageTest, DeclaredFixedVolumeKeepsItsFiles) {
     EXPECT_EQ(ReadBytes(Tmp() / "fixed/data.txt"), "mine");
 }
 
-// The worker with the real backend on a declared card: result, state 6, popup closed.
-TEST_F(FormatImageTest, FormatWorkerReportsThroughAppStateAndTheController) {
+// The worker with the real backend on declared cards: the medium it was handed is formatted and
+// its outcome handed over; another volume now at that letter, or a fixed one, is never emptied.
+TEST_F(FormatImageTest, FormatWorkerFormatsOnlyTheMediumItWasHanded) {
     const fs::path card = DeclareCard('E', "card");
     WriteBytes(card / "NAVI/old.dat", "old");
-    app::App().selectedDrive = "E:\\";
-    media::StartFormat("E:");
-    ASSERT_TRUE(media::FormatWorkerSlot().WaitFor(10000));
-    EXPECT_EQ(app::App().formatResult.load(), 1);
-    EXPECT_EQ(Seams().states, std::vector<int>{media::kStateFormatEnd});
-    EXPECT_EQ(Seams().popupsClosed, 1);
-    EXPECT_TRUE(fs::is_empty(card));
-
-    // The install drive wins over the selection; a fixed volume fails.
     fs::create_directories(Tmp() / "fixed");
+    WriteBytes(Tmp() / "fixed/data.txt", "mine");
     Declare(ReadBytes(m_declared) + "G: " + (Tmp() / "fixed").string() + " fixed DATA\n");
-    app::App().installDrive = "G:";
-    media::StartFormat("E:");
-    ASSERT_TRUE(media::FormatWorkerSlot().WaitFor(10000));
-    EXPECT_EQ(app::App().formatResult.load(), 0);
-    EXPECT_EQ(Seams().states.size(), 2u);
+    const media::Medium first = media::DescribeMedium("E:\\");
+    ASSERT_FALSE(first.Empty());
+
+    // Another card takes E: before the format runs.
+    const fs::path other = Tmp() / "other";
+    WriteBytes(other / "photos/cat.jpg", "cat");
+    Declare("E: " + other.string() + " removable OTHER\nG: " + (Tmp() / "fixed").string() + " fixed DATA\n");
+    const struct {
+        const char* what;
+        media::Medium medium;
+        bool formatted, changed;
+    } cases[] = {
+        {"swapped card", first, false, true},
+        {"fixed volume", media::DescribeMedium("G:\\"), false, false},
+        {"the card now at E:", media::DescribeMedium("E:\\"), true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Seams().outcomes.clear();
+        ASSERT_TRUE(media::StartFormat(c.medium));
+        ASSERT_TRUE(media::FormatWorkerSlot().WaitFor(10000));
+        const std::vector<media::FormatOutcome> outcomes = Seams().Outcomes<media::FormatOutcome>();
+        ASSERT_EQ(outcomes.size(), 1u);
+        EXPECT_EQ(outcomes[0].formatted, c.formatted);
+        EXPECT_EQ(outcomes[0].mediumChanged, c.changed);
+    }
+    EXPECT_EQ(ReadBytes(card / "NAVI/old.dat"), "old");
+    EXPECT_EQ(ReadBytes(Tmp() / "fixed/data.txt"), "mine");
+    EXPECT_TRUE(fs::is_empty(other));
+    EXPECT_EQ(Seams().popupsClosed, 3);
 }
 
 TEST_F(FormatImageTest, FormatWaitsForTheDownloadAndForQuitting) {
     const fs::path card = DeclareCard('E', "card");
     WriteBytes(card / "keep.dat", "x");
-    app::App().selectedDrive = "E:\\";
+    const media::Medium medium = media::DescribeMedium("E:\\");
     for (int running : {1, 2}) {
         Seams().downloadState = running;
-        media::StartFormat("E:");
+        EXPECT_FALSE(media::StartFormat(medium));
         EXPECT_FALSE(media::FormatWorkerSlot().IsRegistered()) << running;
     }
     Seams().downloadState = 0;
-    media::StartFormat(""); // an empty request ends at once
+    UI_SetQuit(1); // a format asked for while the program ends does nothing
+    EXPECT_TRUE(media::StartFormat(medium));
     ASSERT_TRUE(media::FormatWorkerSlot().WaitFor(10000));
-    EXPECT_TRUE(Seams().states.empty());
+    EXPECT_TRUE(Seams().outcomes.empty());
     EXPECT_TRUE(fs::exists(card / "keep.dat"));
 }
 

@@ -74,11 +74,22 @@ class InstallTest : public MediaFixture {
         }
         return list;
     }
+    // The outcome the worker handed over (one per run).
     media::InstallOutcome Run(const std::vector<media::InstallEntry>& list,
                               const std::string& target = "E:\\") {
+        Seams().outcomes.clear();
         EXPECT_TRUE(media::StartInstall(list, m_source.string(), target));
         EXPECT_TRUE(media::InstallWorkerSlot().WaitFor(20000));
-        return {};
+        const std::vector<media::InstallOutcome> handed = Seams().Outcomes<media::InstallOutcome>();
+        EXPECT_EQ(handed.size(), 1u);
+        return handed.empty() ? media::InstallOutcome{} : handed.back();
+    }
+    // "path:why" of every file that is not on the medium.
+    static std::vector<std::string> Failed(const media::InstallOutcome& outcome) {
+        std::vector<std::string> out;
+        for (const media::FailedCopy& f : outcome.failed)
+            out.push_back(f.relativePath + ":" + std::to_string(static_cast<int>(f.why)));
+        return out;
     }
     bool HasRecords() const { return fs::exists(m_card / "swversion/swversion.info"); }
     void PutOldRecords() {
@@ -114,7 +125,7 @@ TEST_F(InstallTest, CopiesEveryFileAndWritesTheRecordsLast) {
                         fs::file_time_type::clock::now() - std::chrono::hours(24 * 400));
     SetEventHook(CheckNoRecordYet);
     media::SetCopyBytesReporter(RecordBytes);
-    Run(list);
+    const media::InstallOutcome outcome = Run(list);
 
     EXPECT_EQ(Seams().EventCodes(), (std::vector<int>{1, 3, 7, 4, 3, 7, 4, 3, 7, 4, 3, 7, 4, 2}));
     EXPECT_EQ(DoneValues(), (std::vector<uint32_t>{25, 2621440, kEmptyGood, 4}));
@@ -130,7 +141,9 @@ TEST_F(InstallTest, CopiesEveryFileAndWritesTheRecordsLast) {
     EXPECT_FALSE(g_recordSeenEarly.load()) << "the old records must go before the first file";
     EXPECT_EQ(ReadBytes(m_card / "swversion/swversion.info"), kFirmware);
     EXPECT_EQ(ReadBytes(m_card / "swversion/sdversion.info"), kFirmware);
-    EXPECT_EQ(Seams().states, (std::vector<int>{media::kStateCopyEnd, media::kStateCopyFinish}));
+    EXPECT_TRUE(outcome.Complete());
+    EXPECT_EQ(outcome.good, 4);
+    EXPECT_TRUE(outcome.failed.empty());
 
     std::lock_guard lock(g_bytesMutex);
     // The big file reports each block and its full size once, then goes quiet.
@@ -139,12 +152,13 @@ TEST_F(InstallTest, CopiesEveryFileAndWritesTheRecordsLast) {
     EXPECT_EQ(media::CopyState(), media::kCopyRunning);
 }
 
-TEST_F(InstallTest, AnEmptyListDeletesTheRecordsAndRequestsNothing) {
+// Nothing copied is no update: the medium keeps no records and the outcome is not complete.
+TEST_F(InstallTest, AnEmptyListDeletesTheRecordsAndIsNoCompleteUpdate) {
     PutOldRecords();
-    Run({});
+    const media::InstallOutcome outcome = Run({});
     EXPECT_FALSE(HasRecords());
     EXPECT_EQ(Seams().EventCodes(), std::vector<int>{2});
-    EXPECT_TRUE(Seams().states.empty());
+    EXPECT_FALSE(outcome.Complete());
 }
 
 TEST_F(InstallTest, ABareDriveRootIsTheDrivesRoot) {
@@ -161,12 +175,15 @@ TEST_F(InstallTest, FailedOrUnsafeFilesLeaveTheMediumWithoutRecords) {
     list.insert(list.begin() + 1, {"\\NAVI\\missing.dat", 3}); // the source is missing
     list.push_back({"\\..\\escape.dat", 1});                   // would leave the medium
     WriteBytes(Tmp() / "escape.dat", "x");
-    Run(list);
+    const media::InstallOutcome outcome = Run(list);
     EXPECT_EQ(DoneValues(), (std::vector<uint32_t>{4, 0, 0, 1, 0}));
     EXPECT_EQ(ReadBytes(m_card / "NAVI/c.dat"), "c"); // the worker goes on after a failure
     EXPECT_EQ(ReadBytes(Tmp() / "escape.dat"), "x");
     EXPECT_FALSE(HasRecords());
-    EXPECT_EQ(Seams().states, (std::vector<int>{media::kStateCopyEnd, media::kStateCopyFinish}));
+    EXPECT_FALSE(outcome.Complete());
+    EXPECT_EQ(outcome.good, 2);
+    EXPECT_EQ(Failed(outcome),
+              (std::vector<std::string>{"\\NAVI\\missing.dat:1", "\\NAVI\\b.dat:1", "\\..\\escape.dat:0"}));
 }
 
 void PullCardAfterFirstFile(const CopyEventRecord& e) {
@@ -178,7 +195,8 @@ void PullCardAfterFirstFile(const CopyEventRecord& e) {
 TEST_F(InstallTest, ACardPulledOutEndsTheCopyWithTheMessage) {
     PutOldRecords();
     SetEventHook(PullCardAfterFirstFile);
-    Run(Source({{"\\NAVI\\a.dat", std::string(kLarge, 'a')}, {"\\NAVI\\b.dat", "b"}, {"\\NAVI\\c.dat", "c"}}));
+    const media::InstallOutcome outcome = Run(Source(
+        {{"\\NAVI\\a.dat", std::string(kLarge, 'a')}, {"\\NAVI\\b.dat", "b"}, {"\\NAVI\\c.dat", "c"}}));
     EXPECT_EQ(Seams().EventCodes(), (std::vector<int>{1, 3, 7, 4, 3, 4, 2}));
     EXPECT_EQ(DoneValues(), (std::vector<uint32_t>{kLarge, 0}));
     EXPECT_EQ(
@@ -187,7 +205,9 @@ TEST_F(InstallTest, ACardPulledOutEndsTheCopyWithTheMessage) {
             "미레보|설치파일을 찾을수 없습니다.\n이동식 저장매체 및 설치 장치를 확인해 주시기 바랍니다."});
     EXPECT_FALSE(fs::exists(fs::path(g_cardAway) / "swversion/swversion.info"));
     EXPECT_FALSE(fs::exists(fs::path(g_cardAway) / "NAVI/b.dat"));
-    EXPECT_EQ(Seams().states, (std::vector<int>{media::kStateCopyEnd, media::kStateCopyFinish}));
+    EXPECT_TRUE(outcome.driveGone);
+    EXPECT_FALSE(outcome.Complete());
+    EXPECT_EQ(Failed(outcome), (std::vector<std::string>{"\\NAVI\\b.dat:3", "\\NAVI\\c.dat:4"}));
 }
 
 TEST_F(InstallTest, AFullCardFailsTheFilesAndWritesNoRecords) {
@@ -195,8 +215,10 @@ TEST_F(InstallTest, AFullCardFailsTheFilesAndWritesNoRecords) {
     const auto list =
         Source({{"\\NAVI\\a.dat", std::string(4096, 'a')}, {"\\NAVI\\b.dat", std::string(4096, 'b')}});
     platform::InjectWriteFault(platform::kDiskFull, 1000);
-    Run(list);
+    const media::InstallOutcome outcome = Run(list);
     platform::InjectWriteFault(platform::kOk, 0);
+    EXPECT_EQ(outcome.good, 0);
+    EXPECT_EQ(outcome.failed.size(), 2u);
     EXPECT_EQ(DoneValues(), (std::vector<uint32_t>{0, 0}));
     EXPECT_FALSE(fs::exists(m_card / "NAVI/a.dat")); // no partial file that looks complete
     EXPECT_FALSE(HasRecords());
@@ -210,18 +232,18 @@ TEST_F(InstallTest, AFailedFlushFailsThatFileAndWritesNoRecords) {
         std::vector<size_t> sizes;
         uint32_t flushesBefore; // successful flushes before the failing one
         std::vector<uint32_t> done;
+        std::vector<std::string> failed;
     };
     const std::vector<Case> cases{
-        {"small files", {10, 0, 20, 30}, 2, {10, kEmptyGood, 0, 30}},
-        {"large file", {5, kLarge + 1, 7}, 1, {5, 0, 7}},
-        {"small after large", {kLarge, 3, 4}, 2, {kLarge, 3, 0}},
+        {"small files", {10, 0, 20, 30}, 2, {10, kEmptyGood, 0, 30}, {"\\NAVI\\f2.dat:2"}},
+        {"large file", {5, kLarge + 1, 7}, 1, {5, 0, 7}, {"\\NAVI\\f1.dat:1"}},
+        {"small after large", {kLarge, 3, 4}, 2, {kLarge, 3, 0}, {"\\NAVI\\f2.dat:2"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         {
             std::lock_guard lock(Seams().mutex);
             Seams().events.clear();
-            Seams().states.clear();
         }
         PutOldRecords();
         std::vector<std::pair<std::string, std::string>> files;
@@ -229,13 +251,13 @@ TEST_F(InstallTest, AFailedFlushFailsThatFileAndWritesNoRecords) {
             files.push_back({"\\NAVI\\f" + std::to_string(i) + ".dat", std::string(c.sizes[i], 'x')});
         const auto list = Source(files);
         platform::InjectFlushFault(platform::kWriteFault, c.flushesBefore);
-        Run(list);
+        const media::InstallOutcome outcome = Run(list);
         platform::InjectFlushFault(platform::kOk, 0);
+        EXPECT_EQ(Failed(outcome), c.failed);
         EXPECT_EQ(DoneValues(), c.done);
         for (size_t i = 0; i < c.sizes.size(); ++i) // no copy that may be incomplete stays on the card
             EXPECT_EQ(fs::exists(m_card / ("NAVI/f" + std::to_string(i) + ".dat")), c.done[i] != 0) << i;
         EXPECT_FALSE(HasRecords());
-        EXPECT_EQ(Seams().states, (std::vector<int>{media::kStateCopyEnd, media::kStateCopyFinish}));
     }
 }
 
@@ -292,7 +314,7 @@ void QuitDuringSecondFile(const CopyEventRecord& e) {
 TEST_F(InstallTest, QuittingStopsTheCurrentFileAndWritesNoRecords) {
     PutOldRecords();
     SetEventHook(QuitDuringSecondFile);
-    Run(Source(
+    const media::InstallOutcome outcome = Run(Source(
         {{"\\NAVI\\a.dat", "a"}, {"\\NAVI\\big.dat", std::string(3u << 20, 'b')}, {"\\NAVI\\c.dat", "c"}}));
     EXPECT_EQ(Seams().EventCodes(), (std::vector<int>{1, 3, 7, 4, 3, 7, 5}));
     EXPECT_EQ(media::CopyState(), media::kCopyStoppedByQuit);
@@ -300,7 +322,8 @@ TEST_F(InstallTest, QuittingStopsTheCurrentFileAndWritesNoRecords) {
     EXPECT_FALSE(fs::exists(m_card / "NAVI/big.dat"));
     EXPECT_FALSE(fs::exists(m_card / "NAVI/c.dat"));
     EXPECT_FALSE(HasRecords());
-    EXPECT_TRUE(Seams().states.empty());
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_EQ(Failed(outcome), (std::vector<std::string>{"\\NAVI\\big.dat:4", "\\NAVI\\c.dat:4"}));
 }
 
 void QuitAfterFirstFile(const CopyEventRecord& e) {
@@ -344,7 +367,10 @@ TEST_F(InstallTest, StopAllWorkersStopsARunningCopyCooperatively) {
     EXPECT_EQ(Seams().EventCodes(), (std::vector<int>{1, 3, 7, 5}));
     EXPECT_FALSE(fs::exists(m_card / "NAVI/a.dat"));
     EXPECT_FALSE(HasRecords());
-    EXPECT_TRUE(Seams().states.empty());
+    const std::vector<media::InstallOutcome> handed = Seams().Outcomes<media::InstallOutcome>();
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_TRUE(handed[0].stopped);
+    EXPECT_FALSE(handed[0].Complete());
 }
 
 TEST_F(InstallTest, AStuckCopyIsAbandonedAfterABoundedWaitAndStaysSilent) {
@@ -359,8 +385,41 @@ TEST_F(InstallTest, AStuckCopyIsAbandonedAfterABoundedWaitAndStaysSilent) {
     for (int i = 0; i < 1000 && media::CopyState() != media::kCopyStoppedByQuit; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(media::CopyState(), media::kCopyStoppedByQuit);
-    EXPECT_TRUE(Seams().states.empty());
+    EXPECT_TRUE(Seams().outcomes.empty());
     EXPECT_FALSE(HasRecords());
+}
+
+std::atomic<int> g_holdsLeft{0};
+
+// Holds the first copy run at its first file; every later run goes through.
+void HoldFirstRunOnly(const CopyEventRecord& e) {
+    if (e.event != media::CP_EVT_FILE_BEGIN || g_holdsLeft.fetch_sub(1) != 1)
+        return;
+    g_hookStarted = true;
+    WaitUntil(g_hookRelease);
+}
+
+// A run given up on is still stopped when a later run starts: it never copies beside the new one
+// nor writes records after it.
+TEST_F(InstallTest, AnAbandonedCopyStaysStoppedWhenANewOneStarts) {
+    g_holdsLeft = 1;
+    SetEventHook(HoldFirstRunOnly);
+    const auto list = Source({{"\\NAVI\\a.dat", std::string(kLarge, 'a')}, {"\\NAVI\\b.dat", "b"}});
+    ASSERT_TRUE(media::StartInstall(list, m_source.string(), "E:\\"));
+    WaitUntil(g_hookStarted);
+    EXPECT_EQ(media::StopAllWorkers(), 1); // gives up after its wait
+    ASSERT_FALSE(media::InstallWorkerSlot().IsRegistered());
+    media::RegisterCopyReporter(RecordCopyEvents());
+
+    const media::InstallOutcome second = Run(list);
+    ASSERT_TRUE(second.Complete());
+    fs::remove(m_card / "swversion/swversion.info"); // whatever the first run does shows now
+    g_hookRelease = true;
+    for (int i = 0; i < 1000 && media::InstallWorkersRunning() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(media::InstallWorkersRunning(), 0);
+    EXPECT_FALSE(fs::exists(m_card / "swversion/swversion.info"));
+    EXPECT_EQ(Seams().Outcomes<media::InstallOutcome>().size(), 1u); // the abandoned run hands nothing
 }
 
 } // namespace

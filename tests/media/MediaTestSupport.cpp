@@ -43,9 +43,9 @@ void RecordNotice(const std::string& caption, const std::string& text) {
     std::lock_guard lock(Seams().mutex);
     Seams().notices.push_back(caption + "|" + text);
 }
-void RecordState(int state) {
+void RecordOutcome(const media::MediaOutcome& outcome) {
     std::lock_guard lock(Seams().mutex);
-    Seams().states.push_back(state);
+    Seams().outcomes.push_back(outcome);
 }
 void RecordPopupClose() {
     std::lock_guard lock(Seams().mutex);
@@ -91,8 +91,6 @@ void ResetAppState() {
     s.mediaMapVersion.clear();
     s.mediaMapJson.clear();
     s.mediaFirmwareRaw.clear();
-    s.formatResult.store(0);
-    s.clearResult.store(0);
 }
 
 } // namespace
@@ -128,6 +126,10 @@ void SetEventHook(EventHook hook) {
     g_hook.store(hook);
 }
 
+media::CopyReporter RecordCopyEvents() {
+    return RecordCopyEvent;
+}
+
 void MediaFixture::SetUp() {
     std::random_device random;
     m_tmp =
@@ -137,7 +139,7 @@ void MediaFixture::SetUp() {
     AddDisk(sys, "8:0", "sda", "8:2", "sda2", "pci0000:00/0000:00:17.0/ata1/host0/target0:0:0/0:0:0:0",
             false);
     AddDisk(sys, "65:144", "sdz", "65:145", "sdz1",
-            "pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/target6:0:0/6:0:0:0", false);
+            "pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/target6:0:0/6:0:0:0", true);
     AddDisk(sys, "179:0", "mmcblk0", "179:1", "mmcblk0p1", "platform/sdhci/mmc_host/mmc0/mmc0:0001", false);
     fs::create_directories(m_tmp / "dev/disk/by-label");
     m_mountInfo = (m_tmp / "mountinfo").string();
@@ -159,7 +161,7 @@ void MediaFixture::SetUp() {
         std::lock_guard lock(log.mutex);
         log.messages.clear();
         log.notices.clear();
-        log.states.clear();
+        log.outcomes.clear();
         log.events.clear();
         log.popupsClosed = 0;
         log.messageAnswer = 1;
@@ -170,7 +172,7 @@ void MediaFixture::SetUp() {
     }
     media::SetMediaMessageBox(RecordMessage);
     media::SetMediaNotice(RecordNotice);
-    media::SetUpdateStatePoster(RecordState);
+    media::SetOutcomeSink(RecordOutcome);
     media::SetWaitPopupCloser(RecordPopupClose);
     media::SetDownloadStateQuery(DownloadState);
     media::SetSelectDeviceDialog(NextDialogChoice);

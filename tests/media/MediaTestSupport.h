@@ -3,6 +3,9 @@
 // temporary folder, and recorders plugged into every media seam.
 #include <gtest/gtest.h>
 
+#include "media/MediaOutcomes.h"
+#include "media/MediaSeams.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -28,7 +31,7 @@ struct SeamLog {
     std::mutex mutex;
     std::vector<std::string> messages; // "caption|text"
     std::vector<std::string> notices;
-    std::vector<int> states;
+    std::vector<media::MediaOutcome> outcomes; // handed by the workers, in order
     std::vector<CopyEventRecord> events;
     int popupsClosed = 0;
     int messageAnswer = 1;                  // what the message box answers
@@ -38,14 +41,26 @@ struct SeamLog {
     int downloadState = 0;
 
     std::vector<int> EventCodes();
+    // The outcomes of one kind, in order.
+    template <typename T> std::vector<T> Outcomes() {
+        std::lock_guard lock(mutex);
+        std::vector<T> out;
+        for (const media::MediaOutcome& o : outcomes) {
+            if (const T* typed = std::get_if<T>(&o))
+                out.push_back(*typed);
+        }
+        return out;
+    }
 };
 SeamLog& Seams();
 
 // Hook called by the recording copy reporter after it recorded an event (worker thread).
 using EventHook = void (*)(const CopyEventRecord& event);
 void SetEventHook(EventHook hook);
+// The recording copy reporter the fixture registers (StopAllWorkers unregisters it).
+media::CopyReporter RecordCopyEvents();
 
-// A machine with "/" on the fixed disk sda (partition sda2), a removable USB disk sdz and an SD
+// A machine with "/" on the fixed disk sda (partition sda2), a USB stick sdz (removable flag set) and an SD
 // card mmcblk0 known to sysfs, nothing mounted but "/", and an empty declaration file.
 class MediaFixture : public ::testing::Test {
   protected:

@@ -189,3 +189,15 @@ TEST_F(RecordsTest, ReadMediaVersionsReadsTheSelectedRemovableDrive) {
 }
 
 } // namespace
+
+// A listed file at a record's place is a record: written last, never copied ahead of the update.
+TEST(RecordPaths, TheTwoRecordsInAnyCaseAndSeparator) {
+    const struct {
+        const char* path;
+        bool record;
+    } cases[] = {{"\\swversion\\swversion.info", true},        {"swversion/sdversion.info", true},
+                 {"\\SWVERSION\\SwVersion.INFO", true},        {"\\swversion\\readme.txt", false},
+                 {"\\NAVI\\swversion\\swversion.info", false}, {"\\swversion.info", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(media::IsRecordPath(c.path), c.record) << c.path;
+}

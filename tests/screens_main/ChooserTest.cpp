@@ -97,6 +97,7 @@ TEST_F(ChooserTest, WithoutAnInstallDriveTheSelectionDialogTakesOverThenTheStart
     ASSERT_TRUE(host.Fire(UI_SPLASH::kTimerId));
     UI_CollectDestroyed();
     EXPECT_EQ(app::App().installDrive, "F:");
+    EXPECT_EQ(app::App().selectedDrive, "F:\\"); // the drive chosen is the medium read and updated
     EXPECT_EQ(Chooser(), nullptr);
     EXPECT_EQ(Opened(), std::vector<ScreenKind>{ScreenKind::Main});
     EXPECT_FALSE(host.Fire(UI_SPLASH::kTimerId));

@@ -5,6 +5,7 @@
 #include "ScreensMainFixture.h"
 #include "app/AppState.h"
 #include "app/Shell.h"
+#include "app/UpdateOutcome.h"
 #include "screens/finish/FinishScreen.h"
 #include "screens/finish/FinishTexts.h"
 #include "screens/finish/UI_FINI.h"
@@ -27,22 +28,39 @@ class FinishTest : public screenstest::ScreensFixture {
     }
 };
 
-TEST(FinishTexts, HeadlineByKindAndCopyEnd) {
+// Only a recorded success is told as one; a run without an outcome never is.
+TEST(FinishTexts, KindAndHeadlineByOutcome) {
     const struct {
+        app::OutcomeKind outcome;
+        bool drive;
         FinishKind kind;
-        bool finished;
         const char* headline;
         size_t lines;
     } cases[] = {
-        {FinishKind::CopiedToMedium, true, "업데이트가 완료되었습니다.", 2},
-        {FinishKind::CopiedToMedium, false, "업데이트에 실패하였습니다.", 1},
-        {FinishKind::PcOnly, false, "다운로드가 완료되었습니다.", 3},
-        {FinishKind::PcOnly, true, "다운로드가 완료되었습니다.", 3},
+        {app::OutcomeKind::kCopied, true, FinishKind::CopiedToMedium, "업데이트가 완료되었습니다.", 2},
+        {app::OutcomeKind::kFailed, true, FinishKind::Failed, "업데이트에 실패하였습니다.", 2},
+        {app::OutcomeKind::kDownloadedOnly, false, FinishKind::PcOnly, "다운로드가 완료되었습니다.", 3},
+        {app::OutcomeKind::kNone, true, FinishKind::Failed, "업데이트에 실패하였습니다.", 1},
+        {app::OutcomeKind::kNone, false, FinishKind::PcOnly, "다운로드가 완료되었습니다.", 3},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(screens::FinishHeadline(c.kind, c.finished), c.headline);
-        EXPECT_EQ(screens::FinishExplanation(c.kind, c.finished).size(), c.lines);
+        app::UpdateOutcome outcome;
+        outcome.kind = c.outcome;
+        outcome.reason = c.outcome == app::OutcomeKind::kFailed ? app::FailureReason::kFormatFailed
+                                                                : app::FailureReason::kNone;
+        const FinishKind kind = screens::FinishKindOf(outcome, c.drive);
+        EXPECT_EQ(kind, c.kind);
+        EXPECT_EQ(screens::FinishHeadline(kind), c.headline);
+        EXPECT_EQ(screens::FinishExplanation(kind, outcome.reason).size(), c.lines);
     }
+}
+
+TEST(FinishTexts, FailedFilesAreCountedAndTheFirstOnesNamed) {
+    EXPECT_TRUE(screens::FailedFileLines({}, 2).empty());
+    EXPECT_EQ(screens::FailedFileLines({"\\NAVI\\a.dat"}, 2),
+              (std::vector<std::string>{"실패한 파일: 1개", "NAVI/a.dat"}));
+    EXPECT_EQ(screens::FailedFileLines({"\\a", "\\b", "\\c", "\\d"}, 2),
+              (std::vector<std::string>{"실패한 파일: 4개", "a", "b  외 2개"}));
 }
 
 TEST_F(FinishTest, TheKindAndTheVehicleAreFixedWhenTheScreenIsCreated) {
@@ -70,10 +88,32 @@ TEST_F(FinishTest, TheKindAndTheVehicleAreFixedWhenTheScreenIsCreated) {
     EXPECT_EQ(Finish()->ModelName(), "알더");
 }
 
-TEST_F(FinishTest, ASelectedDriveMakesItTheCopiedKind) {
+TEST_F(FinishTest, TheOutcomeOfTheRunMakesTheKind) {
     app::App().selectedDrive = "E:\\";
     screens::ShowFinishScreen();
+    EXPECT_EQ(Finish()->Kind(), FinishKind::Failed); // no success recorded
+    screens::CloseFinishScreen();
+    app::UpdateOutcome copied;
+    copied.kind = app::OutcomeKind::kCopied;
+    app::SetUpdateOutcome(copied);
+    screens::ShowFinishScreen();
     EXPECT_EQ(Finish()->Kind(), FinishKind::CopiedToMedium);
+}
+
+// After a failure the retry button takes the same vehicle back to the update screen; the medium
+// stays selected.
+TEST_F(FinishTest, RetryAfterAFailureOpensTheUpdateScreenAgain) {
+    app::App().selectedDrive = "E:\\";
+    app::UpdateOutcome failed;
+    failed.kind = app::OutcomeKind::kFailed;
+    failed.reason = app::FailureReason::kFormatFailed;
+    app::SetUpdateOutcome(failed);
+    screens::ShowFinishScreen();
+    Opened().clear();
+    Click(586, 484);
+    EXPECT_EQ(Finish(), nullptr);
+    EXPECT_EQ(Opened(), std::vector<ScreenKind>{ScreenKind::Update});
+    EXPECT_EQ(app::App().selectedDrive, "E:\\");
 }
 
 TEST_F(FinishTest, HomeGoesToTheChooserWithTwoCardsElseToTheStartScreen) {
@@ -91,21 +131,42 @@ TEST_F(FinishTest, HomeGoesToTheChooserWithTwoCardsElseToTheStartScreen) {
     }
 }
 
-TEST_F(FinishTest, ExitReportsSuccessAndMinimiseMinimises) {
+// The exit reports what the run came to: "I'm ok" only for a success.
+TEST_F(FinishTest, ExitReportsTheOutcomeAndMinimiseMinimises) {
     struct Report {
         int code = 0;
         std::string message;
     };
     static Report report;
-    report = {};
-    app::Hooks().messageBox = [](const std::string&, const std::string&, int) { return 1; };
-    app::Hooks().reportResult = [](int code, const std::string& message) { report = {code, message}; };
-    screens::ShowFinishScreen();
-    Click(847, 18);
-    EXPECT_EQ(host.minimised, 1);
-    Click(873, 18);
-    EXPECT_EQ(report.code, 1);
-    EXPECT_EQ(report.message, "I'm ok");
+    app::UpdateOutcome copied, pcOnly, failed;
+    copied.kind = app::OutcomeKind::kCopied;
+    pcOnly.kind = app::OutcomeKind::kDownloadedOnly;
+    failed.kind = app::OutcomeKind::kFailed;
+    failed.reason = app::FailureReason::kCopyIncomplete;
+    failed.listed = 4;
+    failed.good = 1;
+    const struct {
+        const app::UpdateOutcome& outcome;
+        int code;
+        const char* message;
+    } cases[] = {{copied, 1, "I'm ok"},
+                 {pcOnly, 1, "I'm ok"},
+                 {failed, 0, "Update failed: 1 of 4 files copied to the medium."}};
+    for (const auto& c : cases) {
+        report = {};
+        app::ResetShellForTest();
+        app::Hooks().messageBox = [](const std::string&, const std::string&, int) { return 1; };
+        app::Hooks().reportResult = [](int code, const std::string& message) { report = {code, message}; };
+        app::SetUpdateOutcome(c.outcome);
+        screens::ShowFinishScreen();
+        Click(847, 18);
+        Click(873, 18);
+        EXPECT_EQ(report.code, c.code);
+        EXPECT_EQ(report.message, c.message);
+        UI_CloseAll();
+        UI_CollectDestroyed();
+    }
+    EXPECT_EQ(host.minimised, 3);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "ScreensMainFixture.h"
 #include "app/AppState.h"
 #include "app/CommonSkin.h"
+#include "app/UpdateOutcome.h"
 #include "screens/chooser/DriveChooser.h"
 #include "screens/chooser/UI_SPLASH.h"
 #include "screens/finish/FinishScreen.h"
@@ -129,21 +130,31 @@ TEST_F(RenderTest, FinishScreenInItsThreeKinds) {
     workflow::SetSelection(selection);
     app::App().latest.app = "ALDER.01.02.03.04.STD";
     app::App().latest.map = "2026.11";
+    app::UpdateOutcome copied, pcOnly, failed;
+    copied.kind = app::OutcomeKind::kCopied;
+    pcOnly.kind = app::OutcomeKind::kDownloadedOnly;
+    failed.kind = app::OutcomeKind::kFailed;
+    failed.reason = app::FailureReason::kCopyIncomplete;
+    failed.failedFiles = {"\\NAVI\\ZQ\\DATA\\KOR\\road one.dat", "\\APP\\app.bin",
+                          "\\NAVI\\ZQ\\DATA\\KOR\\very\\deep\\folders\\of\\a\\long\\path\\map.dat"};
     const struct {
         const char* file;
-        const char* drive;
-        int finished;
+        const app::UpdateOutcome& outcome;
         int headlineTop;
-    } kinds[] = {{"ui_fini_copied", "E:\\", 1, 322},
-                 {"ui_fini_failed", "E:\\", 0, 322},
-                 {"ui_fini_pconly", "", 0, 312}};
+        bool retry;
+    } kinds[] = {{"ui_fini_copied", copied, 322, false},
+                 {"ui_fini_failed", failed, 322, true},
+                 {"ui_fini_pconly", pcOnly, 312, false}};
     for (const auto& k : kinds) {
-        app::App().selectedDrive = k.drive;
-        app::App().copyFinished = k.finished;
+        app::SetUpdateOutcome(k.outcome);
         screens::ShowFinishScreen();
         Save(k.file);
         EXPECT_GT(Busy(XRECT{130, k.headlineTop, 430, k.headlineTop + 20}), 100) << k.file;
         EXPECT_GT(Busy(XRECT{190, 230, 330, 250}), 30) << k.file; // the model name
+        EXPECT_EQ(Busy(XRECT{470, 450, 700, 515}) > 2000, k.retry) << k.file; // the retry button
+        if (k.retry) {
+            EXPECT_GT(Busy(XRECT{130, 400, 470, 450}), 100) << k.file; // the files that failed
+        }
         screens::CloseFinishScreen();
         UI_CollectDestroyed();
     }

@@ -104,7 +104,7 @@ void ScreensFixture::TearDown() {
     workflow::SetSelection({});
     app::App().serverFailure.store(0);
     app::App().startCheckPending.store(0);
-    app::App().copyFinished.store(0);
+    app::ClearUpdateOutcome();
     app::App().latest = {};
     MediaFixture::TearDown();
 }

@@ -13,6 +13,7 @@
 #include "uikit/draw/ScreenBuffer.h"
 #include "uikit/draw/XDC.h"
 #include "uikit/res/PngWriter.h"
+#include "uikit/views/CMessageBoxDlg.h"
 #include "uikit/views/UiViewInput.h"
 #include "uikit/views/UiViews.h"
 
@@ -84,6 +85,30 @@ TEST_F(UpdateRenderTest, Downloading) {
     EXPECT_GT(CountNear({600, 495, 700, 503}, 0xE0522C) + CountNear({600, 495, 700, 503}, 0xFF9A3C), 20);
 }
 
+// The format question names the medium it is about (drive, label, size) over the update screen:
+// /tmp/update-format-question.png. "No" formats nothing and leaves the screen ready.
+TEST_F(UpdateRenderTest, FormatQuestionNamesTheMedium) {
+    DeclareCard('E', "card", "NAVI", "16G");
+    Services().fetchResult = 0;
+    Open();
+    screen->OnTick();
+    int box = 0;
+    host.script.push_back([&box] {
+        Screen_Invalidate(nullptr);
+        UI_Paint();
+        ASSERT_TRUE(WritePngFile("/tmp/update-format-question.png", Screen_Pixels(), Screen_Width(),
+                                 Screen_Height(), Screen_Stride(), PngPixels::kBgr));
+        box = CountNear({190, 150, 710, 450}, 0xFFFFFF);
+        UI_EndModal(UI_GetCurrent(), CMessageBoxDlg::IDNO);
+    });
+    Click(DLG_CAR_INFO::kMainId);
+    EXPECT_EQ(screen->Controller().GetCurrentUpdateState(), workflow::CURRENT_STATE_READY);
+    EXPECT_EQ(Services().downloadStarts, 0);
+    if (!m_skin.skinned || !m_skin.font)
+        GTEST_SKIP() << "skin pack or font not built";
+    EXPECT_GT(box, 1000);
+}
+
 TEST_F(UpdateRenderTest, Paused) {
     Downloading();
     Click(DLG_CAR_INFO::kMainId);
@@ -99,8 +124,7 @@ TEST_F(UpdateRenderTest, Copying) {
     Click(DLG_CAR_INFO::kFormatOnId); // clear the medium instead of formatting it
     Click(DLG_CAR_INFO::kMainId);
     ASSERT_EQ(screen->Controller().GetCurrentUpdateState(), workflow::CURRENT_STATE_CLEAR_START);
-    app::App().clearResult.store(1);
-    screen->Controller().AsyncChangeCurrentUpdateState(14);
+    screen->Controller().OnMediaOutcome(media::ClearOutcome{media::kClearDone});
     screen->OnTick();
     auto& c = screen->Controller();
     c.OnCopyProgress(media::CP_EVT_START, 0, 0, "");
@@ -168,8 +192,7 @@ TEST_F(UpdateRenderTest, RetryAfterAnUnreadableMedium) {
     screen->OnTick();
     Click(DLG_CAR_INFO::kFormatOnId);
     Click(DLG_CAR_INFO::kMainId);
-    app::App().clearResult.store(2);
-    screen->Controller().AsyncChangeCurrentUpdateState(14);
+    screen->Controller().OnMediaOutcome(media::ClearOutcome{media::kClearNoFreeSpaceInfo});
     host.script.push_back([] { UI_EndModal(UI_GetCurrent(), 1); }); // the popup's OK
     screen->OnTick();
     EXPECT_EQ(screen->MainButtonText(), "재시도");

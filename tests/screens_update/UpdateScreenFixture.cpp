@@ -2,7 +2,9 @@
 
 #include "app/AppState.h"
 #include "app/Shell.h"
+#include "media/Medium.h"
 #include "uikit/draw/ScreenBuffer.h"
+#include "uikit/util/UiClock.h"
 #include "uikit/views/UiViews.h"
 #include "uikit/widgets/UiWidgetDefs.h"
 #include "workflow/VehicleSelection.h"
@@ -85,18 +87,27 @@ workflow::UpdateServices UpdateScreenTest::ScriptedServices() {
     workflow::UpdateServices sv;
     sv.prepareUpdate = [&log] { return ++log.prepares, 1; };
     sv.isMediumCurrent = [] { return false; };
+    sv.chosenMedium = [] {
+        const std::string root = app::App().selectedDrive;
+        return root.empty() ? media::Medium{} : media::DescribeMedium(root);
+    };
+    sv.sameMedium = [](const media::Medium& m) { return media::SameMedium(m); };
+    sv.compareWithMedium = [](const media::Medium&) {};
+    sv.incompleteFiles = [] { return std::vector<std::string>{}; };
+    sv.holdsDownloadFolder = [](const media::Medium&) { return false; };
+    sv.quitting = [] { return UI_IsQuitting() != 0; };
     sv.fetchFileLists = [&log] { return log.fetchResult; };
     sv.listTotals = [&log] { return log.totals; };
     sv.hasFreeSpace = [](const std::string&, uint64_t) { return true; };
-    sv.mediumHasRoom = [](const std::string&, uint64_t) { return true; };
+    sv.mediumHasRoom = [](const media::Medium&, uint64_t) { return true; };
     sv.startDownload = [&log] { return ++log.downloadStarts, true; };
     sv.pauseDownload = [&log] { ++log.pauses; };
     sv.stopDownload = [&log] { ++log.downloadStops; };
     sv.batchEnded = [] { return true; };
-    sv.startFormat = [](const std::string&) {};
-    sv.startClear = [](const std::string&) {};
-    sv.startInstall = [&log](const std::string& a, const std::string& b) {
-        log.installs.push_back(a + "|" + b);
+    sv.startFormat = [](const media::Medium&) { return true; };
+    sv.startClear = [](const media::Medium&, uint64_t) { return true; };
+    sv.startInstall = [&log](const std::string& a, const media::Medium& b) {
+        log.installs.push_back(a + "|" + b.root);
         return true;
     };
     sv.stopAllWorkers = [&log] { ++log.workerStops; };

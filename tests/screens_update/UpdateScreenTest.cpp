@@ -107,15 +107,16 @@ TEST_F(UpdateScreenTest, DownloadToThePcOnlyEndsOnTheFinishScreen) {
     EXPECT_TRUE(screen->HasLeft());
 }
 
-TEST_F(UpdateScreenTest, WorkersPostTheirStatesThroughTheSeams) {
+TEST_F(UpdateScreenTest, WorkersHandTheirOutcomesThroughTheSeams) {
     screens::RegisterUpdateScreen();
-    media::PostUpdateState(8); // no screen: dropped
+    media::HandOutcome(media::InstallOutcome{}); // no screen: dropped
     Open();
     EXPECT_EQ(screen->Controller().PendingState(), -1);
-    media::PostUpdateState(8);
-    EXPECT_EQ(screen->Controller().PendingState(), 8);
+    media::HandOutcome(media::ClearOutcome{media::kClearNoFreeSpaceInfo});
+    EXPECT_EQ(screen->Controller().PendingState(), CURRENT_STATE_CLEAR_END);
+    host.script.push_back([] { UI_EndModal(UI_GetCurrent(), 1); }); // the popup's OK
     screen->OnTick();
-    EXPECT_EQ(screen->Controller().GetCurrentUpdateState(), CURRENT_STATE_COPY_END);
+    EXPECT_EQ(screen->MainButtonText(), "재시도");
     download::SendDownloadEvent(download::DL_EVT_TOTAL, 1234, "a");
     EXPECT_EQ(screen->Controller().View().fileTotal, 1234u);
     download::EnableButtonGroup(1); // the batch's "enable again" reaches the main button

@@ -131,6 +131,17 @@ void PaintBodyUpdate(XDC& dc) {
     Card(dc, {40, 222, 860, 372}, 14, theme::kCard, theme::kCardLine, 6);
 }
 
+void PaintBodyFinishFailed(XDC& dc) {
+    Surface(dc, 381);
+    DarkPanel(dc, {110, 52, 790, 126});
+    LightCard(dc, {110, 136, 790, 360});
+    // The emblem of an update that did not reach the medium: an exclamation mark, in warm red.
+    const int cx = 740, cy = 298;
+    dc.FillRoundRect({cx - 38, cy - 38, cx + 38, cy + 38}, 38, 0xFFFCEBEA);
+    dc.FillRoundRect({cx - 3, cy - 20, cx + 3, cy + 8}, 3, 0xFFD0463C);
+    dc.FillRoundRect({cx - 4, cy + 13, cx + 4, cy + 21}, 4, 0xFFD0463C);
+}
+
 void PaintBodyFinish(XDC& dc, bool copied) {
     Surface(dc, 381);
     DarkPanel(dc, {110, 52, 790, 126});

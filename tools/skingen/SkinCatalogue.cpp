@@ -38,6 +38,7 @@ void AddFrame(std::map<int, SkinPicture>& all) {
     all[1] = {1, "body-start", 900, 381, false, skin::PaintBodyStart};
     all[5] = {5, "body-select", 900, 381, false, skin::PaintBodySelect};
     all[7] = {7, "body-update", 900, 381, false, skin::PaintBodyUpdate};
+    all[8] = {8, "body-finish-failed", 900, 381, false, skin::PaintBodyFinishFailed};
     all[9] = {9, "body-finish-copied", 900, 381, false, [](XDC& dc) { skin::PaintBodyFinish(dc, true); }};
     all[10] = {10, "body-finish-pc", 900, 381, false, [](XDC& dc) { skin::PaintBodyFinish(dc, false); }};
     all[11] = {11, "bottom-band", 900, 57, false, skin::PaintBottomBand};
@@ -56,6 +57,7 @@ void AddButtons(std::map<int, SkinPicture>& all) {
     all[21] = Sheet(21, "btn-start", 252, 62, {Style::kPrimary, "시작", Icon::kChevronRight, true, 22, 14});
     all[22] = Sheet(22, "btn-next", 212, 52, {Style::kPrimary, "다음", Icon::kChevronRight, true, 18, 10});
     all[23] = Sheet(23, "btn-pause", 460, 52, {Style::kWarn, "일시정지", Icon::kPause, false, 19, 10});
+    all[24] = Sheet(24, "btn-retry", 212, 52, {Style::kPrimary, "재시도", Icon::kChevronRight, true, 18, 10});
     all[45] = Sheet(45, "msgbox-button", 210, 50, {Style::kPrimary, nullptr, Icon::kNone, false, 0, 10});
     all[13] = {13, "checkbox", 21 * 6, 21, true, [](XDC& dc) {
                    for (int c = 0; c < 6; ++c) {

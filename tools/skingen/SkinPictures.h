@@ -12,6 +12,7 @@ void PaintBodyStart(XDC& dc);            // 900 × 381 each
 void PaintBodySelect(XDC& dc);
 void PaintBodyUpdate(XDC& dc);
 void PaintBodyFinish(XDC& dc, bool copied);
+void PaintBodyFinishFailed(XDC& dc);
 
 void PaintVehicle(XDC& dc, int kind);                             // 290 × 150
 void PaintSpinnerStrip(XDC& dc, int frame, int frames, int size); // one frame at (frame × size, 0)

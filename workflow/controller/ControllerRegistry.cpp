@@ -33,8 +33,8 @@ void CopyProgressCallback(int event, uint32_t low, uint32_t high, const char* te
     WithController([&](UpdateController& c) { c.OnCopyProgress(event, low, high, text); });
 }
 
-void PostUpdateStateToController(int state) {
-    WithController([&](UpdateController& c) { c.AsyncChangeCurrentUpdateState(state); });
+void HandOutcomeToController(const media::MediaOutcome& outcome) {
+    WithController([&](UpdateController& c) { c.OnMediaOutcome(outcome); });
 }
 
 void EnableButtonGroupOfController(int enabled) {
@@ -44,7 +44,7 @@ void EnableButtonGroupOfController(int enabled) {
 void InstallControllerSeams() {
     download::SetDownloadProgressCallback(&DownloadProgressCallback);
     download::SetButtonGroupForwarder(&EnableButtonGroupOfController);
-    media::SetUpdateStatePoster(&PostUpdateStateToController);
+    media::SetOutcomeSink(&HandOutcomeToController);
     media::RegisterCopyReporter(&CopyProgressCallback);
     media::SetCopyBytesReporter(&CopyProgressCallback);
 }

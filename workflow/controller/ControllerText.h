@@ -1,5 +1,7 @@
 #pragma once
 // The controller's messages to the user and their titles.
+#include <string>
+
 namespace workflow {
 
 inline constexpr const char* kTextAlreadyCurrent =
@@ -24,6 +26,19 @@ inline constexpr const char* kTextMediumUnreadable = "업데이트 할 이동식
 inline constexpr const char* kTextCopyComplete = "이동식 저장매체 복사 완료.";
 inline constexpr const char* kTitleProgram = "미레보";
 inline constexpr const char* kTextRetry = "재시도";
+inline constexpr const char* kTitleError = "Error";
+inline constexpr const char* kTextLatestUnavailable =
+    "서버에서 최신 버전 정보를 받지 못했습니다.\n\n잠시 후에 다시 이용해 주세요.";
+inline constexpr const char* kTextDownloadFolderOnMedium =
+    "다운로드 폴더가 업데이트할 이동식 저장매체에 있습니다.\n\n다운로드 폴더를 다른 드라이브로 변경한 후 "
+    "다시 "
+    "시도해 주십시오.";
+inline constexpr const char* kTextMediumChanged =
+    "업데이트를 시작한 이동식 저장매체가 아닙니다.\n\n이동식 저장매체를 확인한 후 다시 시도해 주십시오.";
+// The format question names the medium it is about: "E:\ [NAVI] 14.83 GB".
+inline std::string FormatQuestionFor(const std::string& mediumName) {
+    return "포맷할 이동식 저장매체: " + mediumName + "\n\n" + kTextFormatQuestion;
+}
 // printf formats with the target drive letter.
 inline constexpr const char* kFormatFormatting = "* 이동식 저장매체 (%c:\\)를 포맷 작업 중입니다.";
 inline constexpr const char* kFormatClearing = "* 이동식 저장매체 (%c:\\) 삭제 작업 중입니다.";

@@ -4,7 +4,6 @@
 #include "app/AppState.h"
 #include "app/DebugLog.h"
 #include "download/DownloadTypes.h"
-#include "media/DriveList.h"
 #include "uikit/util/UiDebugLog.h"
 #include "workflow/controller/ControllerText.h"
 
@@ -43,7 +42,6 @@ void UpdateController::DoChangeCurrentUpdateState() {
         onCopyEnd();
         break;
     case CURRENT_STATE_COPY_FINISH:
-        app::App().copyFinished.store(1);
         onCopyFinish();
         break;
     case CURRENT_STATE_CLEAR_END:
@@ -65,25 +63,24 @@ void UpdateController::OnTick() {
     }
 }
 
-bool UpdateController::DriveSelected() {
-    app::AppState& s = app::App();
-    std::lock_guard lock(s.mutex);
-    return !s.selectedDrive.empty();
-}
-
-std::string UpdateController::TargetRoot() {
-    return media::TargetDriveRoot();
-}
-
 int UpdateController::MainButtonClicked() {
-    if (DriveSelected() && m_services.isMediumCurrent && m_services.isMediumCurrent()) {
+    if (GetCurrentUpdateState() == CURRENT_STATE_READY) {
+        TakeMedium(); // the run starts on the medium chosen now
+        // The versions could not be had when the screen opened: the server is asked once more.
+        if (!m_prepared && PrepareUpdate() != 1) {
+            RecordFailure(app::FailureReason::kLatestUnavailable);
+            Popup(kTextLatestUnavailable, kTitleError, PopupKind::kOk);
+            return 0;
+        }
+    }
+    if (HasMedium() && m_services.isMediumCurrent && m_services.isMediumCurrent()) {
         Popup(kTextAlreadyCurrent, kTitleMediumUpdate, PopupKind::kOk);
-        if (m_ui.endProgramUpToDate)
+        if (!Quitting() && m_ui.endProgramUpToDate)
             m_ui.endProgramUpToDate();
         return 0;
     }
     const int result = OnMainButton();
-    if (result != 0) {
+    if (result != 0 && !Quitting()) {
         if (m_ui.setHomeVisible)
             m_ui.setHomeVisible(false);
         if (m_ui.setSetupControlsEnabled)
@@ -95,12 +92,16 @@ int UpdateController::MainButtonClicked() {
 int UpdateController::OnMainButton() {
     switch (GetCurrentUpdateState()) {
     case CURRENT_STATE_READY:
-        if (DriveSelected() && m_formatChosen &&
-            !Popup(kTextFormatQuestion, kTitleFormat, PopupKind::kYesNoWarning)) {
-            if (m_ui.setSetupControlsEnabled)
+        if (!CheckMediumBeforePreparing())
+            return 0;
+        if (HasMedium() && m_formatChosen && !AskFormat()) {
+            if (!Quitting() && m_ui.setSetupControlsEnabled)
                 m_ui.setSetupControlsEnabled(true);
             return 0;
         }
+        m_runFormat = HasMedium() && m_formatChosen;
+        m_result = {};
+        app::ClearUpdateOutcome(); // a new run: an earlier run's end is no longer what happened
         return onGetModelInfoStart();
     case CURRENT_STATE_DOWNLOAD_START:
     case CURRENT_STATE_DOWNLOAD_RESUME:
@@ -120,7 +121,10 @@ int UpdateController::OnMainButton() {
 }
 
 int UpdateController::PrepareUpdate() {
-    return m_services.prepareUpdate ? m_services.prepareUpdate() : 0;
+    TakeMedium();
+    const int result = m_services.prepareUpdate ? m_services.prepareUpdate() : 0;
+    m_prepared = result == 1;
+    return result;
 }
 
 int UpdateController::FetchFileLists() {
@@ -165,6 +169,7 @@ ProgressView UpdateController::View() const {
     ProgressView v;
     v.state = m_state.load();
     v.busyPopup = m_busyPopup.load();
+    v.hasMedium = HasMedium();
     v.totalBytes = m_totalBytes.load();
     v.fileCount = m_fileCount.load();
     v.bytesDone = DoneBytes();
@@ -188,10 +193,18 @@ std::vector<std::string> UpdateController::FailedFiles() const {
 }
 
 bool UpdateController::Popup(const std::string& text, const std::string& title, PopupKind kind) {
-    return m_ui.popup ? m_ui.popup(text, title, kind) : kind == PopupKind::kOk;
+    const bool yes = m_ui.popup ? m_ui.popup(text, title, kind) : kind == PopupKind::kOk;
+    // A box closed by the program ending answers nothing.
+    return yes && !Quitting();
+}
+
+bool UpdateController::Quitting() const {
+    return m_services.quitting && m_services.quitting();
 }
 
 void UpdateController::ShowRetry(int state) {
+    if (Quitting())
+        return;
     if (m_ui.showStartFace)
         m_ui.showStartFace(true);
     if (m_ui.setMainButtonText)

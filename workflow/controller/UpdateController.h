@@ -4,11 +4,22 @@
 // screen. It owns the counters the screen draws; the screen and the layers below are reached
 // only through UpdateUiHooks and UpdateServices.
 //
+// One medium is updated per run: the one the user's choice names when the main button starts the
+// run. It is read for the version check, prepared, copied to and reported, and never exchanged
+// mid-run; it is formatted only after the user said Yes to the format question for that very
+// medium, with no change of drives since.
+//
+// The media workers hand their typed outcomes (OnMediaOutcome); the controller maps them to its
+// states and texts, and records the run's outcome (app/UpdateOutcome.h) that the finish screen
+// shows and the result report sends: a failed or partial update is never told as a success.
+//
 // Threads: buttons, the tick and every phase handler run on the UI thread. OnDownloadProgress is
-// called on the batch worker and OnCopyProgress on the copy worker; the counters they write are
-// atomics or guarded, and AsyncChangeCurrentUpdateState may be called from any thread. The end of
-// a batch (DL_EVT_BATCH_DONE) is only marked on the worker; OnTick handles it on the UI thread
-// once the batch worker has ended.
+// called on the batch worker, OnCopyProgress on the copy worker and OnMediaOutcome on any worker;
+// the counters they write are atomics or guarded, and AsyncChangeCurrentUpdateState may be called
+// from any thread. The end of a batch (DL_EVT_BATCH_DONE) is only marked on the worker; OnTick
+// handles it on the UI thread once the batch worker has ended.
+#include "app/UpdateOutcome.h"
+#include "media/MediaOutcomes.h"
 #include "workflow/controller/SpeedSampler.h"
 #include "workflow/controller/UpdateHooks.h"
 #include "workflow/controller/UpdateState.h"
@@ -16,6 +27,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +37,7 @@ namespace workflow {
 struct ProgressView {
     int state = 0;
     bool busyPopup = false;
+    bool hasMedium = false; // the run has a medium (else: download to the PC only)
     uint64_t totalBytes = 0;
     int fileCount = 0;
     uint64_t bytesDone = 0; // received in this run plus present before it
@@ -57,11 +70,18 @@ class UpdateController {
     // The screen's tick: the pending state, then a finished batch.
     void OnTick();
 
-    // The format choice of the check box (meaningful only with a selected drive).
+    // The format choice of the check box (meaningful only with a medium).
     void SetFormatChosen(bool on) { m_formatChosen = on; }
     bool FormatChosen() const { return m_formatChosen; }
-    static bool DriveSelected();
-    static std::string TargetRoot();
+
+    // The medium of this run (empty: download to the PC only).
+    const media::Medium& Medium() const { return m_medium; }
+    bool HasMedium() const { return !m_medium.Empty(); }
+    // The removable drives changed (the screen's tick): a format answer no longer holds, and
+    // before the run starts the medium is taken again from the user's choice.
+    void OnDrivesChanged();
+    // A media worker's outcome (any thread); handled by the next tick.
+    void OnMediaOutcome(const media::MediaOutcome& outcome);
 
     // Main button: the up-to-date test, then OnMainButton; non-zero when the update went on.
     int MainButtonClicked();
@@ -78,7 +98,7 @@ class UpdateController {
     // The batch's "enable again" after it ended paused (worker thread).
     void OnBatchStoppedPaused(int enabled);
 
-    // Phase handlers.
+    // Phase handlers. Those that end a step read the outcome its worker handed over.
     int onGetModelInfoStart();
     int onGetModelInfoEnd();
     int onDownloadStart();
@@ -99,6 +119,20 @@ class UpdateController {
     std::vector<std::string> FailedFiles() const;
 
   private:
+    // The medium and the format question (UpdateControllerMedium.cpp).
+    void TakeMedium();
+    bool AskFormat();
+    bool FormatConsented() const;
+    bool CheckMediumBeforePreparing();
+    bool MediumStillUsable();
+    void SettleCopy(const media::InstallOutcome& copy);
+    template <typename T> std::optional<T> TakeOutcome();
+    // Ending a run: the finish screen with a failure, and the outcome it shows and reports.
+    void FinishFailed(app::FailureReason reason, std::vector<std::string> files = {});
+    void RecordFailure(app::FailureReason reason, std::vector<std::string> files = {});
+    std::vector<std::string> IncompleteDownloads() const;
+    bool Quitting() const;
+
     void SetTotals();
     uint64_t DoneBytes() const;
     void OnBatchDone();
@@ -120,6 +154,15 @@ class UpdateController {
     std::atomic<bool> m_busyPopup{false};
     std::atomic<bool> m_batchDone{false};
     bool m_formatChosen = true;
+    bool m_prepared = false;  // the latest versions were read
+    bool m_runFormat = false; // the format choice the run started with
+    media::Medium m_medium;
+    bool m_mediumTaken = false;
+    // The identity of the medium the user agreed to have formatted, until the drives change.
+    std::optional<platform::VolumeIdentity> m_formatConsent;
+    app::UpdateOutcome m_result; // the run's failure, if one was recorded
+    std::mutex m_outcomeMutex;
+    std::optional<media::MediaOutcome> m_mediaOutcome;
 
     // Download counters.
     std::atomic<uint64_t> m_totalBytes{0};

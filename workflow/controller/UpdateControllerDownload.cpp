@@ -14,6 +14,9 @@ int UpdateController::onGetModelInfoStart() {
     if (m_ui.openWait)
         m_ui.openWait(kTextFileInfo1, kTextFileInfo2);
     const int result = FetchFileLists();
+    // The fetch waits between attempts and may show a box: the window may have closed meanwhile.
+    if (Quitting())
+        return 0;
     if (m_ui.closeWait)
         m_ui.closeWait();
     Call(m_ui.paintNow);
@@ -41,13 +44,16 @@ int UpdateController::onDownloadStart() {
     const std::string folder = m_services.downloadFolder ? m_services.downloadFolder() : std::string();
     if (!resuming && !HasFreeSpace(folder, m_totalBytes.load())) {
         Popup(kTextLocalDiskFull, "", PopupKind::kOk);
-        SetCurrentUpdateState(CURRENT_STATE_READY);
+        if (!Quitting())
+            SetCurrentUpdateState(CURRENT_STATE_READY);
         return 0;
     }
     // On resume the disk must still take what is left to download.
     const uint64_t total = m_totalBytes.load(), done = DoneBytes();
     if (resuming && !HasFreeSpace(folder, total > done ? total - done : 0)) {
         Popup(kTextLocalDiskFull, "", PopupKind::kOk);
+        if (Quitting())
+            return 0;
         SetCurrentUpdateState(CURRENT_STATE_DOWNLOAD_PAUSE);
         if (m_ui.showStartFace)
             m_ui.showStartFace(true);
@@ -100,19 +106,23 @@ void UpdateController::onDownloadEnd() {
         m_fileName.clear();
     }
     m_sampler.Reset();
-    if (DriveSelected()) {
-        if (m_formatChosen)
+    // Nothing is prepared or copied while a listed file is missing or bad: the run ends as a
+    // failure that names them, and a retry downloads only those.
+    std::vector<std::string> incomplete = IncompleteDownloads();
+    if (!incomplete.empty()) {
+        app::LogBoth("onDownloadEnd() : %d listed files missing or bad; the medium is left alone",
+                     static_cast<int>(incomplete.size()));
+        FinishFailed(app::FailureReason::kDownloadIncomplete, std::move(incomplete));
+        return;
+    }
+    if (HasMedium()) {
+        if (m_runFormat)
             onFormatStart();
         else
             onSDCardDropStart();
         return;
     }
-    {
-        app::AppState& s = app::App();
-        std::lock_guard lock(s.mutex);
-        s.updateEndTime = m_services.timeStamp ? m_services.timeStamp() : std::string();
-    }
-    Call(m_ui.showFinish);
+    onCopyFinish(); // the download to the PC only
 }
 
 void UpdateController::OnDownloadProgress(int event, uint32_t low, uint32_t high, const char* text) {
@@ -227,7 +237,10 @@ void UpdateController::SetFileName(const char* text) {
 
 void UpdateController::OnBatchDone() {
     const std::vector<std::string> failed = FailedFiles();
-    if (failed.empty() || !Popup(kTextRetryFailed, kTitleDownloadFailed, PopupKind::kYesNo)) {
+    const bool retry = !failed.empty() && Popup(kTextRetryFailed, kTitleDownloadFailed, PopupKind::kYesNo);
+    if (Quitting())
+        return; // closed during the question: neither a retry nor the medium phase
+    if (!retry) {
         onDownloadEnd();
         return;
     }
@@ -242,7 +255,7 @@ void UpdateController::OnBatchDone() {
     m_lastEvent.store(0);
     SetCurrentUpdateState(CURRENT_STATE_READY);
     Call(m_ui.paintNow);
-    if (onGetModelInfoStart() == 0) {
+    if (onGetModelInfoStart() == 0 && !Quitting()) {
         // The lists could not be had again: back to a screen the user can start from.
         if (m_ui.showStartFace)
             m_ui.showStartFace(true);

@@ -18,11 +18,42 @@ std::string WithDriveLetter(const char* format, const std::string& root) {
     return text;
 }
 
+const char* ClearFailureText(int result) {
+    switch (result) {
+    case media::kClearNoFreeSpaceInfo:
+        return kTextMediumUnreadable;
+    case media::kClearNotEnoughSpace:
+        return kTextMediumFullAfterClear;
+    case media::kClearMediumChanged:
+        return kTextMediumChanged;
+    default:
+        return kTextMediumUnreadable; // no outcome at all: the clearing never reported
+    }
+}
+
 } // namespace
+
+// Before a format or a clearing: the medium is still the one chosen and does not hold the copy's
+// source. False after telling the user (the run then ends or waits for a retry).
+bool UpdateController::MediumStillUsable() {
+    if (!CheckMediumBeforePreparing()) {
+        ShowRetry(CURRENT_STATE_DOWNLOAD_END);
+        return false;
+    }
+    if (m_services.sameMedium && !m_services.sameMedium(m_medium)) {
+        m_busyPopup.store(true);
+        Popup(kTextMediumChanged, kTitleProgram, PopupKind::kOk);
+        m_busyPopup.store(false);
+        if (!Quitting())
+            FinishFailed(app::FailureReason::kMediumChanged);
+        return false;
+    }
+    return true;
+}
 
 void UpdateController::onFormatStart() {
     app::LogBoth("onFormatStart()");
-    if (!DriveSelected()) {
+    if (!HasMedium()) {
         onCopyFinish();
         return;
     }
@@ -30,25 +61,39 @@ void UpdateController::onFormatStart() {
         ShowRetry(CURRENT_STATE_READY);
         return;
     }
+    if (!MediumStillUsable())
+        return;
+    // A format frees the whole medium: what it cannot hold then, it never will.
+    if (m_medium.totalBytes < m_totalBytes.load()) {
+        Popup(kTextMediumFull, "", PopupKind::kOk);
+        if (!Quitting())
+            FinishFailed(app::FailureReason::kMediumTooSmall);
+        return;
+    }
+    // The answer must be for this medium, given since the drives last changed.
+    if (!FormatConsented() && !AskFormat()) {
+        app::LogBoth("onFormatStart() : the format was not confirmed for %s", m_medium.root.c_str());
+        ShowRetry(CURRENT_STATE_DOWNLOAD_END);
+        return;
+    }
     app::LogBoth("다운로드가 완료된 상태. 포맷 시작.");
     SetCurrentUpdateState(CURRENT_STATE_FORMAT_START);
-    const std::string root = TargetRoot();
     if (m_ui.openWait)
-        m_ui.openWait(WithDriveLetter(kFormatFormatting, root), "");
-    std::string drive;
-    {
-        app::AppState& s = app::App();
-        std::lock_guard lock(s.mutex);
-        drive = s.selectedDrive;
+        m_ui.openWait(WithDriveLetter(kFormatFormatting, m_medium.root), "");
+    if (!m_services.startFormat || !m_services.startFormat(m_medium)) {
+        app::LogBoth("onFormatStart() : the format did not start");
+        if (m_ui.closeWait)
+            m_ui.closeWait();
+        ShowRetry(CURRENT_STATE_DOWNLOAD_END);
+        return;
     }
-    if (m_services.startFormat)
-        m_services.startFormat(drive);
     if (m_ui.setCloseEnabled)
         m_ui.setCloseEnabled(false);
 }
 
 void UpdateController::onFormatEnd() {
     app::LogBoth("onFormatEnd()");
+    const media::FormatOutcome outcome = TakeOutcome<media::FormatOutcome>().value_or(media::FormatOutcome{});
     if (m_ui.closeWait)
         m_ui.closeWait();
     Call(m_ui.paintNow);
@@ -56,58 +101,77 @@ void UpdateController::onFormatEnd() {
     // The program may be closed again once the format has ended.
     if (m_ui.setCloseEnabled)
         m_ui.setCloseEnabled(true);
-    app::AppState& s = app::App();
-    if (s.formatResult.load() != 0) {
+    if (outcome.formatted) {
+        m_formatConsent.reset(); // one answer, one format
         onCopyStart();
         return;
     }
     m_busyPopup.store(true);
-    Popup(kTextFormatFailed, kTitleFormatShort, PopupKind::kOk);
+    if (outcome.mediumChanged)
+        Popup(kTextMediumChanged, kTitleProgram, PopupKind::kOk);
+    else
+        Popup(kTextFormatFailed, kTitleFormatShort, PopupKind::kOk);
     m_busyPopup.store(false);
+    if (Quitting())
+        return;
     ShowRetry(CURRENT_STATE_DOWNLOAD_END);
-    s.formatResult.store(0);
-    {
-        std::lock_guard lock(s.mutex);
-        s.selectedDrive.clear();
-    }
-    onCopyFinish();
+    // The medium stays selected: the finish screen offers the retry.
+    FinishFailed(outcome.mediumChanged ? app::FailureReason::kMediumChanged
+                                       : app::FailureReason::kFormatFailed);
 }
 
 void UpdateController::onSDCardDropStart() {
     app::LogBoth("onSDCardDropStart()");
-    if (!DriveSelected()) {
+    if (!HasMedium()) {
         onCopyFinish();
         return;
     }
-    const std::string root = TargetRoot();
-    if (!m_services.mediumHasRoom || !m_services.mediumHasRoom(root, m_totalBytes.load())) {
+    if (!MediumStillUsable())
+        return;
+    if (!m_services.mediumHasRoom || !m_services.mediumHasRoom(m_medium, m_totalBytes.load())) {
         Popup(kTextMediumFull, "", PopupKind::kOk);
+        if (Quitting())
+            return;
         ShowRetry(CURRENT_STATE_DOWNLOAD_END);
-        onCopyFinish();
+        FinishFailed(app::FailureReason::kMediumTooSmall);
         return;
     }
     SetCurrentUpdateState(CURRENT_STATE_CLEAR_START);
     if (m_ui.openWait)
-        m_ui.openWait(WithDriveLetter(kFormatClearing, root), "");
-    if (m_services.startClear)
-        m_services.startClear(root);
+        m_ui.openWait(WithDriveLetter(kFormatClearing, m_medium.root), "");
+    if (!m_services.startClear || !m_services.startClear(m_medium, m_totalBytes.load())) {
+        app::LogBoth("onSDCardDropStart() : the clearing did not start");
+        if (m_ui.closeWait)
+            m_ui.closeWait();
+        ShowRetry(CURRENT_STATE_DOWNLOAD_END);
+    }
 }
 
 void UpdateController::onSDCardDropEnd() {
     app::LogBoth("onSDCardDropEnd()");
+    const media::ClearOutcome outcome = TakeOutcome<media::ClearOutcome>().value_or(media::ClearOutcome{});
     if (m_ui.closeWait)
         m_ui.closeWait();
     Call(m_ui.paintNow);
-    const int result = app::App().clearResult.load();
-    if (result == 2 || result == 3) {
-        m_busyPopup.store(true);
-        Popup(result == 2 ? kTextMediumUnreadable : kTextMediumFullAfterClear, "", PopupKind::kOk);
-        m_busyPopup.store(false);
-        ShowRetry(CURRENT_STATE_DOWNLOAD_END);
+    if (outcome.result == media::kClearDone) {
+        SetCurrentUpdateState(CURRENT_STATE_CLEAR_END);
+        onCopyStart();
         return;
     }
-    SetCurrentUpdateState(CURRENT_STATE_CLEAR_END);
-    onCopyStart();
+    m_busyPopup.store(true);
+    Popup(ClearFailureText(outcome.result), outcome.result == media::kClearMediumChanged ? kTitleProgram : "",
+          PopupKind::kOk);
+    m_busyPopup.store(false);
+    if (Quitting())
+        return;
+    ShowRetry(CURRENT_STATE_DOWNLOAD_END);
+    if (outcome.result == media::kClearMediumChanged) {
+        FinishFailed(app::FailureReason::kMediumChanged);
+        return;
+    }
+    // The screen stays: the main button retries once the medium is seen to.
+    RecordFailure(outcome.result == media::kClearNotEnoughSpace ? app::FailureReason::kMediumTooSmall
+                                                                : app::FailureReason::kMediumUnreadable);
 }
 
 void UpdateController::onCopyStart() {
@@ -119,15 +183,13 @@ void UpdateController::onCopyStart() {
     m_copyFileBytes.store(0);
     m_copyLastPos.store(0);
     const std::string source = m_services.vehicleFolder ? m_services.vehicleFolder() : std::string();
-    std::string target;
     {
         app::AppState& s = app::App();
         std::lock_guard lock(s.mutex);
         if (s.installDrive.empty())
-            s.installDrive = s.selectedDrive;
-        target = s.installDrive;
+            s.installDrive = m_medium.root;
     }
-    if (!m_services.startInstall || !m_services.startInstall(source, target)) {
+    if (!m_services.startInstall || !m_services.startInstall(source, m_medium)) {
         // A previous copy still runs: two copies onto one medium never run together.
         app::LogBoth("onCopyStart() : the copy did not start");
         ShowRetry(CURRENT_STATE_DOWNLOAD_END);
@@ -141,18 +203,50 @@ void UpdateController::onCopyEnd() {
     SetCurrentUpdateState(CURRENT_STATE_COPY_END);
 }
 
+// The end of every run: the copy's outcome (when a copy ran) decides between success and failure;
+// a failure recorded before stands; without a medium the download alone was the update.
 void UpdateController::onCopyFinish() {
     app::LogBoth("onCopyFinish()");
-    app::AppState& s = app::App();
     {
+        app::AppState& s = app::App();
         std::lock_guard lock(s.mutex);
         s.updateEndTime = m_services.timeStamp ? m_services.timeStamp() : std::string();
     }
-    if (DriveSelected() && s.copyFinished.load() != 0) {
+    if (const std::optional<media::InstallOutcome> copy = TakeOutcome<media::InstallOutcome>()) {
+        SettleCopy(*copy);
+    } else if (!m_result.Failed()) {
+        m_result = {};
+        m_result.kind = HasMedium() ? app::OutcomeKind::kFailed : app::OutcomeKind::kDownloadedOnly;
+        m_result.reason = HasMedium() ? app::FailureReason::kCopyIncomplete : app::FailureReason::kNone;
+        m_result.listed = m_fileCount.load();
+        m_result.good = HasMedium() ? 0 : m_result.listed;
+        m_result.mediumRoot = m_medium.root;
+    }
+    app::SetUpdateOutcome(m_result);
+    if (m_result.kind == app::OutcomeKind::kCopied) {
         Popup(kTextCopyComplete, kTitleProgram, PopupKind::kOk);
+        if (Quitting())
+            return;
         SetCurrentUpdateState(CURRENT_STATE_COPY_FINISH);
     }
     Call(m_ui.showFinish);
+}
+
+void UpdateController::SettleCopy(const media::InstallOutcome& copy) {
+    m_result = {};
+    m_result.listed = copy.listed;
+    m_result.good = copy.good;
+    m_result.mediumRoot = m_medium.root;
+    if (copy.Complete()) {
+        m_result.kind = app::OutcomeKind::kCopied;
+        return;
+    }
+    m_result.kind = app::OutcomeKind::kFailed;
+    m_result.reason = app::FailureReason::kCopyIncomplete;
+    for (const media::FailedCopy& f : copy.failed)
+        m_result.failedFiles.push_back(f.relativePath);
+    app::LogBoth("onCopyFinish() : %d of %d files on the medium%s", copy.good, copy.listed,
+                 copy.recordsWritten ? "" : "; no version records");
 }
 
 void UpdateController::OnCopyProgress(int event, uint32_t low, uint32_t high, const char* text) {

@@ -7,9 +7,12 @@
 // Threads: the face and control hooks may be called on the batch worker (the downloader's pause
 // and the batch's "enable again"); the screen's hooks must bring such calls over to the UI
 // thread themselves. Every other hook is called on the UI thread.
+#include "media/Medium.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace workflow {
 
@@ -53,27 +56,42 @@ struct ListTotals {
 struct UpdateServices {
     std::function<int()> prepareUpdate; // 1 or 0
     std::function<bool()> isMediumCurrent;
+    // The medium the user's choice names now (empty without one), and whether the volume at its
+    // root is still that medium.
+    std::function<media::Medium()> chosenMedium;
+    std::function<bool(const media::Medium&)> sameMedium;
+    // Reads the medium's records: the versions compared with the latest and reported as old.
+    std::function<void(const media::Medium&)> compareWithMedium;
     // −1 (the failure was already told), 0 nothing to download, 1 something to download.
     std::function<int()> fetchFileLists;
     std::function<ListTotals()> listTotals;
+    // The listed files that are not complete in the vehicle folder (missing, or of another size),
+    // as their relative paths.
+    std::function<std::vector<std::string>()> incompleteFiles;
     std::function<bool(const std::string& path, uint64_t bytes)> hasFreeSpace;
-    // Whether the medium at root can take bytes once clearing has removed the old update.
-    std::function<bool(const std::string& root, uint64_t bytes)> mediumHasRoom;
+    // Whether the medium can take bytes once clearing has removed the old update.
+    std::function<bool(const media::Medium& medium, uint64_t bytes)> mediumHasRoom;
+    // Whether the download folder lies on the medium (preparing it would destroy the copy's source).
+    std::function<bool(const media::Medium& medium)> holdsDownloadFolder;
     // Creates D and D\F, registers the progress callback and starts the batch.
     std::function<bool()> startDownload;
     std::function<void()> pauseDownload;
     std::function<void()> stopDownload;
     std::function<bool()> batchEnded; // no batch worker is running any more
-    std::function<void(const std::string& drive)> startFormat;
-    std::function<void(const std::string& root)> startClear;
+    // The media workers; false when nothing was started. Each hands its outcome to the controller.
+    std::function<bool(const media::Medium& medium)> startFormat;
+    std::function<bool(const media::Medium& medium, uint64_t neededBytes)> startClear;
     // Creates D and D\F, registers the copy reporters and starts the copy worker.
-    std::function<bool(const std::string& source, const std::string& target)> startInstall;
+    std::function<bool(const std::string& source, const media::Medium& target)> startInstall;
     std::function<void()> stopAllWorkers;
     std::function<void(const std::string& path)> deleteFileIfExists;
     std::function<uint64_t()> tickMs;
     std::function<std::string()> downloadFolder; // D
     std::function<std::string()> vehicleFolder;  // D\F
     std::function<std::string()> timeStamp;      // "%04d-%02d-%02d %02d:%02d:%02d", local time
+    // The program is ending: after every modal box and every wait the controller checks it and
+    // touches nothing more (the window may have been closed meanwhile).
+    std::function<bool()> quitting;
 };
 
 // The real layers: workflow/versions, download, media, platform.

@@ -9,15 +9,20 @@
 #include "media/InstallWorker.h"
 #include "media/MediaClear.h"
 #include "media/MediaDownloadLink.h"
+#include "media/MediaRecordReader.h"
+#include "media/MediaRecords.h"
 #include "media/MediaSeams.h"
+#include "media/Medium.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Volumes.h"
+#include "uikit/util/UiClock.h"
 #include "workflow/controller/ControllerRegistry.h"
 #include "workflow/controller/UpdateHooks.h"
 #include "workflow/versions/VersionRecord.h"
 
 #include <chrono>
+#include <cstring>
 
 namespace workflow {
 namespace {
@@ -61,14 +66,51 @@ ListTotals CurrentTotals() {
 
 // The room clearing would leave: the free space plus what the old update's folders hold. A
 // medium whose free space cannot be read is left to the clearing worker, which tells the user.
-bool MediumHasRoom(const std::string& root, uint64_t bytes) {
+bool MediumHasRoom(const media::Medium& medium, uint64_t bytes) {
     uint64_t available = 0;
-    if (!FreeBytes(root, available))
+    if (!FreeBytes(medium.root, available))
         return true;
     uint64_t reclaimable = 0;
-    for (const std::string& path : media::ClearRequestFromStore(root, download::FileLists()).paths)
+    for (const std::string& path : media::UpdatePathsOnMedium(medium.root))
         media::DirectorySize(path, reclaimable);
     return available + reclaimable >= bytes;
+}
+
+// The medium the user's choice names: the selected drive, as it is now.
+media::Medium ChosenMedium() {
+    std::string root;
+    {
+        app::AppState& s = app::App();
+        std::lock_guard lock(s.mutex);
+        root = s.selectedDrive;
+    }
+    return root.empty() ? media::Medium{} : media::DescribeMedium(root);
+}
+
+void CompareWithChosenMedium(const media::Medium& medium) {
+    const media::MediumRecords records =
+        medium.Empty() ? media::MediumRecords{} : media::ReadMediumRecords(medium.root);
+    CompareWithMedium(records.sdVersion, records.firmwareVersion, records.mapVersion);
+}
+
+// A listed file counts as there when its size is the listed one; its CRC was checked by the batch,
+// which reports the files whose CRC differs.
+std::vector<std::string> IncompleteFiles() {
+    const download::FileListStore& store = download::FileLists();
+    const std::string folder = VehicleFolder();
+    std::vector<std::string> missing;
+    for (int i = 0; i < store.Count(); ++i) {
+        const download::FileEntry* entry = store.At(i);
+        if (!entry)
+            continue;
+        const std::string relative(entry->localPath, strnlen(entry->localPath, sizeof entry->localPath));
+        if (media::IsRecordPath(relative))
+            continue; // the batch writes the records over a listed one
+        const platform::FileInfo info = platform::GetFileInfo(download::JoinVehiclePath(folder, relative));
+        if (!info.exists || info.isDirectory || info.size != entry->size)
+            missing.push_back(relative);
+    }
+    return missing;
 }
 
 bool StartDownload() {
@@ -77,11 +119,11 @@ bool StartDownload() {
     return download::StartDownloadBatch(download::FileLists(), VehicleFolder());
 }
 
-bool StartCopy(const std::string& source, const std::string& target) {
+bool StartCopy(const std::string& source, const media::Medium& target) {
     CreateDownloadFolders();
     media::RegisterCopyReporter(&CopyProgressCallback);
     media::SetCopyBytesReporter(&CopyProgressCallback);
-    return media::StartInstall(std::string_view(source), std::string_view(target));
+    return media::StartInstall(std::string_view(source), target);
 }
 
 } // namespace
@@ -90,19 +132,28 @@ UpdateServices DefaultUpdateServices() {
     UpdateServices s;
     s.prepareUpdate = [] { return RefreshLocalVersionRecord(); };
     s.isMediumCurrent = [] { return IsMediumCurrent(); };
+    s.chosenMedium = ChosenMedium;
+    s.sameMedium = [](const media::Medium& medium) { return media::SameMedium(medium); };
+    s.compareWithMedium = CompareWithChosenMedium;
     s.fetchFileLists = [] { return download::FetchFileLists(nullptr); };
     s.listTotals = CurrentTotals;
+    s.incompleteFiles = IncompleteFiles;
     s.hasFreeSpace = [](const std::string& path, uint64_t bytes) {
         uint64_t available = 0;
         return FreeBytes(path, available) && available >= bytes;
     };
     s.mediumHasRoom = MediumHasRoom;
+    s.holdsDownloadFolder = [](const media::Medium& medium) {
+        return media::MediumHoldsPath(medium, DownloadFolder());
+    };
     s.startDownload = StartDownload;
     s.pauseDownload = [] { download::PauseDownload(); };
     s.stopDownload = [] { download::UI_StopDownload(); };
     s.batchEnded = [] { return download::WaitDownloadBatch(0); };
-    s.startFormat = [](const std::string& drive) { media::StartFormat(drive); };
-    s.startClear = [](const std::string& root) { media::StartMediaClear(std::string_view(root)); };
+    s.startFormat = [](const media::Medium& medium) { return media::StartFormat(medium); };
+    s.startClear = [](const media::Medium& medium, uint64_t bytes) {
+        return media::StartMediaClear(medium, bytes);
+    };
     s.startInstall = StartCopy;
     s.stopAllWorkers = [] { media::StopAllWorkers(); };
     s.deleteFileIfExists = [](const std::string& path) {
@@ -117,6 +168,7 @@ UpdateServices DefaultUpdateServices() {
     s.downloadFolder = DownloadFolder;
     s.vehicleFolder = VehicleFolder;
     s.timeStamp = [] { return download::LocalTimeStamp(); };
+    s.quitting = [] { return UI_IsQuitting() != 0; };
     return s;
 }
 

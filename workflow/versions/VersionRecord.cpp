@@ -150,8 +150,18 @@ int RefreshLocalVersionRecordWith(const VersionRefreshInput& in) {
         std::lock_guard lock(s.mutex);
         latest = s.latest;
     }
-    if (!service::ParseLatestVersion(in.latestAnswer, latest))
+    app::LatestVersionInfo answered;
+    if (!service::ParseLatestVersion(in.latestAnswer, answered) || answered.updateId.empty() ||
+        answered.firmware.empty() || answered.map.empty()) {
+        app::LogBoth("[PrepareUpdate] unusable latest-version answer (%d bytes): nothing changed",
+                     static_cast<int>(in.latestAnswer.size()));
         return 0;
+    }
+    latest.updateId = answered.updateId;
+    latest.firmware = answered.firmware;
+    latest.map = answered.map;
+    if (!answered.app.empty())
+        latest.app = answered.app;
     {
         std::lock_guard lock(s.mutex);
         s.latest = latest;
@@ -173,14 +183,21 @@ int RefreshLocalVersionRecordWith(const VersionRefreshInput& in) {
 
     std::lock_guard lock(s.mutex);
     VersionComparison& c = Comparison();
-    c.previousFirmware = s.mediaFirmwareVersion;
-    c.previousMap = s.mediaMapVersion;
     c.newFirmware = latest.firmware;
     c.newMap = latest.map;
     c.newApp = latest.app;
-    s.oldFirmwareVersion = s.mediaFirmwareVersion;
-    s.oldMapVersion = s.mediaMapVersion;
     return 1;
+}
+
+void CompareWithMedium(const std::string& sdVersion, const std::string& firmware, const std::string& map) {
+    app::AppState& s = app::App();
+    std::lock_guard lock(s.mutex);
+    VersionComparison& c = Comparison();
+    c.previousSd = sdVersion;
+    c.previousFirmware = firmware;
+    c.previousMap = map;
+    s.oldFirmwareVersion = firmware;
+    s.oldMapVersion = map;
 }
 
 int RefreshLocalVersionRecord() {
@@ -214,7 +231,7 @@ bool IsMediumCurrent() {
     app::AppState& s = app::App();
     std::lock_guard lock(s.mutex);
     const VersionComparison& c = Comparison();
-    return IsMediumCurrentFor(s.mediaSdVersion, c.previousFirmware, s.mediaMapVersion, c.newFirmware, c.newMap);
+    return IsMediumCurrentFor(c.previousSd, c.previousFirmware, c.previousMap, c.newFirmware, c.newMap);
 }
 
 void InstallVehicleNameProvider() { download::SetVehicleNameProvider(&VehicleNameOfSelection); }

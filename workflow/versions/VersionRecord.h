@@ -6,6 +6,7 @@
 namespace workflow {
 
 struct VersionComparison {
+    std::string previousSd;        // the medium's card version (sdversion.info)
     std::string previousFirmware;  // the medium's firmware version
     std::string previousMap;       // the medium's map version
     std::string previousApp = "old app version.";
@@ -23,11 +24,17 @@ struct VersionRefreshInput {
     std::string cartypeName, modelName, submodelCode;  // for the record
 };
 
-// 1 when the latest-version answer could be read, 0 otherwise (nothing changed then).
+// 1 when the latest-version answer could be read, 0 otherwise (nothing changed then). An answer
+// without an update identifier, a firmware or a map version (empty, not JSON, an error page) is
+// no new version: it leaves the previous versions, the record and the downloaded files alone.
 int RefreshLocalVersionRecord();  // asks the service for the current selection
 int RefreshLocalVersionRecordWith(const VersionRefreshInput& input);
 
-// True when the medium already holds the latest firmware and map.
+// The versions of the medium being updated, read from that medium: the comparison's previous
+// versions and the report's old versions. Empty texts when there is no medium.
+void CompareWithMedium(const std::string& sdVersion, const std::string& firmware, const std::string& map);
+
+// True when the medium compared last already holds the latest firmware and map.
 bool IsMediumCurrent();
 bool IsMediumCurrentFor(const std::string& sdVersion, const std::string& mediumFirmware,
                         const std::string& mediumMap, const std::string& newFirmware, const std::string& newMap);

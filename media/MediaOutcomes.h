@@ -1,0 +1,55 @@
+#pragma once
+// What each medium worker hands back when it ends, as its own typed value: the format worker
+// whether the medium was formatted, the clearing worker its result, the copy worker which files are
+// on the medium and why the others are not. The update controller installs the seam that receives
+// them (MediaSeams.h: SetOutcomeSink) and decides from them what the user and the server are told;
+// the workers know nothing of the controller's states.
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace media {
+
+struct FormatOutcome {
+    bool formatted = false;
+    bool mediumChanged = false; // refused: another volume answers at the chosen medium's root
+};
+
+// ClearOutcome::result values.
+constexpr int kClearDone = 1;
+constexpr int kClearNoFreeSpaceInfo = 2;
+constexpr int kClearNotEnoughSpace = 3;
+constexpr int kClearMediumChanged = 4; // refused, nothing deleted: the medium is not the chosen one
+
+struct ClearOutcome {
+    int result = 0;
+};
+
+// Why a listed file is not on the medium.
+enum class CopyFailure {
+    kRefused,    // its path would leave the medium
+    kCopyFailed, // the copy failed or its size differs from the list
+    kFlushFailed,
+    kDriveGone,  // the medium vanished before or during its copy
+    kNotReached, // the copy ended (medium gone, stopped) before this file
+};
+
+struct FailedCopy {
+    std::string relativePath;
+    CopyFailure why = CopyFailure::kCopyFailed;
+};
+
+struct InstallOutcome {
+    int listed = 0;
+    int good = 0;                   // files copied and checked
+    std::vector<FailedCopy> failed; // every listed file that is not good, in list order
+    bool stopped = false;           // quitting or StopAllWorkers
+    bool driveGone = false;         // the install drive vanished
+    bool recordsWritten = false;
+    // The update is on the medium: every listed file good and the records written last.
+    bool Complete() const { return !stopped && good == listed && recordsWritten; }
+};
+
+using MediaOutcome = std::variant<FormatOutcome, ClearOutcome, InstallOutcome>;
+
+} // namespace media

@@ -1,0 +1,45 @@
+#include "media/Medium.h"
+
+#include "media/DetectedDrive.h"
+#include "platform/Paths.h"
+
+namespace media {
+
+Medium DescribeMedium(std::string_view root) {
+    Medium m;
+    if (root.size() < 2 || root[1] != ':')
+        return m;
+    const std::string driveRoot = std::string(root.substr(0, 2)) + "\\";
+    platform::VolumeIdentity identity;
+    if (platform::GetVolumeIdentity(driveRoot, identity) != platform::kOk)
+        return m;
+    m.root = driveRoot;
+    m.identity = identity;
+    platform::GetVolumeLabel(driveRoot, m.label);
+    platform::FreeSpace space;
+    if (platform::GetFreeSpace(driveRoot, space) == platform::kOk)
+        m.totalBytes = space.total;
+    return m;
+}
+
+bool SameMedium(const Medium& medium) {
+    if (medium.Empty())
+        return false;
+    platform::VolumeIdentity now;
+    return platform::GetVolumeIdentity(medium.root, now) == platform::kOk && now == medium.identity;
+}
+
+std::string MediumName(const Medium& medium) {
+    return medium.root + " [" + medium.label + "] " + GigabyteText(medium.totalBytes);
+}
+
+bool MediumHoldsPath(const Medium& medium, std::string_view path) {
+    if (medium.Empty() || path.empty())
+        return false;
+    const std::string root = platform::DriveRootOf(path);
+    platform::VolumeIdentity holder;
+    return !root.empty() && platform::GetVolumeIdentity(root, holder) == platform::kOk &&
+           holder == medium.identity;
+}
+
+} // namespace media
