@@ -44,6 +44,13 @@ protected:
     static testsupport::TestCa s_ca;
     static bool s_caOk;
     fs::path m_temp;
+    // One GET of a call that needs the session, as the service sends it, without the renewal.
+    static long RawStatus(const std::string& path, const std::string& token) {
+        return service::HttpServiceExchange(service::ServiceAddress(path), "",
+                                            std::string(service::kServiceHeaders) + service::TokenLine(token),
+                                            service::ModeBody(), service::kVerbGet)
+            .status;
+    }
     testsupport::RunningServer m_server;
 };
 fs::path ServerCalls::s_temp;
@@ -86,7 +93,7 @@ TEST_P(ServerCalls, WholeSessionFromOpeningToClosing) {
     app::App().accessToken = token;
     app::App().latest.updateId = "7";
     service::ReportAndCloseSession(1, "I'm ok", token);
-    EXPECT_EQ(service::NAVI_SVAPI_MODEL_LIST(token), "") << "the closed session's token is refused";
+    EXPECT_EQ(RawStatus("update/v1/model/list", token), 401) << "the closed session's token is refused";
 
     std::vector<Json::Value> journal = m_server.Journal();
     std::vector<std::string> events;
@@ -104,10 +111,11 @@ TEST_P(ServerCalls, WholeSessionFromOpeningToClosing) {
     EXPECT_EQ(journal[9]["status"].asInt(), 401);
 }
 
+// The server itself (the client would open a new session and repeat the call).
 TEST_P(ServerCalls, CallsWithoutAValidTokenAreRefused) {
-    EXPECT_EQ(service::NAVI_SVAPI_MODEL_LIST(""), "");
-    EXPECT_EQ(service::NAVI_SVAPI_MODEL_LIST("0123456789abcdef0123456789abcdef"), "");
-    EXPECT_EQ(service::NAVI_SVAPI_FILE_LIST(1, "7", ""), "");
+    EXPECT_EQ(RawStatus("update/v1/model/list", ""), 401);
+    EXPECT_EQ(RawStatus("update/v1/model/list", "0123456789abcdef0123456789abcdef"), 401);
+    EXPECT_EQ(RawStatus("update/v1/updates/7/map/files", ""), 401);
     for (const Json::Value& e : m_server.Journal()) EXPECT_EQ(e["status"].asInt(), 401) << e["event"].asString();
 }
 
