@@ -70,26 +70,27 @@ void HoldFirstRun(int event, uint32_t value, uint32_t value2, const char* text) 
 
 class UpdateScenario;
 
+// One row: the run's setting, then what it must come to (by default, a whole update).
 struct Row {
     const char* name;
-    updateserver::ServerOptions faults;
+    updateserver::ServerOptions faults = {};
     bool format = false;
-    std::vector<bool> answers; // the popups' answers in order (then Yes)
+    std::vector<bool> answers = {}; // the popups' answers in order (then Yes)
     media::CopyReporter copyReporter = nullptr;
-    std::function<void(UpdateScenario&)> play; // the row's own part; the default runs one update
+    std::function<void(UpdateScenario&)> play = {}; // the row's own part; by default one update
     // What the user saw.
-    int state;
-    OutcomeKind finish; // kNone: the update screen stayed
-    FailureReason reason;
-    std::function<std::vector<std::string>(UpdateScenario&)> popups;
+    int state = CURRENT_STATE_COPY_FINISH;
+    OutcomeKind finish = OutcomeKind::kCopied; // kNone: the update screen stayed
+    FailureReason reason = FailureReason::kNone;
+    std::vector<std::string> popups = {kCopyComplete};
     // What the server was told at the exit.
-    int reportCode;
-    std::string reportMessage;
+    int reportCode = 1;
+    std::string reportMessage = "I'm ok";
+    std::string oldFirmware = "OLD.STD_H.23.0.0.AL-24"; // the records of the card updated
     // The medium updated.
-    bool newRecords;
-    bool oldUpdateKept;
-    std::function<void(UpdateScenario&)> after = {};    // the row's own checks, after the exit
-    std::string oldFirmware = "OLD.STD_H.23.0.0.AL-24"; // reported: the records of the card updated
+    bool newRecords = true;
+    bool oldUpdateKept = false;
+    std::function<void(UpdateScenario&)> after = {}; // the row's own checks, after the exit
 };
 
 class UpdateScenario : public mediatest::MediaFixture {
@@ -278,266 +279,203 @@ class UpdateScenario : public mediatest::MediaFixture {
     std::unique_ptr<testsupport::RunningServer> m_server;
 };
 
+// The lists met a 401, one new session was opened, and everything after used it.
+void ExpectOneRenewedSession(UpdateScenario& t) {
+    std::vector<std::pair<std::string, std::string>> calls; // status, token
+    int sessions = 0;
+    std::string issued, reported, closed;
+    for (const Json::Value& e : t.m_server->Journal()) {
+        const std::string event = e["event"].asString();
+        if (event == "file_list")
+            calls.push_back({e["status"].asString(), e["token"].asString()});
+        if (event == "session_create") {
+            ++sessions;
+            issued = e["issued"].asString();
+        }
+        if (event == "report")
+            reported = e["token"].asString();
+        if (event == "session_delete")
+            closed = e["token"].asString();
+    }
+    std::vector<std::string> lists;
+    for (const auto& [status, token] : calls)
+        lists.push_back(status + (token == issued ? " new" : " old"));
+    EXPECT_EQ(sessions, 2); // the run's own and the renewed one
+    ASSERT_GE(lists.size(), 3u);
+    EXPECT_EQ(lists.front(), "401 old");
+    EXPECT_EQ(std::count(lists.begin(), lists.end(), "200 new"), 2);
+    EXPECT_EQ(reported, issued);
+    EXPECT_EQ(closed, issued);
+}
+
+// A copy hangs, the screen is left (the copy given up on after its wait), a new update screen
+// runs the update; when the first copy wakes it writes and deletes nothing.
+void AbandonACopyThenUpdate(UpdateScenario& t) {
+    g_holdFirstRun = true;
+    g_held = false;
+    g_release = false;
+    auto first = t.MakeController();
+    first->PrepareUpdate();
+    first->MainButtonClicked();
+    for (int i = 0; i < 3000 && !g_held.load(); ++i) {
+        first->OnTick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(g_held.load());
+    SetCurrentUpdateController(nullptr);
+    first->StopWork();
+    first.reset();
+    auto second = t.MakeController();
+    t.Update(*second);
+    const fs::path record = t.m_card / "swversion/swversion.info";
+    const auto written = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    fs::last_write_time(record, written);
+    g_release = true;
+    for (int i = 0; i < 1000 && media::InstallWorkersRunning() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(media::InstallWorkersRunning(), 0);
+    EXPECT_EQ(fs::last_write_time(record), written);   // the first run never wrote again
+    EXPECT_TRUE(fs::exists(t.m_card / "APP/app.bin")); // nor deleted what the second copied
+    EXPECT_TRUE(fs::exists(t.m_card / "NAVI/ZQ/DATA/KOR/road one.dat"));
+}
+
 TEST_F(UpdateScenario, EveryOutcomeIsToldAsItIs) {
     updateserver::ServerOptions none, badCrc;
     badCrc.wrongCrc = "road";
     const std::vector<Row> rows = {
-        {"success",
-         none,
-         false,
-         {},
-         nullptr,
-         {},
-         CURRENT_STATE_COPY_FINISH,
-         OutcomeKind::kCopied,
-         FailureReason::kNone,
-         [](UpdateScenario&) { return std::vector<std::string>{kCopyComplete}; },
-         1,
-         "I'm ok",
-         true,
-         false},
-        {"card too small",
-         none,
-         true,
-         {},
-         nullptr,
-         [](UpdateScenario& t) {
-             t.Declare("");
-             t.m_card = t.Card('E', "card-small", "10K");
-             auto c = t.MakeController();
-             t.Update(*c);
-         },
-         CURRENT_STATE_DOWNLOAD_END,
-         OutcomeKind::kFailed,
-         FailureReason::kMediumTooSmall,
-         [](UpdateScenario&) {
-             return std::vector<std::string>{FormatQuestion("E:\\ [NAVI] 0.00 GB"),
-                                             "|업데이트 할 이동식 저장매체의 남은 용량이 부족합니다."};
-         },
-         0,
-         "Update failed: not enough space on the medium.",
-         false,
-         true},
-        {"card pulled mid-copy",
-         none,
-         false,
-         {},
-         PullCardAfterFirstFile,
-         [](UpdateScenario& t) {
-             g_filesDone = 0;
-             g_card = t.m_card.string();
-             g_cardAway = (t.Tmp() / "pulled").string();
-             auto c = t.MakeController();
-             t.Update(*c);
-             t.m_card = g_cardAway; // what the medium holds now, wherever it went
-             EXPECT_EQ(mediatest::Seams().notices.size(), 1u);
-         },
-         CURRENT_STATE_COPY_START,
-         OutcomeKind::kFailed,
-         FailureReason::kCopyIncomplete,
-         [](UpdateScenario&) { return std::vector<std::string>{}; },
-         0,
-         "Update failed: 1 of 3 files copied to the medium.",
-         false,
-         false},
-        {"CRC-bad file answered No",
-         badCrc,
-         false,
-         {false},
-         nullptr,
-         {},
-         CURRENT_STATE_DOWNLOAD_END,
-         OutcomeKind::kFailed,
-         FailureReason::kDownloadIncomplete,
-         [](UpdateScenario&) { return std::vector<std::string>{kRetryQuestion}; },
-         0,
-         "Update failed: 1 of 4 files missing or bad after the download.",
-         false,
-         true},
-        {"two media with the chooser",
-         none,
-         false,
-         {},
-         nullptr,
-         [](UpdateScenario& t) {
-             const fs::path first = t.m_card;
-             t.m_card = t.Card('F', "second-card", "", "SECOND.STD_H.22.0.0.AL-24");
-             app::App().selectedDrive = "F:\\"; // picked in the drive chooser
-             auto c = t.MakeController();
-             t.Update(*c);
-             EXPECT_EQ(mediatest::ReadBytes(first / "swversion/swversion.info"), "OLD.STD_H.23.0.0.AL-24");
-             EXPECT_TRUE(fs::exists(first / "NAVI/old.dat"));
-         },
-         CURRENT_STATE_COPY_FINISH,
-         OutcomeKind::kCopied,
-         FailureReason::kNone,
-         [](UpdateScenario&) { return std::vector<std::string>{kCopyComplete}; },
-         1,
-         "I'm ok",
-         true,
-         false,
-         {},
-         "SECOND.STD_H.22.0.0.AL-24"},
-        {"drives changing after the format question",
-         none,
-         true,
-         {true, false},
-         nullptr,
-         [](UpdateScenario& t) {
-             auto c = t.MakeController();
-             t.Update(*c, [&] {
-                 t.Card('G', "plugged-later");
-                 c->OnDrivesChanged(); // the screen's tick saw the count change
-             });
-         },
-         CURRENT_STATE_DOWNLOAD_END,
-         OutcomeKind::kNone,
-         FailureReason::kNone,
-         [](UpdateScenario&) {
-             const std::string question = FormatQuestion(media::MediumName(media::DescribeMedium("E:\\")));
-             return std::vector<std::string>{question, question};
-         },
-         0,
-         kCancelled,
-         false,
-         true},
-        {"empty latest answer",
-         none,
-         false,
-         {},
-         nullptr,
-         [](UpdateScenario& t) {
-             t.Select("BIRCH", "BR-1", "BIRCH_BR1"); // the server has no latest update for it
-             const fs::path folder = fs::path(app::App().settings.downloadPath);
-             mediatest::WriteBytes(folder / "BIRCH_BR1/NAVI/kept.dat", "a previous download");
-             mediatest::WriteBytes(folder / "BIRCH_BR1_version.json", R"({"map":"m1","firmware":"f1"})");
-             mediatest::WriteBytes(folder / "BIRCH_BR1_FileListMap.dat", "\\NAVI\\kept.dat");
-             auto c = t.MakeController();
-             EXPECT_EQ(c->PrepareUpdate(), 0);
-             t.Update(*c);
-             EXPECT_EQ(mediatest::ReadBytes(folder / "BIRCH_BR1/NAVI/kept.dat"), "a previous download");
-             for (const Json::Value& entry : t.m_server->Journal())
-                 EXPECT_NE(entry["event"].asString(), "file_list");
-         },
-         CURRENT_STATE_READY,
-         OutcomeKind::kNone,
-         FailureReason::kNone,
-         [](UpdateScenario&) {
-             return std::vector<std::string>{
-                 "Error|서버에서 최신 버전 정보를 받지 못했습니다.\n\n잠시 후에 다시 이용해 주세요."};
-         },
-         0,
-         "Update failed: the latest versions could not be read.",
-         false,
-         true},
-        {"server restarted mid-run",
-         none,
-         false,
-         {},
-         nullptr,
-         [](UpdateScenario& t) {
-             auto c = t.MakeController();
-             ASSERT_EQ(c->PrepareUpdate(), 1);
-             ASSERT_TRUE(t.m_server->Restart()); // every session is lost
-             t.Update(*c, {}, false);
-         },
-         CURRENT_STATE_COPY_FINISH,
-         OutcomeKind::kCopied,
-         FailureReason::kNone,
-         [](UpdateScenario&) { return std::vector<std::string>{kCopyComplete}; },
-         1,
-         "I'm ok",
-         true,
-         false,
-         [](UpdateScenario& t) {
-             // The lists met a 401, one new session was opened, and everything after used it.
-             std::vector<std::pair<std::string, std::string>> calls; // status, token
-             int sessions = 0;
-             std::string issued, reported, closed;
-             for (const Json::Value& e : t.m_server->Journal()) {
-                 const std::string event = e["event"].asString();
-                 if (event == "file_list")
-                     calls.push_back({e["status"].asString(), e["token"].asString()});
-                 if (event == "session_create") {
-                     ++sessions;
-                     issued = e["issued"].asString();
-                 }
-                 if (event == "report")
-                     reported = e["token"].asString();
-                 if (event == "session_delete")
-                     closed = e["token"].asString();
-             }
-             std::vector<std::string> lists;
-             for (const auto& [status, token] : calls)
-                 lists.push_back(status + (token == issued ? " new" : " old"));
-             EXPECT_EQ(sessions, 2); // the run's own and the renewed one
-             ASSERT_GE(lists.size(), 3u);
-             EXPECT_EQ(lists.front(), "401 old");
-             EXPECT_EQ(std::count(lists.begin(), lists.end(), "200 new"), 2);
-             EXPECT_EQ(reported, issued);
-             EXPECT_EQ(closed, issued);
-         }},
-        {"window closed during a popup",
-         badCrc,
-         false,
-         {false},
-         nullptr,
-         [](UpdateScenario& t) {
-             t.m_closeAtPopup = 1; // the retry question
-             auto c = t.MakeController();
-             t.Update(*c);
-         },
-         CURRENT_STATE_DOWNLOAD_START,
-         OutcomeKind::kNone,
-         FailureReason::kNone,
-         [](UpdateScenario&) { return std::vector<std::string>{kRetryQuestion}; },
-         0,
-         kCancelled,
-         false,
-         true},
-        {"abandoned copy then a new one",
-         none,
-         false,
-         {},
-         HoldFirstRun,
-         [](UpdateScenario& t) {
-             g_holdFirstRun = true;
-             g_held = false;
-             g_release = false;
-             auto first = t.MakeController();
-             first->PrepareUpdate();
-             first->MainButtonClicked();
-             for (int i = 0; i < 3000 && !g_held.load(); ++i) {
-                 first->OnTick();
-                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
-             }
-             ASSERT_TRUE(g_held.load());
-             SetCurrentUpdateController(nullptr); // the screen is left while the copy hangs
-             first->StopWork();
-             first.reset();
-             auto second = t.MakeController();
-             t.Update(*second);
-             const fs::path record = t.m_card / "swversion/swversion.info";
-             const auto written = fs::file_time_type::clock::now() - std::chrono::hours(24);
-             fs::last_write_time(record, written);
-             g_release = true;
-             for (int i = 0; i < 1000 && media::InstallWorkersRunning() > 0; ++i)
-                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
-             ASSERT_EQ(media::InstallWorkersRunning(), 0);
-             EXPECT_EQ(fs::last_write_time(record), written);   // the first run never wrote again
-             EXPECT_TRUE(fs::exists(t.m_card / "APP/app.bin")); // nor deleted what the second copied
-             EXPECT_TRUE(fs::exists(t.m_card / "NAVI/ZQ/DATA/KOR/road one.dat"));
-         },
-         CURRENT_STATE_COPY_FINISH,
-         OutcomeKind::kCopied,
-         FailureReason::kNone,
-         [](UpdateScenario&) { return std::vector<std::string>{kCopyComplete}; },
-         1,
-         "I'm ok",
-         true,
-         false,
-         {},
-         "0.0.0.0.0.0"}, // the first copy had removed the old records before it hung
+        {.name = "success"},
+        {.name = "card too small",
+         .format = true,
+         .play =
+             [](UpdateScenario& t) {
+                 t.Declare("");
+                 t.m_card = t.Card('E', "card-small", "10K");
+                 auto c = t.MakeController();
+                 t.Update(*c);
+             },
+         .state = CURRENT_STATE_DOWNLOAD_END,
+         .finish = OutcomeKind::kFailed,
+         .reason = FailureReason::kMediumTooSmall,
+         .popups = {FormatQuestion("E:\\ [NAVI] 0.00 GB"),
+                    "|업데이트 할 이동식 저장매체의 남은 용량이 부족합니다."},
+         .reportCode = 0,
+         .reportMessage = "Update failed: not enough space on the medium.",
+         .newRecords = false,
+         .oldUpdateKept = true},
+        {.name = "card pulled mid-copy",
+         .copyReporter = PullCardAfterFirstFile,
+         .play =
+             [](UpdateScenario& t) {
+                 g_filesDone = 0;
+                 g_card = t.m_card.string();
+                 g_cardAway = (t.Tmp() / "pulled").string();
+                 auto c = t.MakeController();
+                 t.Update(*c);
+                 t.m_card = g_cardAway; // what the medium holds now, wherever it went
+                 EXPECT_EQ(mediatest::Seams().notices.size(), 1u);
+             },
+         .state = CURRENT_STATE_COPY_START,
+         .finish = OutcomeKind::kFailed,
+         .reason = FailureReason::kCopyIncomplete,
+         .popups = {},
+         .reportCode = 0,
+         .reportMessage = "Update failed: 1 of 3 files copied to the medium.",
+         .newRecords = false},
+        {.name = "CRC-bad file answered No",
+         .faults = badCrc,
+         .answers = {false},
+         .state = CURRENT_STATE_DOWNLOAD_END,
+         .finish = OutcomeKind::kFailed,
+         .reason = FailureReason::kDownloadIncomplete,
+         .popups = {kRetryQuestion},
+         .reportCode = 0,
+         .reportMessage = "Update failed: 1 of 4 files missing or bad after the download.",
+         .newRecords = false,
+         .oldUpdateKept = true},
+        {.name = "two media with the chooser",
+         .play =
+             [](UpdateScenario& t) {
+                 const fs::path first = t.m_card;
+                 t.m_card = t.Card('F', "second-card", "", "SECOND.STD_H.22.0.0.AL-24");
+                 app::App().selectedDrive = "F:\\"; // picked in the drive chooser
+                 auto c = t.MakeController();
+                 t.Update(*c);
+                 EXPECT_EQ(mediatest::ReadBytes(first / "swversion/swversion.info"),
+                           "OLD.STD_H.23.0.0.AL-24");
+                 EXPECT_TRUE(fs::exists(first / "NAVI/old.dat"));
+             },
+         .oldFirmware = "SECOND.STD_H.22.0.0.AL-24"},
+        {.name = "drives changing after the format question",
+         .format = true,
+         .answers = {true, false},
+         .play =
+             [](UpdateScenario& t) {
+                 t.Declare("");
+                 t.m_card = t.Card('E', "card-16g", "16G");
+                 auto c = t.MakeController();
+                 t.Update(*c, [&] {
+                     t.Card('G', "plugged-later");
+                     c->OnDrivesChanged(); // the screen's tick saw the count change
+                 });
+             },
+         .state = CURRENT_STATE_DOWNLOAD_END,
+         .finish = OutcomeKind::kNone,
+         .popups = {FormatQuestion("E:\\ [NAVI] 16.00 GB"), FormatQuestion("E:\\ [NAVI] 16.00 GB")},
+         .reportCode = 0,
+         .reportMessage = kCancelled,
+         .newRecords = false,
+         .oldUpdateKept = true},
+        {.name = "empty latest answer",
+         .play =
+             [](UpdateScenario& t) {
+                 t.Select("BIRCH", "BR-1", "BIRCH_BR1"); // the server has no latest update for it
+                 const fs::path folder = fs::path(app::App().settings.downloadPath);
+                 mediatest::WriteBytes(folder / "BIRCH_BR1/NAVI/kept.dat", "a previous download");
+                 mediatest::WriteBytes(folder / "BIRCH_BR1_version.json", R"({"map":"m1","firmware":"f1"})");
+                 mediatest::WriteBytes(folder / "BIRCH_BR1_FileListMap.dat", "\\NAVI\\kept.dat");
+                 auto c = t.MakeController();
+                 EXPECT_EQ(c->PrepareUpdate(), 0);
+                 t.Update(*c);
+                 EXPECT_EQ(mediatest::ReadBytes(folder / "BIRCH_BR1/NAVI/kept.dat"), "a previous download");
+                 for (const Json::Value& entry : t.m_server->Journal())
+                     EXPECT_NE(entry["event"].asString(), "file_list");
+             },
+         .state = CURRENT_STATE_READY,
+         .finish = OutcomeKind::kNone,
+         .popups = {"Error|서버에서 최신 버전 정보를 받지 못했습니다.\n\n잠시 후에 다시 이용해 주세요."},
+         .reportCode = 0,
+         .reportMessage = "Update failed: the latest versions could not be read.",
+         .newRecords = false,
+         .oldUpdateKept = true},
+        {.name = "server restarted mid-run",
+         .play =
+             [](UpdateScenario& t) {
+                 auto c = t.MakeController();
+                 ASSERT_EQ(c->PrepareUpdate(), 1);
+                 ASSERT_TRUE(t.m_server->Restart()); // every session is lost
+                 t.Update(*c, {}, false);
+             },
+         .after = ExpectOneRenewedSession},
+        {.name = "window closed during a popup",
+         .faults = badCrc,
+         .answers = {false},
+         .play =
+             [](UpdateScenario& t) {
+                 t.m_closeAtPopup = 1; // the retry question
+                 auto c = t.MakeController();
+                 t.Update(*c);
+             },
+         .state = CURRENT_STATE_DOWNLOAD_START,
+         .finish = OutcomeKind::kNone,
+         .popups = {kRetryQuestion},
+         .reportCode = 0,
+         .reportMessage = kCancelled,
+         .newRecords = false,
+         .oldUpdateKept = true},
+        {.name = "abandoned copy then a new one",
+         .copyReporter = HoldFirstRun,
+         .play = AbandonACopyThenUpdate,
+         .oldFirmware = "0.0.0.0.0.0"}, // the first copy had removed the old records before it hung
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -560,7 +498,7 @@ TEST_F(UpdateScenario, EveryOutcomeIsToldAsItIs) {
             EXPECT_EQ(outcome.kind, row.finish);
             EXPECT_EQ(outcome.reason, row.reason);
         }
-        EXPECT_EQ(m_seen.popups, row.popups(*this));
+        EXPECT_EQ(m_seen.popups, row.popups);
         Exit();
         const Json::Value report = LastReport();
         EXPECT_EQ(report["body"]["result"].asInt(), row.reportCode);
