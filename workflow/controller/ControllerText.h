@@ -30,9 +30,8 @@ inline constexpr const char* kTitleError = "Error";
 inline constexpr const char* kTextLatestUnavailable =
     "서버에서 최신 버전 정보를 받지 못했습니다.\n\n잠시 후에 다시 이용해 주세요.";
 inline constexpr const char* kTextDownloadFolderOnMedium =
-    "다운로드 폴더가 업데이트할 이동식 저장매체에 있습니다.\n\n다운로드 폴더를 다른 드라이브로 변경한 후 "
-    "다시 "
-    "시도해 주십시오.";
+    "다운로드 폴더가 업데이트할 이동식 저장매체에 있습니다.\n\n"
+    "다운로드 폴더를 다른 드라이브로 변경한 후 다시 시도해 주십시오.";
 inline constexpr const char* kTextMediumChanged =
     "업데이트를 시작한 이동식 저장매체가 아닙니다.\n\n이동식 저장매체를 확인한 후 다시 시도해 주십시오.";
 // The format question names the medium it is about: "E:\ [NAVI] 14.83 GB".
