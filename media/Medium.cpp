@@ -30,7 +30,10 @@ bool SameMedium(const Medium& medium) {
 }
 
 std::string MediumName(const Medium& medium) {
-    return medium.root + " [" + medium.label + "] " + GigabyteText(medium.totalBytes);
+    std::string name = medium.root.substr(0, 2);
+    if (!medium.label.empty())
+        name += " [" + medium.label + "]";
+    return name + "  " + GigabyteText(medium.totalBytes);
 }
 
 bool MediumHoldsPath(const Medium& medium, std::string_view path) {

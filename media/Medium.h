@@ -23,7 +23,7 @@ struct Medium {
 Medium DescribeMedium(std::string_view root);
 // True while the volume at medium.root is still the one described. False for an empty medium.
 bool SameMedium(const Medium& medium);
-// "E:\ [NAVI] 14.83 GB": how the questions and messages name a medium.
+// "E: [NAVI]  14.83 GB" (as the drive lists show it): how the questions and messages name a medium.
 std::string MediumName(const Medium& medium);
 // True when the path (program form, or a host path) lies on the medium's volume.
 bool MediumHoldsPath(const Medium& medium, std::string_view path);

@@ -1,5 +1,7 @@
 #include "screens/finish/FinishTexts.h"
 
+#include "screens/ShownPath.h"
+
 namespace screens {
 
 namespace {
@@ -47,15 +49,6 @@ std::string_view FailureAdvice(app::FailureReason reason) {
     }
 }
 
-// "\\NAVI\\a.dat" → "NAVI/a.dat": the skin's font draws a backslash as a won sign.
-std::string DisplayPath(const std::string& relative) {
-    std::string out = relative;
-    for (char& c : out)
-        c = c == '\\' ? '/' : c;
-    if (!out.empty() && out.front() == '/')
-        out.erase(0, 1);
-    return out;
-}
 
 } // namespace
 
@@ -104,7 +97,7 @@ std::vector<std::string> FailedFileLines(const std::vector<std::string>& files, 
         return {};
     std::vector<std::string> lines = {"실패한 파일: " + std::to_string(files.size()) + "개"};
     for (size_t i = 0; i < files.size() && i < shown; ++i)
-        lines.push_back(DisplayPath(files[i]));
+        lines.push_back(ShownPath(files[i]));
     if (files.size() > shown)
         lines.back() += "  외 " + std::to_string(files.size() - shown) + "개";
     return lines;

@@ -28,9 +28,9 @@ TEST_F(ControllerTest, AllFilesPresentGoesStraightToTheMediumPhase) {
     EXPECT_FALSE(rec.homeVisible);
     EXPECT_FALSE(rec.setupEnabled);
     EXPECT_EQ(rec.popups,
-              std::vector<std::string>{"이동식 저장매체 포맷|포맷할 이동식 저장매체: E:\\ [NAVI] 16.00 "
-                                       "GB\n\n이동식 저장매체에 저장된 데이터가 모두 삭제됩니다.\n\n계속 "
-                                       "진행하시겠습니까?"}); // asked once, naming the medium
+              std::vector<std::string>{"이동식 저장매체 포맷|포맷할 이동식 저장매체: E: [NAVI]  16.00 GB"
+                                       "\n\n이동식 저장매체에 저장된 데이터가 모두 삭제됩니다."
+                                       "\n\n계속 진행하시겠습니까?"}); // asked once, naming the medium
 }
 
 TEST_F(ControllerTest, DecliningTheFormatKeepsTheScreenReady) {

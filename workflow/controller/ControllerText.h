@@ -34,7 +34,7 @@ inline constexpr const char* kTextDownloadFolderOnMedium =
     "다운로드 폴더를 다른 드라이브로 변경한 후 다시 시도해 주십시오.";
 inline constexpr const char* kTextMediumChanged =
     "업데이트를 시작한 이동식 저장매체가 아닙니다.\n\n이동식 저장매체를 확인한 후 다시 시도해 주십시오.";
-// The format question names the medium it is about: "E:\ [NAVI] 14.83 GB".
+// The format question names the medium it is about: "E: [NAVI]  14.83 GB".
 inline std::string FormatQuestionFor(const std::string& mediumName) {
     return "포맷할 이동식 저장매체: " + mediumName + "\n\n" + kTextFormatQuestion;
 }
