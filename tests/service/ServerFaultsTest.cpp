@@ -55,12 +55,20 @@ TEST_F(ServerFaults, DownloadFaults) {
         {"cut", [](auto& o) { o.cutAfter = 1000; }, "", false, 200, 1000, ""},
         {"cut a resumed range", [](auto& o) { o.cutAfter = 10; }, "bytes=500-", false, 206, 10, ""},
         {"not found", [](auto& o) { o.notFound = true; }, "", true, 404, std::string::npos, "404 Not Found"},
-        {"not found as 200", [](auto& o) { o.notFound200 = true; }, "", true, 200, std::string::npos, "404 Not Found"},
+        {"not found as 200", [](auto& o) { o.notFound200 = true; }, "", true, 200, std::string::npos,
+         "404 Not Found"},
         {"500", [](auto& o) { o.error500 = true; }, "", true, 500, std::string::npos, ""},
         {"ranges ignored", [](auto& o) { o.ignoreRanges = true; }, "bytes=1000-", true, 200, 70000, ""},
         {"throttled", [](auto& o) { o.throttle = 1000000; }, "bytes=69000-", true, 206, 1000, ""},
-        {"other file untouched", [](auto& o) { o.error500 = true; o.faultPath = "swversion"; }, "", true, 200, 70000,
-         ""},
+        {"other file untouched",
+         [](auto& o) {
+             o.error500 = true;
+             o.faultPath = "swversion";
+         },
+         "", true, 200, 70000, ""},
+        {"body longer than the file", [](auto& o) { o.longBody = 1000; }, "", true, 200, 71000, ""},
+        {"resumed body longer than the file", [](auto& o) { o.longBody = 10; }, "bytes=69000-", true, 206,
+         1010, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,6 +161,32 @@ TEST(ServerOptions, LatencyOption) {
             EXPECT_EQ(options.latencyMs, c.latency);
         }
     }
+}
+
+// The list faults answer 200 with a body that is no list: the client must not take it for one.
+TEST_F(ServerFaults, BadListsAnswer200WithoutAList) {
+    for (const char* kind : {"html", "truncated", "deep"}) {
+        SCOPED_TRACE(kind);
+        updateserver::ServerOptions options;
+        options.badList = kind;
+        Start(options);
+        const std::string answer = service::NAVI_SVAPI_FILE_LIST(1, "7", service::OpenSession("u"));
+        EXPECT_FALSE(answer.empty());
+        Json::Value list;
+        EXPECT_FALSE(service::ParseJson(answer, list) && list.isObject() && list["files"].isArray());
+    }
+}
+
+// A port in use makes the second server fail to start; it never shares the port.
+TEST_F(ServerFaults, ASecondServerOnAUsedPortFailsToStart) {
+    Start({});
+    updateserver::ServerOptions options;
+    options.content = (m_temp / "content").string();
+    options.port = m_server->Port();
+    updateserver::UpdateServer second;
+    std::string error;
+    EXPECT_FALSE(second.Start(options, error));
+    EXPECT_NE(error.find("cannot bind"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -81,7 +82,10 @@ void DownloadResponder::Answer(const httplib::Request& req, httplib::Response& r
             if (res.status == 206)
                 res.set_header("Content-Range", "bytes 0-" + std::to_string(file.size - 1) + "/" +
                                                      std::to_string(file.size));
-            Stream(res, file, 0, file.size, fault);
+            if (fault && (m_options.longBody > 0 || m_options.endlessBody))
+                StreamOverlong(res, file, 0, m_options.endlessBody ? -1 : m_options.longBody);
+            else
+                Stream(res, file, 0, file.size, fault);
         } else if (range->first >= file.size) {
             res.status = 416;
             res.set_header("Content-Range", "bytes */" + std::to_string(file.size));
@@ -90,7 +94,10 @@ void DownloadResponder::Answer(const httplib::Request& req, httplib::Response& r
             res.status = 206;
             res.set_header("Content-Range", "bytes " + std::to_string(range->first) + "-" + std::to_string(last) +
                                                  "/" + std::to_string(file.size));
-            Stream(res, file, range->first, last - range->first + 1, fault);
+            if (fault && (m_options.longBody > 0 || m_options.endlessBody))
+                StreamOverlong(res, file, range->first, m_options.endlessBody ? -1 : m_options.longBody);
+            else
+                Stream(res, file, range->first, last - range->first + 1, fault);
         }
     }
     entry["status"] = res.status;
@@ -124,6 +131,30 @@ void DownloadResponder::Stream(httplib::Response& res, const ListedFile& file, u
             }
             return true;
         });
+}
+
+void DownloadResponder::StreamOverlong(httplib::Response& res, const ListedFile& file, uint64_t first,
+                                       int64_t extra) {
+    res.set_header("Accept-Ranges", "bytes");
+    auto in = std::make_shared<std::ifstream>(file.file, std::ios::binary);
+    in->seekg(static_cast<std::streamoff>(first));
+    auto left = std::make_shared<int64_t>(extra);
+    res.set_chunked_content_provider("application/octet-stream", [in, left](size_t, httplib::DataSink& sink) {
+        std::vector<char> buffer(65536);
+        in->read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        size_t got = static_cast<size_t>(std::max<std::streamsize>(in->gcount(), 0));
+        if (got == 0) { // past the file: the surplus
+            if (*left == 0) {
+                sink.done();
+                return true;
+            }
+            got = *left < 0 ? buffer.size() : static_cast<size_t>(std::min<int64_t>(*left, 65536));
+            std::fill(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(got), 'x');
+            if (*left > 0)
+                *left -= static_cast<int64_t>(got);
+        }
+        return sink.write(buffer.data(), got);
+    });
 }
 
 }  // namespace updateserver

@@ -38,6 +38,9 @@ public:
 private:
     bool FaultApplies(const std::string& listPath);
     void Stream(httplib::Response& res, const ListedFile& file, uint64_t first, uint64_t length, bool fault);
+    // The file's bytes from first on, then `extra` more (−1: without end), chunked, so no length
+    // tells the client where the file ends.
+    static void StreamOverlong(httplib::Response& res, const ListedFile& file, uint64_t first, int64_t extra);
 
     const ServerOptions& m_options;
     const ContentStore& m_content;

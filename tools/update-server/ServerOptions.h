@@ -24,12 +24,15 @@ struct ServerOptions {
     bool ignoreRanges = false;  // always 200 with the whole file
     int64_t throttle = 0;       // bytes per second, 0: unlimited
     int64_t latencyMs = 0;      // every answer waits this long first, as over a slow link
+    int64_t longBody = 0;       // this many bytes more than the file holds (no Content-Length)
+    bool endlessBody = false;   // a body that never ends (no Content-Length)
     std::string faultPath;
     int faultTimes = -1;
 
     // Faults of the service calls.
     std::string wrongCrc;    // file lists give a wrong CRC for paths containing this ("*": all)
     int failModelList = 0;   // the first N model-list calls answer 500
+    std::string badList;     // file lists answer 200 with "html", "truncated" or "deep" (nested JSON)
 };
 
 // Parses argv; false with a message in error when the line is not valid (usage given by Usage()).

@@ -33,6 +33,7 @@ struct UpdateServer::Impl {
     void SessionCall(const httplib::Request& req, httplib::Response& res);
     void StatusCall(const httplib::Request& req, httplib::Response& res);
     void FileListCall(const httplib::Request& req, httplib::Response& res);
+    void BadListAnswer(httplib::Response& res, Json::Value& entry);
     std::string BaseUrl(const httplib::Request& req) const;
 };
 
@@ -139,6 +140,10 @@ void UpdateServer::Impl::FileListCall(const httplib::Request& req, httplib::Resp
         journal.Write(entry);
         return;
     }
+    if (!options.badList.empty()) {
+        BadListAnswer(res, entry);
+        return;
+    }
     Json::Value answer(Json::objectValue);
     answer["files"] = Json::Value(Json::arrayValue);
     for (const auto& [path, file] : lists.List(*tree)) {
@@ -152,6 +157,26 @@ void UpdateServer::Impl::FileListCall(const httplib::Request& req, httplib::Resp
         answer["files"].append(f);
     }
     Answer(res, answer, entry);
+}
+
+// A 200 answer to a list request that holds no readable list: a proxy's or a maintenance page, a
+// list cut off mid-way, or JSON nested deeper than any reader goes.
+void UpdateServer::Impl::BadListAnswer(httplib::Response& res, Json::Value& entry) {
+    res.status = 200;
+    if (options.badList == "html") {
+        res.set_content("<html><head><title>Maintenance</title></head><body><h1>Back soon</h1></body></html>",
+                        "text/html");
+    } else if (options.badList == "truncated") {
+        res.set_content("{\"files\":[{\"path\":\"/NAVI/a.dat\",\"modified_date\":1700000000,\"size\":10,\"cr",
+                        "application/json; charset=utf-8");
+    } else {
+        const size_t depth = 100000;
+        res.set_content("{\"files\":" + std::string(depth, '[') + std::string(depth, ']') + "}",
+                        "application/json; charset=utf-8");
+    }
+    entry["status"] = 200;
+    entry["fault"] = options.badList;
+    journal.Write(entry);
 }
 
 void UpdateServer::Impl::Routes() {
@@ -231,6 +256,12 @@ bool UpdateServer::Start(const ServerOptions& options, std::string& error) {
     } else {
         impl.server = std::make_unique<httplib::Server>();
     }
+    // Only SO_REUSEADDR (a restart may bind while old connections linger): with SO_REUSEPORT, the
+    // library's default, a second server would share a port that is in use instead of failing.
+    impl.server->set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const void*>(&yes), sizeof yes);
+    });
     impl.downloads = std::make_unique<DownloadResponder>(impl.options, impl.content, impl.lists, impl.journal);
     // Enough workers that clients downloading several files at once (each on a connection of its
     // own) are served side by side, as a real service would.
