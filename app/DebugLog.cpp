@@ -1,6 +1,7 @@
 #include "app/DebugLog.h"
 
 #include "platform/Files.h"
+#include "platform/Text.h"
 #include "uikit/util/UiDebugLog.h"
 #include "uikit/util/UiPaths.h"
 
@@ -34,7 +35,8 @@ static int TimedLogV(const char* format, va_list args) {
     int n = UI_FormatLogLine(message, format, args);
     std::string text(message, static_cast<size_t>(n));
     if (text.empty() || text.back() != '\n') text += '\n';
-    fputs(text.c_str(), stderr);
+    // Lines carry server and medium text; on a terminal their control characters must not act.
+    fputs(platform::EscapeControls(text, true).c_str(), stderr);
 
     std::lock_guard lock(g_mutex);
     if (!g_file.IsOpen()) return 0;

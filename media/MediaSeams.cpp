@@ -1,5 +1,6 @@
 #include "media/MediaSeams.h"
 
+#include "platform/Text.h"
 #include "platform/Ui.h"
 
 #include <atomic>
@@ -110,7 +111,7 @@ void SetDebugOutput(bool on) {
 }
 void DebugOutput(const char* text) {
     if (g_debugOutput.load())
-        std::fputs(text, stderr);
+        std::fputs(platform::EscapeControls(text, true).c_str(), stderr);
 }
 
 } // namespace media

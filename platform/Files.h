@@ -89,6 +89,9 @@ Error ReadFileToString(std::string_view path, std::string& out, size_t maxBytes 
 // Writes a whole file through a temporary sibling and a rename, so readers see the old or
 // the new content, never a half-written file.
 Error WriteFileAtomic(std::string_view path, std::string_view data);
+// Removes the temporaries WriteFileAtomic leaves in a folder when its process is killed
+// ("<name>.tmp-<pid>-<n>"), only those of processes that no longer run. Returns how many.
+int RemoveStaleTemporaries(std::string_view folder);
 
 // A read-only or writable mapping of a whole file (or of a window of it).
 class MappedFile {

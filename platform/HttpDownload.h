@@ -21,6 +21,7 @@ struct HttpDownloadRequest {
     size_t bufferSize = 20480;         // largest chunk handed to the sink
     long connectTimeoutSeconds = 30;   // time allowed to connect (TLS included)
     long stallTimeoutSeconds = 60;     // a transfer that moves no byte for this long fails
+    long deadlineSeconds = 0;          // the whole exchange must end within this; 0: no deadline
     // Polled between chunks and while the transfer waits for data; true ends it (kAborted).
     std::function<bool()> shouldAbort;
 };
@@ -50,7 +51,8 @@ enum class HttpDownloadResult {
     kOk,            // the whole answer was received (whatever its status)
     kAborted,       // the sink or shouldAbort ended the transfer
     kConnectError,  // resolving, connecting or the TLS handshake failed
-    kTransferError, // sending or receiving failed, the connection was cut or it stalled
+    kTransferError, // sending or receiving failed, the connection was cut, it stalled or it
+                    // passed its deadline
 };
 
 // errorText (optional) receives the client's reason on failure.

@@ -38,4 +38,13 @@ std::string ConfigFolder();   // $XDG_CONFIG_HOME/MirevoQRNB (default ~/.config/
 std::string DataFolder();     // $XDG_DATA_HOME/MirevoQRNB (default ~/.local/share/MirevoQRNB)
 std::string RuntimeFolder();  // $XDG_RUNTIME_DIR, else /tmp/mirevoqrnb-<uid>
 
+// Makes `folder` (host form) when it is missing, as a folder only this user can enter, and tells
+// whether it is one: a real folder (no link), owned by this user, without rights for group or
+// others. An existing folder is never changed: one we did not make may be shared on purpose.
+bool EnsurePrivateFolder(const std::string& folder);
+// Our own folder for sockets and locks: RuntimeFolder()/MirevoQRNB (without $XDG_RUNTIME_DIR the
+// fallback runtime folder itself, which is ours). Made when missing; empty when it is not
+// private (EnsurePrivateFolder).
+std::string PrivateRuntimeFolder();
+
 }  // namespace platform

@@ -1,8 +1,9 @@
 #pragma once
 // The tray program's registered message: a per-user channel named after the message through which
 // a newer copy (or a "close" start) tells every running copy to quit. Each listening copy owns one
-// local socket in a private folder of RuntimeFolder(); only the same user can reach it, and a
-// listener ignores peers of any other user.
+// local socket in a private folder below PrivateRuntimeFolder(); only the same user can reach it,
+// and a listener ignores peers of any other user. A folder in the way that is not private is not
+// used, and never changed.
 #include <string>
 #include <string_view>
 
@@ -24,7 +25,8 @@ public:
     // of them had the first parameter 1 (the quit request).
     bool QuitRequested();
 
-    // The folder holding the sockets, host form (for tests and diagnostics).
+    // The folder holding the sockets, host form (for tests and diagnostics); empty when there is
+    // no private runtime folder.
     const std::string& Folder() const { return m_folder; }
 
 private:

@@ -1,5 +1,5 @@
 #pragma once
-// One running instance per user: a lock file plus a local socket in RuntimeFolder(). The first
+// One running instance per user: a lock file plus a local socket in PrivateRuntimeFolder(). The first
 // instance owns the lock and listens; a later start asks it to raise its window.
 #include <atomic>
 #include <functional>

@@ -24,4 +24,9 @@ std::string CutAtCharBoundary(std::string_view text, size_t maxBytes);
 
 bool IsValidUtf8(std::string_view text);
 
+// Text from a server or a medium made safe to print on a terminal: control characters (C0, DEL,
+// C1) and bytes that are not UTF-8 become "\xNN", so no escape sequence reaches the terminal.
+// keepLayout keeps line feeds and tabs (whole messages); fields escape them too.
+std::string EscapeControls(std::string_view text, bool keepLayout = false);
+
 }  // namespace platform

@@ -44,17 +44,37 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-// "bytes a-b/n" or "bytes a-b/*"; anything else leaves hasContentRange false.
+// Decimal digits only, without sign or blanks, that fit 63 bits: "-5" and "12abc" are no number.
+bool ParseDigits(std::string_view text, uint64_t* out) {
+    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string_view::npos)
+        return false;
+    uint64_t value = 0;
+    for (const char c : text)
+        value = value * 10 + static_cast<uint64_t>(c - '0');
+    *out = value;
+    return true;
+}
+
+// "bytes a-b/n" or "bytes a-b/*" with a <= b; anything else leaves hasContentRange false.
 void ParseContentRange(std::string_view value, HttpResponseHead& head) {
-    std::string text(Trim(value));
-    unsigned long long first = 0, last = 0;
-    char total[32] = {};
-    if (std::sscanf(text.c_str(), "bytes %llu-%llu/%31s", &first, &last, total) == 3) {
-        head.hasContentRange = true;
-        head.rangeFirst = first;
-        head.rangeLast = last;
-        head.rangeTotal = (total[0] == '*') ? -1 : static_cast<int64_t>(std::strtoll(total, nullptr, 10));
-    }
+    std::string_view text = Trim(value);
+    if (!StartsWithNoCase(text, "bytes "))
+        return;
+    text.remove_prefix(6);
+    const size_t dash = text.find('-'), slash = text.find('/');
+    if (dash == std::string_view::npos || slash == std::string_view::npos || slash < dash)
+        return;
+    uint64_t first = 0, last = 0, total = 0;
+    const std::string_view totalText = text.substr(slash + 1);
+    const bool unknownTotal = totalText == "*";
+    if (!ParseDigits(text.substr(0, dash), &first) ||
+        !ParseDigits(text.substr(dash + 1, slash - dash - 1), &last) || last < first ||
+        (!unknownTotal && !ParseDigits(totalText, &total)))
+        return;
+    head.hasContentRange = true;
+    head.rangeFirst = first;
+    head.rangeLast = last;
+    head.rangeTotal = unknownTotal ? -1 : static_cast<int64_t>(total);
 }
 
 size_t OnHeaderLine(char* data, size_t size, size_t count, void* user) {
@@ -70,7 +90,9 @@ size_t OnHeaderLine(char* data, size_t size, size_t count, void* user) {
     } else if (StartsWithNoCase(line, "Content-Range:")) {
         ParseContentRange(line.substr(14), t->head);
     } else if (StartsWithNoCase(line, "Content-Length:")) {
-        t->head.contentLength = std::strtoll(std::string(Trim(line.substr(15))).c_str(), nullptr, 10);
+        uint64_t length = 0;
+        t->head.contentLength =
+            ParseDigits(Trim(line.substr(15)), &length) ? static_cast<int64_t>(length) : -1;
     }
     return bytes;
 }
@@ -155,6 +177,8 @@ void Configure(CurlEasy& easy, const HttpDownloadRequest& request, Transfer& t) 
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, request.connectTimeoutSeconds);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, request.stallTimeoutSeconds);
+    if (request.deadlineSeconds > 0)
+        curl_easy_setopt(h, CURLOPT_TIMEOUT, request.deadlineSeconds);
     // The receive buffer is larger than the chunks handed on: fewer reads from the socket.
     curl_easy_setopt(h, CURLOPT_BUFFERSIZE, static_cast<long>(kReceiveBufferBytes));
     // A User-Agent line among the headers replaces the agent name, as the lines are added

@@ -3,10 +3,12 @@
 #include "platform/Volumes.h"
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <pwd.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 #include <vector>
@@ -168,6 +170,21 @@ std::string RuntimeFolder() {
     if (xdg && *xdg == '/')
         return xdg;
     return "/tmp/mirevoqrnb-" + std::to_string(getuid());
+}
+
+bool EnsurePrivateFolder(const std::string& folder) {
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat st {};
+    return lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+           (st.st_mode & 077) == 0;
+}
+
+std::string PrivateRuntimeFolder() {
+    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+    // The fallback below /tmp is named after this user and made by us: it is the private folder.
+    const std::string folder = (xdg && *xdg == '/') ? std::string(xdg) + "/MirevoQRNB" : RuntimeFolder();
+    return EnsurePrivateFolder(folder) ? folder : std::string();
 }
 
 } // namespace platform

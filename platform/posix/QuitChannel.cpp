@@ -1,5 +1,5 @@
 // The quit channel over local stream sockets: one socket per listening copy, named by its process
-// id, in a private folder (0700, owned by the user) below the runtime folder. A message is two
+// id, in a private folder (0700, owned by the user) below our own runtime folder. A message is two
 // 32-bit integers, the parameters of the registered message.
 #include "platform/QuitChannel.h"
 
@@ -28,18 +28,6 @@ bool MakeAddress(const std::string& path, sockaddr_un* addr) {
     if (path.size() >= sizeof(addr->sun_path))
         return false;
     std::memcpy(addr->sun_path, path.c_str(), path.size() + 1);
-    return true;
-}
-
-// A folder only this user can enter; an existing one must be a real folder of ours.
-bool EnsurePrivateFolder(const std::string& path) {
-    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-        return false;
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
-        return false;
-    if ((st.st_mode & 077) != 0 && ::chmod(path.c_str(), 0700) != 0)
-        return false;
     return true;
 }
 
@@ -75,7 +63,10 @@ bool SendTo(const std::string& path, int first, int second, bool* stale) {
 
 }  // namespace
 
-QuitChannel::QuitChannel(std::string_view name) : m_folder(RuntimeFolder() + "/" + std::string(name) + ".msg") {}
+QuitChannel::QuitChannel(std::string_view name) : m_folder(PrivateRuntimeFolder()) {
+    if (!m_folder.empty())
+        m_folder += "/" + std::string(name) + ".msg";
+}
 
 QuitChannel::~QuitChannel() {
     if (m_listenFd >= 0) {
@@ -85,8 +76,7 @@ QuitChannel::~QuitChannel() {
 }
 
 bool QuitChannel::EnsureFolder() const {
-    // The fallback runtime folder below /tmp may not exist yet; it gets the same checks.
-    return EnsurePrivateFolder(RuntimeFolder()) && EnsurePrivateFolder(m_folder);
+    return !m_folder.empty() && EnsurePrivateFolder(m_folder);
 }
 
 int QuitChannel::Broadcast(int first, int second) {

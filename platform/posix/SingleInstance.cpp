@@ -1,5 +1,5 @@
-// One instance per user: flock on "<name>.lock" in RuntimeFolder(); the first instance listens on
-// "<name>.sock" beside it, and a later start connects, writes "raise" and waits for "ok".
+// One instance per user: flock on "<name>.lock" in PrivateRuntimeFolder(); the first instance
+// listens on "<name>.sock" beside it, and a later start connects, writes "raise" and waits for "ok".
 #include "platform/SingleInstance.h"
 
 #include "platform/Paths.h"
@@ -27,16 +27,6 @@ std::string SafeName(std::string_view name) {
     for (const char c : name)
         out += std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' ? c : '_';
     return out.empty() ? std::string("instance") : out;
-}
-
-// The fallback folder in /tmp must be ours alone; $XDG_RUNTIME_DIR already is.
-bool PrepareFolder(const std::string& folder) {
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return false;
-    struct stat st {};
-    if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return false;
-    return st.st_uid == getuid() && (st.st_mode & 022) == 0;
 }
 
 bool MakeAddress(const std::string& path, sockaddr_un& addr) {
@@ -85,7 +75,10 @@ int ConnectOnce(const sockaddr_un& addr) {
 } // namespace
 
 SingleInstance::SingleInstance(std::string_view name) {
-    const std::string base = RuntimeFolder() + "/" + SafeName(name);
+    const std::string folder = PrivateRuntimeFolder();
+    if (folder.empty())
+        return;
+    const std::string base = folder + "/" + SafeName(name);
     m_lockPath = base + ".lock";
     m_socketPath = base + ".sock";
 }
@@ -105,9 +98,8 @@ SingleInstance::~SingleInstance() {
 bool SingleInstance::Acquire() {
     if (m_lockFd >= 0)
         return true;
-    const std::string folder = RuntimeFolder();
-    // Without a usable folder there is nothing to coordinate with: run rather than refuse.
-    if (!PrepareFolder(folder))
+    // Without a private folder there is nothing to coordinate with: run rather than refuse.
+    if (m_lockPath.empty())
         return true;
     const int fd = open(m_lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)

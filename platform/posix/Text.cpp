@@ -3,6 +3,7 @@
 #include "platform/Text.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <iconv.h>
 #include <string>
@@ -154,39 +155,75 @@ size_t CopyToField(char* field, size_t size, std::string_view text) {
     return kept.size();
 }
 
+namespace {
+
+// The length of the UTF-8 sequence at text[i] (its code point in *cp), 0 when it is not one:
+// overlong forms, surrogates and values past U+10FFFF are not.
+size_t Utf8SequenceAt(std::string_view text, size_t i, uint32_t* cp) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    size_t len = 0;
+    if (c < 0x80)
+        len = 1, *cp = c;
+    else if (c >= 0xC2 && c <= 0xDF)
+        len = 2, *cp = c & 0x1F;
+    else if (c >= 0xE0 && c <= 0xEF)
+        len = 3, *cp = c & 0x0F;
+    else if (c >= 0xF0 && c <= 0xF4)
+        len = 4, *cp = c & 0x07;
+    else
+        return 0;
+    if (i + len > text.size())
+        return 0;
+    for (size_t k = 1; k < len; ++k) {
+        const unsigned char cc = static_cast<unsigned char>(text[i + k]);
+        if ((cc & 0xC0) != 0x80)
+            return 0;
+        *cp = (*cp << 6) | (cc & 0x3F);
+    }
+    if ((len == 3 && (*cp < 0x800 || (*cp >= 0xD800 && *cp <= 0xDFFF))) ||
+        (len == 4 && (*cp < 0x10000 || *cp > 0x10FFFF)))
+        return 0;
+    return len;
+}
+
+void AppendEscaped(std::string& out, std::string_view bytes) {
+    static const char kHex[] = "0123456789abcdef";
+    for (const char b : bytes) {
+        const unsigned char c = static_cast<unsigned char>(b);
+        out += "\\x";
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+    }
+}
+
+} // namespace
+
 bool IsValidUtf8(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size()) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        size_t len = 0;
-        uint32_t cp = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        if (c >= 0xC2 && c <= 0xDF)
-            len = 2, cp = c & 0x1F;
-        else if (c >= 0xE0 && c <= 0xEF)
-            len = 3, cp = c & 0x0F;
-        else if (c >= 0xF0 && c <= 0xF4)
-            len = 4, cp = c & 0x07;
-        else
+    uint32_t cp = 0;
+    for (size_t i = 0; i < text.size();) {
+        const size_t len = Utf8SequenceAt(text, i, &cp);
+        if (len == 0)
             return false;
-        if (i + len > text.size())
-            return false;
-        for (size_t k = 1; k < len; ++k) {
-            const unsigned char cc = static_cast<unsigned char>(text[i + k]);
-            if ((cc & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-            (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))) {
-            return false;
-        }
         i += len;
     }
     return true;
+}
+
+std::string EscapeControls(std::string_view text, bool keepLayout) {
+    std::string out;
+    out.reserve(text.size());
+    uint32_t cp = 0;
+    for (size_t i = 0; i < text.size();) {
+        const size_t len = Utf8SequenceAt(text, i, &cp);
+        const std::string_view bytes = text.substr(i, len ? len : 1);
+        const bool layout = keepLayout && (cp == '\n' || cp == '\t');
+        if (len == 0 || ((cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) && !layout))
+            AppendEscaped(out, bytes);
+        else
+            out += bytes;
+        i += bytes.size();
+    }
+    return out;
 }
 
 } // namespace platform

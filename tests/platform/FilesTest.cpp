@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <map>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using platform_test::ReadText;
@@ -199,6 +200,30 @@ TEST_F(Files, AtomicWriteKeepsTheOldFileOnFailure) {
     EXPECT_EQ(files, 1u); // no temporary left behind
     ASSERT_EQ(platform::ReadFileToString(m_tmp / "s.ini", text, 2), platform::kOk);
     EXPECT_EQ(text, "ol");
+}
+
+// A run killed while writing leaves its temporary behind; the next start removes it, but never
+// one of a process that still runs (it may be writing right now) nor any other name.
+TEST_F(Files, TemporariesOfKilledRunsAreRemoved) {
+    const std::string self = std::to_string(getpid()), gone = "2147483647";
+    const std::map<std::string, bool> files = {
+        {"F_crc.dat.tmp-" + gone + "-0", true},
+        {"F_version.json.tmp-" + gone + "-12", true},
+        {"F_crc.dat.tmp-" + self + "-3", false},
+        {"F_crc.dat.tmp-1-0", false}, // init runs for ever
+        {"F_crc.dat", false},
+        {"notes.tmp-" + gone, false},
+        {"x.tmp-" + gone + "-1a", false},
+        {".tmp-" + gone + "-1", false},
+    };
+    for (const auto& [name, removed] : files)
+        WriteText(m_tmp / name, "x");
+    fs::create_directory(m_tmp / ("dir.tmp-" + gone + "-0"));
+    EXPECT_EQ(platform::RemoveStaleTemporaries(m_tmp.Path()), 2);
+    for (const auto& [name, removed] : files)
+        EXPECT_EQ(fs::exists(m_tmp / name), !removed) << name;
+    EXPECT_TRUE(fs::is_directory(m_tmp / ("dir.tmp-" + gone + "-0")));
+    EXPECT_EQ(platform::RemoveStaleTemporaries(m_tmp / "missing"), 0);
 }
 
 TEST_F(Files, MoveReplacesTheTarget) {

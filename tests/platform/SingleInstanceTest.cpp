@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -31,13 +33,33 @@ TEST(SingleInstance, SecondInstanceRaisesTheFirst) {
 }
 
 TEST(SingleInstance, TheLockHoldsAgainstOtherProcesses) {
-    const std::string lockFile = platform::RuntimeFolder() + "/PROCESS-test.lock";
+    const std::string lockFile = platform::PrivateRuntimeFolder() + "/PROCESS-test.lock";
     {
         platform::SingleInstance first("PROCESS-test");
         ASSERT_TRUE(first.Acquire());
         EXPECT_EQ(platform::RunAndWait({"flock", "-n", lockFile, "true"}), 1); // held: refused
     }
     EXPECT_EQ(platform::RunAndWait({"flock", "-n", lockFile, "true"}), 0);
+}
+
+// A runtime folder shared with others (1777) is left as it is; the lock and the socket live in a
+// private folder of our own inside it, so one instance per user still holds.
+TEST(SingleInstance, ASharedRuntimeFolderKeepsItsModeAndTheRuleHolds) {
+    namespace fs = std::filesystem;
+    const fs::path runtime = std::getenv("XDG_RUNTIME_DIR");
+    const fs::perms shared = fs::perms::all | fs::perms::sticky_bit;
+    fs::permissions(runtime, shared);
+    {
+        platform::SingleInstance first("SHARED-test");
+        ASSERT_TRUE(first.Acquire());
+        first.Listen([] {});
+        platform::SingleInstance second("SHARED-test");
+        EXPECT_FALSE(second.Acquire());
+        EXPECT_TRUE(second.SignalFirst());
+    }
+    EXPECT_EQ(fs::status(runtime).permissions(), shared);
+    EXPECT_EQ(fs::status(runtime / "MirevoQRNB").permissions(), fs::perms::owner_all);
+    fs::permissions(runtime, fs::perms::owner_all);
 }
 
 TEST(SingleInstance, SignalWithoutAListenerFails) {

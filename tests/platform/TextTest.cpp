@@ -61,3 +61,32 @@ TEST(Text, CutsNeverSplitACharacter) {
 }
 
 } // namespace
+
+// Text from a server or a medium printed on a terminal: no byte of it may start an escape
+// sequence, and ordinary text (Korean included) stays readable.
+TEST(Text, ControlCharactersAreEscapedForTheTerminal) {
+    struct Case {
+        std::string in;
+        std::string field;  // as a field
+        std::string layout; // as a whole message
+    } const cases[] = {
+        {"plain 알더 2024", "plain 알더 2024", "plain 알더 2024"},
+        {"red\x1b[31mtext", "red\\x1b[31mtext", "red\\x1b[31mtext"},
+        {"title\x1b]0;owned\x07", "title\\x1b]0;owned\\x07", "title\\x1b]0;owned\\x07"},
+        {"a\tb\nc\r", "a\\x09b\\x0ac\\x0d", "a\tb\nc\\x0d"},
+        {"del\x7f", "del\\x7f", "del\\x7f"},
+        {"c1 \xc2\x9b"
+         "2J",
+         "c1 \\xc2\\x9b2J", "c1 \\xc2\\x9b2J"}, // CSI as a UTF-8 C1 character
+        {"raw \x9b"
+         "2J",
+         "raw \\x9b2J", "raw \\x9b2J"}, // CSI as a lone byte
+        {"cut \xea\xb0", "cut \\xea\\xb0", "cut \\xea\\xb0"},
+        {std::string("nul\0x", 5), "nul\\x00x", "nul\\x00x"},
+        {"back\\slash", "back\\slash", "back\\slash"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::EscapeControls(c.in), c.field) << c.in;
+        EXPECT_EQ(platform::EscapeControls(c.in, true), c.layout) << c.in;
+    }
+}

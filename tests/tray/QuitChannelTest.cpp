@@ -13,6 +13,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -74,24 +76,64 @@ TEST_F(QuitChannelTest, OnlyTheQuitRequestCounts) {
     EXPECT_FALSE(channel.QuitRequested());  // taken once
 }
 
-TEST_F(QuitChannelTest, ASharedSocketFolderIsMadePrivate) {
-    const fs::path folder = m_runtime.Path() / "MirevoQRNB.msg";
-    fs::create_directories(folder);
-    fs::permissions(folder, fs::perms::all);
-    platform::QuitChannel channel("MirevoQRNB");
-    ASSERT_TRUE(channel.Listen());
-    struct stat st {};
-    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
-}
-
-TEST_F(QuitChannelTest, ALinkInPlaceOfTheFolderIsNotFollowed) {
+// Folders we did not make are never changed: a shared runtime folder (1777) keeps its mode and
+// the sockets go to a private folder of our own inside it; a socket folder that is not private,
+// or a link in its place, is not used at all.
+TEST_F(QuitChannelTest, FoldersWeDidNotMakeAreNeitherChangedNorFollowed) {
+    const fs::path ours = m_runtime.Path() / "MirevoQRNB";
+    const fs::path sockets = ours / "MirevoQRNB.msg";
     traytest::TempFolder elsewhere;
-    fs::create_directory_symlink(elsewhere.Path(), m_runtime.Path() / "MirevoQRNB.msg");
-    platform::QuitChannel channel("MirevoQRNB");
-    EXPECT_FALSE(channel.Listen());
-    EXPECT_EQ(channel.Broadcast(1, 0), 0);
-    EXPECT_TRUE(fs::is_empty(elsewhere.Path()));
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        bool listens;
+        fs::path untouched; // a folder whose mode must stay as arranged
+        fs::perms mode;
+    };
+    const fs::perms shared = fs::perms::all | fs::perms::sticky_bit;
+    const std::vector<Case> cases = {
+        {"shared runtime folder", [&] { fs::permissions(m_runtime.Path(), shared); }, true, m_runtime.Path(),
+         shared},
+        {"socket folder open to others",
+         [&] {
+             fs::create_directories(sockets);
+             fs::permissions(ours, fs::perms::owner_all);
+             fs::permissions(sockets, fs::perms::all);
+         },
+         false, sockets, fs::perms::all},
+        {"our folder open to the group",
+         [&] {
+             fs::create_directories(ours);
+             fs::permissions(ours, fs::perms::owner_all | fs::perms::group_all);
+         },
+         false, ours, fs::perms::owner_all | fs::perms::group_all},
+        {"a link in place of our folder",
+         [&] { fs::create_directory_symlink(elsewhere.Path(), ours); },
+         false,
+         {},
+         fs::perms::none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(ours);
+        fs::permissions(m_runtime.Path(), fs::perms::owner_all);
+        c.arrange();
+        platform::QuitChannel channel("MirevoQRNB");
+        EXPECT_EQ(channel.Listen(), c.listens);
+        if (!c.listens) {
+            EXPECT_EQ(channel.Broadcast(1, 0), 0);
+        }
+        if (!c.untouched.empty()) {
+            EXPECT_EQ(fs::status(c.untouched).permissions(), c.mode);
+        }
+        if (c.listens) {
+            struct stat st {};
+            ASSERT_EQ(::lstat(sockets.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, 0700u);
+        }
+        EXPECT_TRUE(fs::is_empty(elsewhere.Path()));
+    }
+    fs::permissions(m_runtime.Path(), fs::perms::owner_all);
 }
 
 TEST_F(QuitChannelTest, ClosingRemovesTheSocket) {

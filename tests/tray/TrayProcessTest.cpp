@@ -29,7 +29,10 @@ protected:
         return pid;
     }
 
-    fs::path SocketOf(pid_t pid) const { return m_runtime.Path() / "MirevoQRNB.msg" / std::to_string(pid); }
+    // In our private folder below the runtime folder.
+    fs::path SocketOf(pid_t pid) const {
+        return m_runtime.Path() / "MirevoQRNB" / "MirevoQRNB.msg" / std::to_string(pid);
+    }
     bool WaitForListening(pid_t pid) {
         return traytest::ChildProcesses::WaitUntil([&] { return fs::exists(SocketOf(pid)); });
     }
