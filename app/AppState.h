@@ -14,6 +14,8 @@
 
 namespace app {
 
+constexpr uint64_t kDefaultMinDownloadSpeed = 8192;
+
 struct Settings {
     std::string serverUrl;                       // "UPDATE_SERVER_URL", host[:port]
     std::string uuid = "0000-0000-0000-0000";    // "UUID"
@@ -22,6 +24,9 @@ struct Settings {
     std::string downloadPath;                    // "DOWNLOAD_PATH", no trailing backslash
     std::string caFile;                          // "CA_FILE", an extra CA bundle (empty: system only)
     int parallelDownloads = 1;                   // "PARALLEL_DOWNLOADS", transfers at once (1 … 16)
+    // "MIN_DOWNLOAD_SPEED", bytes per second: a listed file must arrive within its size over this
+    // speed (plus a grace); 0 switches the deadline off.
+    uint64_t minDownloadSpeed = kDefaultMinDownloadSpeed;
 };
 
 struct LatestVersionInfo {

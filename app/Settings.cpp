@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/CRegistry.h"
 #include "app/DebugLog.h"
+#include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "platform/Volumes.h"
@@ -20,6 +21,14 @@ constexpr const char* kDefaultId = "0000-0000-0000-0000";
 
 // Fields are cut at a character boundary, never inside a multi-byte character.
 std::string Cut(const std::string& text, size_t max) { return platform::CutAtCharBoundary(text, max); }
+
+// Bytes per second; anything but a plain number keeps the default, so a typo never switches the
+// deadline off.
+uint64_t MinDownloadSpeed(const std::string& text) {
+    uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() ? value : kDefaultMinDownloadSpeed;
+}
 
 }  // namespace
 
@@ -53,6 +62,7 @@ std::string MakeInstallationId() {
 
 void LoadSettings() {
     Settings& s = App().settings;
+    platform::RemoveStaleTemporaries(platform::ConfigFolder()); // left by a killed run's saves
     CRegistry key;
     if (key.OpenForRead()) {
         if (auto v = key.Read("UPDATE_SERVER_URL")) s.serverUrl = Cut(*v, 259);
@@ -62,6 +72,7 @@ void LoadSettings() {
         s.downloadPath = NormaliseDownloadPath(key.Read("DOWNLOAD_PATH").value_or(""));
         s.caFile = key.Read("CA_FILE").value_or("");
         s.parallelDownloads = ParallelDownloads(key.Read("PARALLEL_DOWNLOADS").value_or(""));
+        s.minDownloadSpeed = MinDownloadSpeed(key.Read("MIN_DOWNLOAD_SPEED").value_or(""));
         UI_DebugLog("%s[%d]", s.downloadPath.c_str(), __LINE__);
         key.Close();
     }

@@ -31,8 +31,7 @@ struct BatchRun {
     std::atomic<int> next{0};
     std::atomic<bool> halt{false};
     std::atomic<int> newestLane{0};
-    std::mutex mutex; // guards the two below and the CRC cache's save points
-    int storedCrcs = 0;
+    std::mutex mutex; // guards `ended`
     bool ended = false;
 
     // True for the first caller only; from then on every lane stops.
@@ -60,7 +59,7 @@ void TellFailure(int result) {
         ShowMessage("파일 다운로드에 실패하였습니다. (HTTP 404 ERROR)\n\n잠시후에 다시 시도해 주세요.", "미레보");
     } else if (result == DL_ERR_PAUSED) {
         app::LogBoth("일시 정지 버튼을 누름!");
-    } else if (result == DL_ERR_WRITE) {
+    } else if (result == DL_ERR_WRITE || result == DL_ERR_TOO_LONG) {
         ShowMessage("파일 다운로드에 실패하였습니다.\n\n잠시후에 다시 시도해 주세요.", "미레보");
     }
 }
@@ -68,7 +67,7 @@ void TellFailure(int result) {
 void FirstPass(const DownloadBatchParams& p) {
     for (int i = 0; i < p.list->Count(); ++i) {
         FileEntry* e = p.list->At(i);
-        if (!e->needsDownload)
+        if (!e->needsDownload || e->refused)
             continue;
         const platform::FileInfo info = platform::GetFileInfo(JoinVehiclePath(p.vehicleFolder, e->localPath));
         if (info.exists && !info.isDirectory) {
@@ -100,19 +99,15 @@ bool LocalCrc(const UI_HTTP_Downloader& downloader, const std::string& local, ui
     return FileCrc32(local, crc) == platform::kOk;
 }
 
-void StoreCrc(BatchRun& run, FileEntry& e, const std::string& local, uint32_t crc) {
+// One journal line per file, whatever the cache holds; crc.dat is written once, at the end.
+void StoreCrc(FileEntry& e, const std::string& local, uint32_t crc) {
     app::LogBoth("다운완료. localCrc 저장. %s", local.c_str());
     e.localCrc = crc;
-    std::lock_guard lock(run.mutex);
-    CrcCache().Add(local, crc, e.kind);
-    if (run.storedCrcs > 0 && run.storedCrcs % 10 == 0)
-        CrcCache().Save();
-    ++run.storedCrcs;
+    CrcCache().Record(local, crc, e.kind);
 }
 
 // Size and CRC checks after a complete transfer; sends DL_EVT_FILE_DONE.
-void CheckDownloaded(BatchRun& run, const UI_HTTP_Downloader& downloader, FileEntry& e,
-                     const std::string& local) {
+void CheckDownloaded(const UI_HTTP_Downloader& downloader, FileEntry& e, const std::string& local) {
     const uint64_t localSize = platform::GetFileInfo(local).size;
     app::LogBoth("[downloadfiles] %s, destsize : %llu, filesize : %llu", local.c_str(),
                  static_cast<unsigned long long>(localSize), static_cast<unsigned long long>(e.size));
@@ -131,7 +126,7 @@ void CheckDownloaded(BatchRun& run, const UI_HTTP_Downloader& downloader, FileEn
     if (matches && e.modifiedTime != 0)
         SetTimes(local, e.modifiedTime);
     if (readable && localSize == e.size && e.localCrc == 0)
-        StoreCrc(run, e, local, crc);
+        StoreCrc(e, local, crc);
     if (!matches) {
         SendDownloadEvent(DL_EVT_FILE_DONE, DL_ERR_CRC, local.c_str());
         return;
@@ -153,7 +148,19 @@ void EndFailed(BatchRun& run, const FileEntry& e, const std::string& local, int 
     TellFailure(result);
 }
 
+// A refused entry fails on its own, before anything touches the disk or the network; the batch
+// goes on with the others (a rerun would refuse it again, so ending here would end every run).
+void FailRefused(const FileEntry& e) {
+    app::LogBoth("[download error] the list's path or size cannot be used: %s", e.path);
+    SendDownloadEvent(DL_EVT_TOTAL, 0, e.path);
+    SendDownloadEvent(DL_EVT_FILE_DONE, DL_ERR_REFUSED, e.path);
+}
+
 Step HandleEntry(BatchRun& run, UI_HTTP_Downloader& downloader, FileEntry& e) {
+    if (e.refused) {
+        FailRefused(e);
+        return Step::kNext;
+    }
     const DownloadBatchParams& p = run.params;
     const std::string local = JoinVehiclePath(p.vehicleFolder, e.localPath);
     const size_t cut = local.rfind('\\');
@@ -178,7 +185,7 @@ Step HandleEntry(BatchRun& run, UI_HTTP_Downloader& downloader, FileEntry& e) {
         EndFailed(run, e, local, result);
         return Step::kEnd;
     }
-    CheckDownloaded(run, downloader, e, local);
+    CheckDownloaded(downloader, e, local);
     return Step::kNext;
 }
 
@@ -220,6 +227,14 @@ void RunLane(BatchRun& run, UI_HTTP_Downloader& downloader) {
     }
 }
 
+// A downloader for the list's files: their sizes are exact, and each has a deadline.
+std::unique_ptr<UI_HTTP_Downloader> MakeListDownloader(const std::string& host) {
+    std::unique_ptr<UI_HTTP_Downloader> downloader = MakeDownloader();
+    downloader->SetHost(host);
+    downloader->SetListedSize(true);
+    return downloader;
+}
+
 // Lanes beyond the first run on threads of their own, under the batch's generation; the first
 // lane is the worker itself, so one lane is exactly the sequential batch.
 void RunLanes(BatchRun& run, UI_HTTP_Downloader& first) {
@@ -234,8 +249,7 @@ void RunLanes(BatchRun& run, UI_HTTP_Downloader& first) {
         threads.emplace_back([&run, lane] {
             EnterWorkerGeneration(run.params.generation);
             EnterEventLane(&run.newestLane, lane);
-            std::unique_ptr<UI_HTTP_Downloader> downloader = MakeDownloader();
-            downloader->SetHost(run.params.host);
+            std::unique_ptr<UI_HTTP_Downloader> downloader = MakeListDownloader(run.params.host);
             downloader->SetHalt(&run.halt);
             RunLane(run, *downloader);
         });
@@ -280,8 +294,7 @@ void DownloadBatch(const DownloadBatchParams& p) {
     }
     std::fputs("___LOG_DOWN_START_\n", stderr);
     SendDownloadEvent(DL_EVT_BATCH_START, 0);
-    std::unique_ptr<UI_HTTP_Downloader> downloader = MakeDownloader();
-    downloader->SetHost(p.host);
+    std::unique_ptr<UI_HTTP_Downloader> downloader = MakeListDownloader(p.host);
     MarkDownloadRunning();
     FirstPass(p);
     BatchRun run(p);

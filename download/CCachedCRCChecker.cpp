@@ -1,5 +1,6 @@
 #include "download/CCachedCRCChecker.h"
 
+#include "download/CrcJournal.h"
 #include "platform/Files.h"
 
 #include <cinttypes>
@@ -105,6 +106,41 @@ void CCachedCRCChecker::AddEntry(std::string_view path, const Entry& entry, int 
     m_changed = true;
 }
 
+void CCachedCRCChecker::Record(std::string_view path, uint32_t crc, int kind) {
+    Add(path, crc, kind);
+    std::lock_guard lock(m_mutex);
+    if (m_cacheFilePath.empty())
+        return;
+    Entry entry;
+    Lookup(path, kind, &entry);
+    const std::string line = CrcJournalLine(kind, Relative(path), entry);
+    platform::File journal;
+    // A journal that cannot be written only costs a fresh CRC after a kill; the table has it.
+    if (journal.Open(CrcJournalPath(m_cacheFilePath), platform::File::kAppend) == platform::kOk)
+        journal.Write(line.data(), line.size());
+}
+
+void CCachedCRCChecker::ReplayJournal() {
+    std::string text;
+    if (platform::ReadFileToString(CrcJournalPath(m_cacheFilePath), text) != platform::kOk)
+        return;
+    size_t start = 0;
+    for (size_t end = text.find('\n'); end != std::string::npos;
+         start = end + 1, end = text.find('\n', start)) {
+        int kind = 0;
+        std::string rel;
+        Entry entry;
+        if (ParseCrcJournalLine(std::string_view(text).substr(start, end - start), &kind, &rel, &entry))
+            AddEntry(m_baseFolder + rel, entry, kind);
+    }
+}
+
+std::string_view CCachedCRCChecker::Relative(std::string_view path) const {
+    if (!m_baseFolder.empty() && path.substr(0, m_baseFolder.size()) == m_baseFolder)
+        path.remove_prefix(m_baseFolder.size());
+    return path;
+}
+
 void CCachedCRCChecker::LoadLine(std::string_view line, int& section, long counts[2]) {
     if (line == "[MAP]") {
         section = 1;
@@ -137,10 +173,12 @@ void CCachedCRCChecker::LoadLine(std::string_view line, int& section, long count
 bool CCachedCRCChecker::Load() {
     std::lock_guard lock(m_mutex);
     m_lastLoadOk = false;
-    std::string text;
-    if (m_cacheFilePath.empty() || platform::ReadFileToString(m_cacheFilePath, text) != platform::kOk)
+    if (m_cacheFilePath.empty())
         return false;
-    return LoadText(text);
+    std::string text;
+    const bool ok = platform::ReadFileToString(m_cacheFilePath, text) == platform::kOk && LoadText(text);
+    ReplayJournal();
+    return ok;
 }
 
 bool CCachedCRCChecker::LoadText(std::string_view text) {
@@ -177,9 +215,7 @@ std::string CCachedCRCChecker::Serialize() const {
         out += line;
         int index = 0;
         for (const auto& [path, entry] : table) {
-            std::string_view rel = path;
-            if (!m_baseFolder.empty() && rel.substr(0, m_baseFolder.size()) == m_baseFolder)
-                rel.remove_prefix(m_baseFolder.size());
+            const std::string_view rel = Relative(path);
             std::snprintf(line, sizeof line, "FILE_%d=", ++index);
             out += line;
             out += rel;
@@ -199,6 +235,7 @@ bool CCachedCRCChecker::Save() {
     // Written through a temporary file and a rename: a crash mid-save keeps the previous cache.
     if (platform::WriteFileAtomic(m_cacheFilePath, Serialize()) != platform::kOk)
         return false;
+    platform::DeleteFile(CrcJournalPath(m_cacheFilePath));
     m_changed = false;
     return true;
 }

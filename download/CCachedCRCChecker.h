@@ -37,9 +37,15 @@ public:
     // Stores the CRC with the file's present size and time (the file must be as it was hashed).
     void Add(std::string_view path, uint32_t crc, int kind);
     void AddEntry(std::string_view path, const Entry& entry, int kind);
+    // Add, and the entry appended to the journal beside crc.dat (CrcJournal.h): what the batch
+    // calls for every file it checks.
+    void Record(std::string_view path, uint32_t crc, int kind);
+    // Reads crc.dat, then the entries of its journal. The result tells whether crc.dat itself
+    // was read and consistent.
     bool Load();
     // Load's reading of the file's text (also for the fuzzer).
     bool LoadText(std::string_view text);
+    // Writes crc.dat with every entry (the journal's included) and removes the journal.
     bool Save();
     // Right after Load: drops a table whose version is not the latest one.
     void Reconcile(std::string_view latestFirmware, std::string_view latestMap);
@@ -61,6 +67,8 @@ private:
     void ClearLocked();
     void LoadLine(std::string_view line, int& section, long counts[2]);
     std::string Serialize() const;
+    std::string_view Relative(std::string_view path) const;
+    void ReplayJournal();
 
     mutable std::recursive_mutex m_mutex;
     std::string m_mapVersion;

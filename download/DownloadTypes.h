@@ -24,17 +24,23 @@ constexpr int DL_OK = 0;
 constexpr int DL_ERR_STOPPED = -31001;
 constexpr int DL_ERR_PAUSED = -31003;
 constexpr int DL_ERR_NOT_FOUND = -404;
-constexpr int DL_ERR_CONNECT = 31004;
+constexpr int DL_ERR_CONNECT = 31004; // also a transfer that outlives its deadline
 // The local file could not be opened or written (anything but a full disk). The design
 // ignored such writes and reported success; the batch now treats it as a failed transfer.
 constexpr int DL_ERR_WRITE = 31005;
 // The transfer ended because another transfer of the same batch had failed or ended the batch
 // first. Internal to the batch: never reported.
 constexpr int DL_ERR_HALTED = -31004;
+// The answer went on past the listed size: the transfer fails and the file starts again from
+// byte 0 next time.
+constexpr int DL_ERR_TOO_LONG = 31006;
 
 // File results of DL_EVT_FILE_DONE.
 constexpr int DL_ERR_CRC = 31200;
 constexpr int DL_ERR_SIZE = 31201;
+// The list names the file with a path or size that cannot be stored (FileEntry::refused): it is
+// never fetched, and the update cannot be complete.
+constexpr int DL_ERR_REFUSED = 31202;
 constexpr int DL_FILE_DONE_PAUSED = 31003;
 
 // Progress events.

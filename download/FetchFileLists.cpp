@@ -29,40 +29,36 @@ void DefaultWait(int milliseconds) {
     }
 }
 
-// Up to three calls; a wait of one second follows every empty answer, also the third.
-std::string CallWithRetries(int kind, const std::string& updateId, const std::string& token) {
-    FileListCallFn call = g_call.load();
-    FetchWaitFn wait = g_wait.load();
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        std::string answer = call ? call(kind, updateId, token) : std::string();
-        if (!answer.empty())
-            return answer;
-        (wait ? wait : DefaultWait)(1000);
-    }
-    return {};
-}
-
 void WriteAnswerDump(const std::string& path, const std::string& answer) {
     char head[1400];
     std::snprintf(head, sizeof head, ">>  filename:  %s,  len:  %d \n", path.c_str(), static_cast<int>(answer.size()));
     platform::WriteFileAtomic(path, std::string(head) + answer);
 }
 
+// Up to three calls; a wait of one second follows every answer that is empty or no readable list
+// (a proxy's page, a cut-off list), also the third. An unreadable list is a failed fetch, never an
+// empty update: an empty one would end with records on a medium that got nothing.
 bool FetchOne(FileListStore& store, int kind, const std::string& updateId, const std::string& token) {
-    const std::string answer = CallWithRetries(kind, updateId, token);
-    if (answer.empty()) {
-        ShowMessage(kind ? "MAP LIST JSON 정보 받기 실패 하였습니다.\n\n잠시 후에 다시 이용해 주세요."
-                         : "FIRMWARE LIST JSON 정보 받기 실패 하였습니다.\n\n잠시 후에 다시 이용해 주세요.",
-                    "Error");
-        return false;
-    }
+    FileListCallFn call = g_call.load();
+    FetchWaitFn wait = g_wait.load();
     const FileListContext& c = store.Context();
-    platform::CreateFolderTree(c.downloadFolder);
-    WriteAnswerDump(VehicleRecordPath(c.downloadFolder, c.vehicleName,
-                                      kind ? "FileListMap_HttpResponse.json" : "FileListFirmware_HttpResponse.json"),
-                    answer);
-    store.ParseFileList(answer, kind);
-    return true;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::string answer = call ? call(kind, updateId, token) : std::string();
+        if (!answer.empty()) {
+            platform::CreateFolderTree(c.downloadFolder);
+            WriteAnswerDump(VehicleRecordPath(c.downloadFolder, c.vehicleName,
+                                              kind ? "FileListMap_HttpResponse.json"
+                                                   : "FileListFirmware_HttpResponse.json"),
+                            answer);
+            if (store.ParseFileList(answer, kind) >= 0)
+                return true;
+        }
+        (wait ? wait : DefaultWait)(1000);
+    }
+    ShowMessage(kind ? "MAP LIST JSON 정보 받기 실패 하였습니다.\n\n잠시 후에 다시 이용해 주세요."
+                     : "FIRMWARE LIST JSON 정보 받기 실패 하였습니다.\n\n잠시 후에 다시 이용해 주세요.",
+                "Error");
+    return false;
 }
 
 }  // namespace

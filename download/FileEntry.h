@@ -21,6 +21,10 @@ struct FileEntry {
     uint32_t crc;       // 0: none listed
     uint32_t localCrc;  // filled by the batch
     int32_t kind;       // kKindMap or kKindFirmware
+    // The list named this file with a path or size that cannot be stored safely: it is never
+    // requested nor touched on disk, and fails in the batch (so the update never counts as whole).
+    // path then holds the listed text, cut, for the reports; size is 0.
+    uint32_t refused;
 };
 static_assert(std::is_trivially_copyable_v<FileEntry>);
 

@@ -5,6 +5,7 @@
 #include "download/CCachedCRCChecker.h"
 #include "download/ListPath.h"
 #include "platform/Files.h"
+#include "platform/Text.h"
 
 #include <json/json.h>
 
@@ -21,6 +22,7 @@ const char* const kDeleteNames[] = {"DATA", "NAVI", "vr2_6", "CORVEXPLUS", "CORV
                                     "VRANO_Navi.apk"};
 
 // A JSON number or a string of decimal digits as an unsigned 64-bit value; false otherwise.
+// Strings are read up to their first non-digit (the "crc" member's rule).
 bool JsonUnsigned(const Json::Value& v, uint64_t* out) {
     if (v.isUInt64()) {
         *out = v.asUInt64();
@@ -42,6 +44,26 @@ bool JsonUnsigned(const Json::Value& v, uint64_t* out) {
         return true;
     }
     return false;
+}
+
+// A size: a non-negative JSON integer, or a string of decimal digits only, that fits 32 bits
+// (FAT32 holds no larger file). "-5", "12abc", "" and values that overflow are no size.
+bool StrictSize(const Json::Value& v, uint64_t* out) {
+    uint64_t value = 0;
+    if (v.isUInt64()) {
+        value = v.asUInt64();
+    } else if (v.isString()) {
+        const std::string s = v.asString();
+        if (s.empty() || s.size() > 10 || s.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        value = std::stoull(s);
+    } else {
+        return false;
+    }
+    if (value > 0xFFFFFFFFULL)
+        return false;
+    *out = value;
+    return true;
 }
 
 bool ParseJson(std::string_view text, Json::Value* root) {
@@ -97,6 +119,9 @@ void FileListStore::Reset(const FileListContext& context) {
     m_refusedCount = 0;
     m_context = context;
     platform::CreateFolderTree(context.downloadFolder);
+    // Our record files beside the vehicle folders are written through temporaries; a killed run
+    // leaves them behind.
+    platform::RemoveStaleTemporaries(context.downloadFolder);
     m_vehicleFolder = JoinVehiclePath(context.downloadFolder, context.vehicleName);
     platform::CreateFolderTree(m_vehicleFolder);
     m_vtFileListMap.clear();
@@ -112,60 +137,68 @@ void FileListStore::Reset(const FileListContext& context) {
     cache.Reconcile(context.latestFirmware, context.latestMap);
 }
 
-bool FileListStore::BuildEntry(const void* element, int kind, FileEntry* entry) {
+FileListStore::Built FileListStore::BuildEntry(const void* element, int kind, FileEntry* entry) {
     const Json::Value& item = *static_cast<const Json::Value*>(element);
     std::memset(entry, 0, sizeof *entry);
+    entry->kind = kind;
     uint64_t stamp = 0, size = 0, crc = 0;
     const Json::Value& path = item["path"];
-    if (!path.isString() || !JsonUnsigned(item["modified_date"], &stamp) || !JsonUnsigned(item["size"], &size))
-        return false;
-    if (!item["crc"].isString() && !item["crc"].isIntegral())
-        crc = 0;
-    else
+    if (!path.isString() || !JsonUnsigned(item["modified_date"], &stamp))
+        return Built::kSkipped;
+    if (item["crc"].isString() || item["crc"].isIntegral())
         JsonUnsigned(item["crc"], &crc);
     const std::string text = path.asString();
-    // A path that could leave the vehicle folder, or that the record cannot hold, is refused
-    // rather than cut: a cut name would download a different file. Sizes of 4 GiB and more are
-    // refused too: the FAT32 medium cannot hold such a file.
-    if (!IsSafeListPath(text) || text.size() != std::strlen(text.c_str()) || size > 0xFFFFFFFFULL ||
-        (item["size"].isInt64() && !item["size"].isUInt64())) {
-        app::LogBoth("[FILELIST] refused entry: path [%s], size %llu", text.c_str(),
-                     static_cast<unsigned long long>(size));
+    // A path that could leave the vehicle folder, or that the record or a file system cannot
+    // hold, is refused rather than cut: a cut name would download a different file. So is a size
+    // that is no plain number of at most 32 bits.
+    if (!IsSafeListPath(text) || text.size() != std::strlen(text.c_str()) ||
+        !StrictSize(item["size"], &size)) {
+        app::LogBoth("[FILELIST] refused entry: path [%s], size [%s]", text.c_str(),
+                     item["size"].isString() || item["size"].isNumeric() ? item["size"].asString().c_str()
+                                                                         : "?");
         ++m_refusedCount;
-        return false;
+        const std::string shown = platform::CutAtCharBoundary(text.c_str(), kPathField - 1);
+        std::memcpy(entry->path, shown.c_str(), shown.size() + 1);
+        std::memcpy(entry->localPath, shown.c_str(), shown.size() + 1);
+        entry->refused = 1;
+        return Built::kRefused;
     }
     entry->modifiedTime = FileTimeFromListStamp(stamp);
     std::memcpy(entry->path, text.c_str(), text.size() + 1);
     std::memcpy(entry->localPath, text.c_str(), text.size() + 1);
     entry->size = size;
     entry->crc = static_cast<uint32_t>(crc);
-    entry->kind = kind;
-    return true;
+    return Built::kEntry;
 }
 
 int FileListStore::ParseFileList(std::string_view answer, int kind) {
     Json::Value root;
-    if (!ParseJson(answer, &root) || !root.isObject() || !root.isMember("files"))
-        return 0;
+    if (!ParseJson(answer, &root) || !root.isObject() || !root["files"].isArray()) {
+        app::LogBoth("[FILELIST] the answer is no file list (%zu bytes)", answer.size());
+        return -1;
+    }
     const Json::Value& files = root["files"];
-    if (files.isArray()) {
-        for (const Json::Value& item : files) {
-            if (!item.isObject() || !item.isMember("path") || !item.isMember("modified_date") ||
-                !item.isMember("size") || !item.isMember("crc"))
-                continue;
-            FileEntry entry;
-            if (!BuildEntry(&item, kind, &entry))
-                continue;
-            if (IsPassFile(entry, kind)) {
-                m_presentBytes += entry.size;
-                ++m_presentCount;
-            } else {
-                m_downloadBytes += entry.size;
-                entry.needsDownload = 1;
-            }
-            m_totalBytes += entry.size;
-            m_fileList.Add(&entry);
+    if (files.size() > kMaxListEntries) {
+        app::LogBoth("[FILELIST] the list names %u files, more than %u", files.size(), kMaxListEntries);
+        return -1;
+    }
+    for (const Json::Value& item : files) {
+        if (!item.isObject() || !item.isMember("path") || !item.isMember("modified_date") ||
+            !item.isMember("size") || !item.isMember("crc"))
+            continue;
+        FileEntry entry;
+        const Built built = BuildEntry(&item, kind, &entry);
+        if (built == Built::kSkipped)
+            continue;
+        if (built == Built::kEntry && IsPassFile(entry, kind)) {
+            m_presentBytes += entry.size;
+            ++m_presentCount;
+        } else {
+            m_downloadBytes += entry.size;
+            entry.needsDownload = 1;
         }
+        m_totalBytes += entry.size;
+        m_fileList.Add(&entry);
     }
     WriteListFiles();
     RebuildDeleteSet();

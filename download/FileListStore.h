@@ -14,6 +14,10 @@
 
 namespace download {
 
+// The most files one list may name: far above any real update, low enough that a hostile list
+// cannot make the store and its crc.dat grow without bound.
+constexpr unsigned kMaxListEntries = 100000;
+
 // What a fetch needs to know about the current vehicle and versions.
 struct FileListContext {
     std::string downloadFolder;  // D, no trailing separator
@@ -30,7 +34,10 @@ public:
     // ResetFileListStore: empties the store, creates D and D\F, points the CRC cache at
     // D\F_crc.dat, loads and reconciles it.
     void Reset(const FileListContext& context);
-    // Returns the number of entries now in m_fileList.
+    // Returns the number of entries now in m_fileList, or −1 (the store unchanged) when the
+    // answer is no readable list: not JSON, nested too deep, without a "files" array, or naming
+    // more than kMaxListEntries files. Entries with a path or size that cannot be stored are kept,
+    // marked refused.
     int ParseFileList(std::string_view answer, int kind);
     // True when the file is present with the listed size and (if listed) CRC.
     bool IsPassFile(const FileEntry& entry, int kind);
@@ -43,7 +50,7 @@ public:
     uint64_t PresentBytes() const { return m_presentBytes; }
     int PresentCount() const { return m_presentCount; }
     uint64_t PartialBytes() const { return m_partialBytes; }
-    int RefusedCount() const { return m_refusedCount; }
+    int RefusedCount() const { return m_refusedCount; } // entries marked refused
     const std::string& VehicleFolder() const { return m_vehicleFolder; }
     const FileListContext& Context() const { return m_context; }
 
@@ -53,7 +60,8 @@ public:
     std::set<std::string> m_setSDcardPathDel;
 
 private:
-    bool BuildEntry(const void* jsonElement, int kind, FileEntry* entry);
+    enum class Built { kEntry, kRefused, kSkipped };
+    Built BuildEntry(const void* jsonElement, int kind, FileEntry* entry);
     void WriteListFiles();
     void RebuildDeleteSet();
 

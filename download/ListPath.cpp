@@ -1,6 +1,11 @@
 #include "download/ListPath.h"
 
 namespace download {
+namespace {
+
+constexpr size_t kMaxNameBytes = 255;
+
+} // namespace
 
 bool IsSafeListPath(std::string_view path) {
     if (path.empty() || path.size() > 259)
@@ -17,7 +22,7 @@ bool IsSafeListPath(std::string_view path) {
         const std::string_view part = path.substr(start, end - start);
         // An empty part covers "//x" (absolute after the first separator), "a//b" and a
         // trailing separator (a folder, not a file).
-        if (part.empty() || part == "." || part == "..")
+        if (part.empty() || part == "." || part == ".." || part.size() > kMaxNameBytes)
             return false;
         for (char c : part) {
             if (static_cast<unsigned char>(c) < 0x20 || c == ':')

@@ -8,7 +8,8 @@ namespace download {
 
 // True when the list path is a plain relative path: one optional leading "/" or "\\", then
 // non-empty components that are not "." or "..", no drive prefix or other ":", no control
-// characters, at most 259 characters in all.
+// characters, at most 259 characters in all and at most 255 bytes per component (the longest
+// name a file system holds).
 bool IsSafeListPath(std::string_view path);
 
 // folder + a separator when neither side has one + rel, with every "/" turned into "\\".

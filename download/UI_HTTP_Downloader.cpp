@@ -10,6 +10,8 @@
 #include "uikit/util/UiClock.h"
 #include "uikit/util/UiDebugLog.h"
 
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -27,6 +29,8 @@ constexpr size_t kDirectWriteBytes = 64 * 1024;
 const char kConnectMessage[] = "서버 연결이 원활치 않습니다.\n\n잠시후 다시 시도해 주십시오.";
 const char kDiskFullMessage[] = "디스크가 가득 찼습니다. 디스크를 정리 후 다운로드를 시도하세요.";
 
+std::atomic<long> g_deadlineGrace{60};
+
 // A worker muted by a stop counts as stopped too.
 bool StopWanted() { return DownloadState.load() == kStateStopRequested || UI_IsQuitting() || !IsCurrentWorker(); }
 
@@ -37,8 +41,8 @@ bool ClaimReport(std::atomic<bool>* halt) { return !halt || !halt->exchange(true
 // The sink that turns the answer into the local file.
 class FileSink : public platform::HttpDownloadSink {
 public:
-    FileSink(platform::File& file, uint64_t offset, std::string fileName, std::atomic<bool>* halt)
-        : m_file(file), m_offset(offset), m_fileName(std::move(fileName)), m_halt(halt) {
+    FileSink(platform::File& file, uint64_t offset, uint64_t limit, std::string fileName, std::atomic<bool>* halt)
+        : m_file(file), m_offset(offset), m_limit(limit), m_fileName(std::move(fileName)), m_halt(halt) {
         m_pending.reserve(kWriteBlockBytes + kChunkBytes);
     }
 
@@ -50,6 +54,11 @@ public:
     bool Flush();
     // The running CRC of the whole local file and its size; false when not known.
     bool FileCrc(uint32_t* crc, uint64_t* size) const;
+    // Forgets what was received but not written yet.
+    void Discard() {
+        m_pending.clear();
+        m_heldSize = 0;
+    }
 
     int result = DL_OK;
     bool decided = false;  // result was set by the sink
@@ -62,6 +71,13 @@ private:
         decided = true;
         return false;
     }
+    bool PastLimit(uint64_t end) const {
+        if (end <= m_limit)
+            return false;
+        app::LogBoth("[Download][ERR] the answer goes on past the listed %llu bytes",
+                     static_cast<unsigned long long>(m_limit));
+        return true;
+    }
     void StartCrc();
     void Hold(const uint8_t* data, size_t size);
     void Gather();
@@ -69,6 +85,7 @@ private:
 
     platform::File& m_file;
     uint64_t m_offset;
+    uint64_t m_limit; // the file's size may not pass this
     std::string m_fileName;
     std::atomic<bool>* m_halt;
     uint64_t m_written = 0;
@@ -96,6 +113,9 @@ bool FileSink::OnHead(const platform::HttpResponseHead& head) {
         transferFailed = true;
         return Finish(DL_ERR_CONNECT);
     }
+    // A declared length beyond the listed size fails before anything is written.
+    if (head.contentLength >= 0 && PastLimit(start + static_cast<uint64_t>(head.contentLength)))
+        return Finish(DL_ERR_TOO_LONG);
     if (start > 0)
         SendDownloadEvent(DL_EVT_FILE_SIZE, start);
     // The file is cut to the start only once the first chunk has passed the not-found test, so
@@ -148,6 +168,8 @@ bool FileSink::OnChunk(const uint8_t* data, size_t size) {
         return Finish(DL_ERR_HALTED);
     if (ContainsNotFoundPage(data, size))
         return Finish(DL_ERR_NOT_FOUND);
+    if (PastLimit(m_written + size))
+        return Finish(DL_ERR_TOO_LONG);
     if (!Prepare())
         return Finish(DL_ERR_WRITE);
     Hold(data, size);
@@ -221,6 +243,19 @@ void EndTransferState(int result) {
         DownloadState.compare_exchange_strong(running, kStateIdle);
 }
 
+// More than listed is no resumable prefix: nothing of it stays, and the next try starts afresh.
+// Of parallel transfers only the first failure tells.
+int RestartFromZero(FileSink& sink, platform::File& file, std::atomic<bool>* halt) {
+    sink.Discard();
+    file.Truncate(0);
+    file.Close();
+    const int result = ClaimReport(halt) ? DL_ERR_TOO_LONG : DL_ERR_HALTED;
+    if (result == DL_ERR_TOO_LONG)
+        SendDownloadEvent(DL_EVT_PAUSED, 0);
+    EndTransferState(result);
+    return result;
+}
+
 bool Contains(std::string_view hay, std::string_view needle) { return hay.find(needle) != std::string_view::npos; }
 
 std::string BaseName(std::string_view localPath) {
@@ -234,6 +269,16 @@ std::string BaseName(std::string_view localPath) {
 }
 
 }  // namespace
+
+long TransferDeadlineSeconds(uint64_t bytes, uint64_t floorBytesPerSecond) {
+    if (floorBytesPerSecond == 0)
+        return 0;
+    const uint64_t seconds = (bytes + floorBytesPerSecond - 1) / floorBytesPerSecond;
+    constexpr uint64_t kMost = 10u * 365 * 24 * 3600; // keeps the sum inside a long
+    return g_deadlineGrace.load() + static_cast<long>(seconds < kMost ? seconds : kMost);
+}
+
+void SetTransferDeadlineGrace(long seconds) { g_deadlineGrace.store(seconds); }
 
 bool ContainsNotFoundPage(const uint8_t* data, size_t size) {
     const void* zero = std::memchr(data, 0, size);
@@ -253,12 +298,14 @@ void UI_HTTP_Downloader::SetHost(std::string_view host) {
 int UI_HTTP_Downloader::Download(std::string_view objectPath, std::string_view localPath, uint64_t expectedSize,
                                  bool resume) {
     std::string scheme = m_scheme, caFile;
+    uint64_t floorSpeed = 0;
     {
         app::AppState& s = app::App();
         std::lock_guard lock(s.mutex);
         if (scheme.empty())
             scheme = s.settings.scheme.empty() ? "https" : s.settings.scheme;
         caFile = s.settings.caFile;
+        floorSpeed = s.settings.minDownloadSpeed;
     }
     const std::string address = scheme + "://" + m_host + "/" + std::string(objectPath);
     app::TimedLog("UI_HTTP_Downloader::Download() : %s \n", address.c_str());
@@ -281,6 +328,11 @@ int UI_HTTP_Downloader::Download(std::string_view objectPath, std::string_view l
     request.bufferSize = kChunkBytes;
     request.headers = {"Accept-Ranges: bytes", "User-Agent: HttpDownload",
                        "Range: bytes=" + std::to_string(offset) + "-"};
+    if (m_listedSize) {
+        request.deadlineSeconds = TransferDeadlineSeconds(expectedSize - offset, floorSpeed);
+        app::TimedLog("[Download] %llu bytes to fetch within %ld s",
+                      static_cast<unsigned long long>(expectedSize - offset), request.deadlineSeconds);
+    }
     request.shouldAbort = [halt = m_halt] {
         const int state = DownloadState.load();
         return state == kStateStopRequested || state == kStatePauseRequested || UI_IsQuitting() ||
@@ -297,9 +349,11 @@ int UI_HTTP_Downloader::Download(std::string_view objectPath, std::string_view l
         SetDownloadState(kStateStopped);
         return DL_ERR_WRITE;
     }
-    FileSink sink(file, offset, BaseName(localPath), m_halt);
+    FileSink sink(file, offset, m_listedSize ? expectedSize : UINT64_MAX, BaseName(localPath), m_halt);
     std::string why;
     const platform::HttpDownloadResult r = platform::HttpDownload(request, sink, &why);
+    if (sink.decided && sink.result == DL_ERR_TOO_LONG)
+        return RestartFromZero(sink, file, m_halt);
     // Whatever arrived is kept, also after a cut, a pause or a stop: the next run resumes there.
     const bool flushed = sink.Flush();
     // An accepted answer without a body still empties the file (an empty file is a file too).

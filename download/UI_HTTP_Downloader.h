@@ -21,6 +21,11 @@ public:
     const char* Host() const { return m_host; }
     // "https" or "http"; empty (the default) takes the scheme setting.
     void SetScheme(std::string_view scheme) { m_scheme = std::string(scheme); }
+    // For the files of a server list, whose size is known exactly. An answer that goes on past
+    // the expected size fails with DL_ERR_TOO_LONG and empties the local file (the next try starts
+    // from byte 0); and the transfer must end within TransferDeadlineSeconds of what is left to
+    // fetch (else DL_ERR_CONNECT), so a trickling server cannot hold the batch for ever.
+    void SetListedSize(bool on) { m_listedSize = on; }
 
     // objectPath: the address after the host, without a leading "/". Returns DL_OK or one of the
     // DL_ERR_ codes (DownloadTypes.h). Virtual so that tests can stand in for the network.
@@ -46,10 +51,17 @@ private:
     char m_host[512] = {};
     std::string m_scheme;
     std::atomic<bool>* m_halt = nullptr;
+    bool m_listedSize = false;
     bool m_crcKnown = false;
     uint32_t m_crc = 0;
     uint64_t m_crcSize = 0;
 };
+
+// The time a listed file may take: a grace for connecting and slow starts, plus its bytes at the
+// floor speed (the MIN_DOWNLOAD_SPEED setting, bytes per second). 0 (no deadline) for a floor of 0.
+long TransferDeadlineSeconds(uint64_t bytes, uint64_t floorBytesPerSecond);
+// The grace, 60 s unless a test shortens it.
+void SetTransferDeadlineGrace(long seconds);
 
 // True when the bytes (up to their first zero byte) contain one of the servers' not-found pages.
 bool ContainsNotFoundPage(const uint8_t* data, size_t size);

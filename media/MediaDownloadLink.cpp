@@ -40,9 +40,14 @@ std::vector<InstallEntry> InstallListFromStore(const download::FileListStore& st
         const download::FileEntry* entry = store.At(i);
         if (!entry)
             continue;
-        std::string relative(entry->localPath, strnlen(entry->localPath, sizeof entry->localPath));
+        // A refused entry keeps its place but no path: it fails like a path that leaves the
+        // medium, untouched, so the medium never counts as complete.
+        std::string relative =
+            entry->refused
+                ? std::string()
+                : std::string(entry->localPath, strnlen(entry->localPath, sizeof entry->localPath));
         // A listed record is written last by the records step, never copied ahead of the update.
-        if (IsRecordPath(relative))
+        if (!relative.empty() && IsRecordPath(relative))
             continue;
         list.push_back({std::move(relative), entry->size});
     }

@@ -61,6 +61,26 @@ TEST(Settings, LoadRulesTable) {
     }
 }
 
+// The floor speed of the download deadline: only a plain number counts; anything else keeps the
+// default, so a typo cannot switch the deadline off.
+TEST(Settings, MinimumDownloadSpeedIsReadStrictly) {
+    const std::pair<std::string, uint64_t> cases[] = {
+        {"20000", 20000},
+        {"0", 0},
+        {"-5", app::kDefaultMinDownloadSpeed},
+        {"12abc", app::kDefaultMinDownloadSpeed},
+        {"", app::kDefaultMinDownloadSpeed},
+        {"99999999999999999999", app::kDefaultMinDownloadSpeed},
+    };
+    for (const auto& [text, speed] : cases) {
+        TestFolders folders;
+        ResetSettings();
+        Store({{"MIN_DOWNLOAD_SPEED", text}});
+        app::LoadSettings();
+        EXPECT_EQ(App().settings.minDownloadSpeed, speed) << text;
+    }
+}
+
 TEST(Settings, DownloadPathIsNotRewrittenAtLoadAndDefaultsToProgramFolder) {
     TestFolders folders;
     ResetSettings();

@@ -17,6 +17,8 @@
 #include "app/Shell.h"
 #include "app/UpdateOutcome.h"
 #include "download/DownloadBatch.h"
+#include "download/DownloadEvents.h"
+#include "download/FetchFileLists.h"
 #include "download/FileListStore.h"
 #include "media/InstallWorker.h"
 #include "media/MediaDownloadLink.h"
@@ -515,6 +517,48 @@ TEST_F(UpdateScenario, EveryOutcomeIsToldAsItIs) {
         if (row.after)
             row.after(*this);
     }
+}
+
+// A file list that cannot be read ends the update where it started: the user is told, nothing is
+// downloaded, and the card is neither cleared nor given records.
+TEST_F(UpdateScenario, AnUnreadableListLeavesTheCardAsItWas) {
+    const std::string card = DeclareCard('E', "card");
+    mediatest::WriteBytes(fs::path(card) / "NAVI" / "old.dat", "old update");
+    mediatest::WriteBytes(fs::path(card) / "swversion" / "swversion.info", "ALDER.STD_H.23.0.AL-24");
+    app::App().selectedDrive = "E:\\";
+    download::SetFetchWait([](int) {});
+    for (const char* kind : {"html", "truncated", "deep"}) {
+        SCOPED_TRACE(kind);
+        updateserver::ServerOptions options;
+        options.badList = kind;
+        ASSERT_TRUE(m_server.Start(Tmp() / "content", options));
+        testsupport::UseServer(m_server.Host(), false);
+        service::OpenSession(app::App().settings.uuid);
+        static std::vector<std::string> s_messages;
+        s_messages.clear();
+        download::SetShowMessageHandler([](const char* text, const char*) { s_messages.push_back(text); });
+        UpdateUiHooks ui;
+        ui.popup = [](const std::string&, const std::string&, PopupKind) { return true; };
+        UpdateController controller(std::move(ui), DefaultUpdateServices());
+        SetCurrentUpdateController(&controller);
+        controller.SetFormatChosen(false);
+        ASSERT_EQ(controller.PrepareUpdate(), 1);
+        controller.MainButtonClicked();
+        for (int i = 0; i < 20; ++i) {
+            controller.OnTick();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_EQ(controller.GetCurrentUpdateState(), CURRENT_STATE_READY);
+        SetCurrentUpdateController(nullptr);
+        download::SetShowMessageHandler(nullptr);
+        ASSERT_EQ(s_messages.size(), 1u);
+        EXPECT_EQ(s_messages[0].rfind("MAP LIST JSON", 0), 0u);
+        EXPECT_EQ(mediatest::ReadBytes(fs::path(card) / "NAVI" / "old.dat"), "old update");
+        EXPECT_EQ(mediatest::ReadBytes(fs::path(card) / "swversion" / "swversion.info"),
+                  "ALDER.STD_H.23.0.AL-24");
+        EXPECT_FALSE(fs::exists(Tmp() / "Download" / "ALDER_AL24" / "APP"));
+    }
+    download::SetFetchWait(nullptr);
 }
 
 } // namespace

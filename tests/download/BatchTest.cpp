@@ -58,6 +58,16 @@ public:
         return DL_OK;
     }
 };
+// (result, file name) of every DL_EVT_FILE_DONE, in order.
+std::vector<std::pair<uint64_t, std::string>> FileResults(const std::vector<Event>& events) {
+    std::vector<std::pair<uint64_t, std::string>> done;
+    for (const Event& e : events) {
+        if (e.code == DL_EVT_FILE_DONE)
+            done.emplace_back(e.value, BaseName(e.text));
+    }
+    return done;
+}
+
 std::unique_ptr<UI_HTTP_Downloader> MakeFake() { return std::make_unique<FakeDownloader>(); }
 void OnDelete(const std::string&) { ++g_deleted; }
 void OnWrite(const std::string&) { ++g_written; }
@@ -143,13 +153,9 @@ TEST_F(BatchTest, ChecksEveryFileBySizeAndCrc) {
     store.Reset(context);
     store.ParseFileList(Answer({{"crc.bin", {9, 12345}}, {"size.bin", {100, 1}}}), kKindMap);
     const auto events = Run(store);
-    std::vector<std::pair<uint64_t, std::string>> done;
-    for (const Event& e : events) {
-        if (e.code == DL_EVT_FILE_DONE)
-            done.emplace_back(e.value, BaseName(e.text));
-    }
-    EXPECT_EQ(done, (std::vector<std::pair<uint64_t, std::string>>{
-                        {DL_OK, "ok.bin"}, {DL_ERR_CRC, "crc.bin"}, {DL_ERR_SIZE, "size.bin"}}));
+    EXPECT_EQ(FileResults(events),
+              (std::vector<std::pair<uint64_t, std::string>>{
+                  {DL_OK, "ok.bin"}, {DL_ERR_CRC, "crc.bin"}, {DL_ERR_SIZE, "size.bin"}}));
     EXPECT_EQ(events.back().code, DL_EVT_BATCH_DONE);
     // The good file carries the list's time.
     EXPECT_EQ(platform::GetFileInfo(folder + "/d/ok.bin").writeTime,
@@ -163,26 +169,81 @@ TEST_F(BatchTest, ChecksEveryFileBySizeAndCrc) {
         EXPECT_NE(r.first, "ok.bin");
 }
 
-TEST_F(BatchTest, EleventhNewCrcSavesTheCache) {
+// Every new CRC costs one journal line, whatever the cache holds; crc.dat is written once, at
+// the end, and takes the journal in.
+TEST_F(BatchTest, EachNewCrcIsJournaledAndCrcDatWrittenAtTheEnd) {
     for (int i = 1; i <= 12; ++i)
         Serve("f" + std::to_string(i) + ".bin", dltest::Pattern(50, i));
     FileListStore store;
     store.Reset(context);
     store.ParseFileList(Answer(), kKindFirmware);
     static std::string s_cacheFile;
-    static std::vector<bool> s_seen;
+    static std::vector<std::pair<bool, size_t>> s_seen; // crc.dat exists, journal lines
     s_cacheFile = dir.Path() + "/D/F_crc.dat";
     s_seen.clear();
     EventRecorder::SetHook([](const Event& e) {
-        if (e.code == DL_EVT_TOTAL)
-            s_seen.push_back(dltest::Exists(s_cacheFile));
+        if (e.code == DL_EVT_TOTAL) {
+            const std::string journal = dltest::ReadFile(s_cacheFile + ".journal");
+            s_seen.emplace_back(dltest::Exists(s_cacheFile),
+                                std::count(journal.begin(), journal.end(), '\n'));
+        }
     });
     Run(store);
     ASSERT_EQ(s_seen.size(), 12u);
-    EXPECT_FALSE(s_seen[10]);  // before the 11th file: nothing saved yet
-    EXPECT_TRUE(s_seen[11]);   // the 11th stored CRC was followed by a save
-    EXPECT_NE(dltest::ReadFile(s_cacheFile).find("COUNT=12"), std::string::npos)  // and the end saved again
+    for (size_t i = 0; i < s_seen.size(); ++i)
+        EXPECT_EQ(s_seen[i], std::make_pair(false, i)) << "before file " << i + 1;
+    EXPECT_NE(dltest::ReadFile(s_cacheFile).find("COUNT=12"), std::string::npos)
         << dltest::ReadFile(s_cacheFile);
+    EXPECT_FALSE(dltest::Exists(s_cacheFile + ".journal"));
+}
+
+// A run that ends without its final save (stopped, killed) loses none of the CRCs it took: the
+// next start reads them from the journal.
+TEST_F(BatchTest, CrcsOfAnUnfinishedRunSurviveForTheNextStart) {
+    for (int i = 1; i <= 8; ++i)
+        Serve("f" + std::to_string(i) + ".bin", dltest::Pattern(50, i));
+    FileListStore store;
+    store.Reset(context);
+    store.ParseFileList(Answer(), kKindMap);
+    static int s_done;
+    s_done = 0;
+    EventRecorder::SetHook([](const Event& e) {
+        if (e.code == DL_EVT_FILE_DONE && ++s_done == 5)
+            DownloadState.store(kStateStopRequested);
+    });
+    Run(store);
+    EXPECT_EQ(LastBatchOutcome(), BatchOutcome::kStopped);
+    EXPECT_FALSE(dltest::Exists(dir.Path() + "/D/F_crc.dat"));
+
+    FileListStore next;
+    next.Reset(context); // what the next fetch does first
+    EXPECT_EQ(CrcCache().Count(kKindMap), 5u);
+    CCachedCRCChecker::Entry entry;
+    ASSERT_TRUE(CrcCache().Lookup(next.VehicleFolder() + "\\d\\f3.bin", kKindMap, &entry));
+    EXPECT_EQ(entry.crc, dltest::Crc(dltest::Pattern(50, 3)));
+}
+
+// A name no file system can hold fails that file alone, before anything touches the disk or the
+// server; the others are fetched, and a rerun does the same instead of stopping there.
+TEST_F(BatchTest, AnUnstorableNameFailsOnlyItsFile) {
+    Serve("a.bin", "aaaa");
+    Serve("c.bin", "cccc");
+    const std::string longName(256, 'n');
+    std::string answer = Answer();
+    answer.insert(answer.size() - 2,
+                  R"(,{"path":"/d/)" + longName + R"(","modified_date":1,"size":4,"crc":1})");
+    FileListStore store;
+    store.Reset(context);
+    ASSERT_EQ(store.ParseFileList(answer, kKindMap), 3);
+    for (int run = 0; run < 2; ++run) {
+        g_requests.clear();
+        const auto events = Run(store);
+        EXPECT_EQ(FileResults(events), (std::vector<std::pair<uint64_t, std::string>>{
+                                           {DL_OK, "a.bin"}, {DL_OK, "c.bin"}, {DL_ERR_REFUSED, longName}}));
+        EXPECT_EQ(events.back().code, DL_EVT_BATCH_DONE);
+        for (const auto& r : g_requests)
+            EXPECT_NE(r.first, longName);
+    }
 }
 
 TEST_F(BatchTest, FailedTransferEndsPausedWithItsMessage) {

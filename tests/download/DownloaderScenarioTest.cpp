@@ -37,6 +37,8 @@ struct Scenario {
     bool pausedEvent;      // DL_EVT_PAUSED sent
     int stateAt;           // DL_EVT_FILE_BEGIN count at which the hook sets DownloadState (0: never)
     int stateToSet;
+    uint64_t floorSpeed = app::kDefaultMinDownloadSpeed;  // MIN_DOWNLOAD_SPEED
+    long deadlineGrace = 60;                              // seconds
 };
 
 std::string LocalBefore(Local local) {
@@ -88,9 +90,11 @@ struct Fetched {
     uint64_t crcSize;
 };
 
+// As the batch fetches a listed file: its size is exact, and it has a deadline.
 Fetched Fetch(const std::string& local, uint64_t expectedSize, const char* request = kRequest) {
     UI_HTTP_Downloader d;
     d.SetHost(app::App().settings.serverUrl);
+    d.SetListedSize(true);
     Fetched f{};
     f.result = d.Download(request, local, expectedSize, true);
     f.crcKnown = d.TransferCrc(&f.crc, &f.crcSize);
@@ -113,6 +117,8 @@ protected:
         EventRecorder::SetHook(nullptr);
         platform::InjectWriteFault(platform::kOk, 0);
         DownloadState.store(kStateIdle);
+        app::App().settings.minDownloadSpeed = app::kDefaultMinDownloadSpeed;
+        SetTransferDeadlineGrace(60);
     }
 };
 
@@ -133,6 +139,8 @@ TEST_P(ScenarioTest, Runs) {
         dltest::WriteFile(dir / "out/.keep", "");
     g_hookAt = s.stateAt;
     g_hookState = s.stateToSet;
+    app::App().settings.minDownloadSpeed = s.floorSpeed;
+    SetTransferDeadlineGrace(s.deadlineGrace);
     EventRecorder::SetHook(s.stateAt ? &StateHook : nullptr);
 
     const Fetched fetched = Fetch(local, s.expectedSize);
@@ -172,6 +180,9 @@ auto NotFound = [](updateserver::ServerOptions& o) { o.notFound = true; };
 auto NotFound200 = [](updateserver::ServerOptions& o) { o.notFound200 = true; };
 auto Error500 = [](updateserver::ServerOptions& o) { o.error500 = true; };
 auto Slow = [](updateserver::ServerOptions& o) { o.throttle = 200000; };
+auto LongBody = [](updateserver::ServerOptions& o) { o.longBody = 5000; };
+auto EndlessBody = [](updateserver::ServerOptions& o) { o.endlessBody = true; };
+auto Trickle = [](updateserver::ServerOptions& o) { o.throttle = 1000; }; // 100 s for the file
 
 INSTANTIATE_TEST_SUITE_P(
     Downloader, ScenarioTest,
@@ -197,7 +208,15 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"pause between chunks", Slow, Local::kNone, kFileSize, DL_ERR_PAUSED, After::kPrefixOfContent, 0,
                  false, 1, kStatePauseRequested},
         Scenario{"stop between chunks", Slow, Local::kNone, kFileSize, DL_ERR_STOPPED, After::kPrefixOfContent, 0,
-                 false, 1, kStateStopRequested}),
+                 false, 1, kStateStopRequested},
+        // More than listed is never written, and nothing of it stays: the next try starts at 0.
+        Scenario{"body longer than listed", LongBody, Local::kPrefix1000, kFileSize, DL_ERR_TOO_LONG, After::kEmpty,
+                 0, true, 0, 0},
+        Scenario{"endless body", EndlessBody, Local::kNone, kFileSize, DL_ERR_TOO_LONG, After::kEmpty, 0, true, 0,
+                 0},
+        // A trickle ends at the file's deadline (1 s grace + 1 s at the floor speed), resumable.
+        Scenario{"trickle passes the deadline", Trickle, Local::kNone, kFileSize, DL_ERR_CONNECT,
+                 After::kPrefixOfContent, 1, true, 0, 0, kFileSize, 1}),
     [](const ::testing::TestParamInfo<Scenario>& info) {
         std::string name = info.param.name;
         std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');

@@ -16,13 +16,28 @@ TEST(ListPath, RefusesPathsThatLeaveTheFolder) {
         std::string path;
         bool safe;
     } cases[] = {
-        {"/dir/sub/name", true},      {"\\dir\\sub\\name.bin", true}, {"name", true},
-        {"/a b/c&d#e.bin", true},     {"/../x", false},               {"/dir/../../x", false},
-        {"\\..\\x", false},           {"/C:/Windows/x", false},       {"C:\\x", false},
-        {"//server/share", false},    {"\\\\server\\x", false},       {"/dir/", false},
-        {"/a/./b", false},            {"", false},                    {"/", false},
-        {"/a\x01" "b", false},        {"/" + std::string(258, 'a'), true},
-        {"/" + std::string(259, 'a'), false},
+        {"/dir/sub/name", true},
+        {"\\dir\\sub\\name.bin", true},
+        {"name", true},
+        {"/a b/c&d#e.bin", true},
+        {"/../x", false},
+        {"/dir/../../x", false},
+        {"\\..\\x", false},
+        {"/C:/Windows/x", false},
+        {"C:\\x", false},
+        {"//server/share", false},
+        {"\\\\server\\x", false},
+        {"/dir/", false},
+        {"/a/./b", false},
+        {"", false},
+        {"/", false},
+        {"/a\x01"
+         "b",
+         false},
+        {"/" + std::string(255, 'a'), true},
+        {"/" + std::string(256, 'a'), false}, // no file system holds a longer name
+        {"/" + std::string(128, 'a') + "/" + std::string(129, 'b'), true},
+        {"/" + std::string(128, 'a') + "/" + std::string(130, 'b'), false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsSafeListPath(c.path), c.safe) << c.path;
@@ -97,26 +112,63 @@ TEST_F(FileListTest, DecidesWhatNeedsDownloading) {
     EXPECT_EQ(store.m_setSDcardPathDel.count("E:\\VRANO_Navi.apk"), 1u);
 }
 
-TEST_F(FileListTest, RefusesBadEntriesAndKeepsGoodOnes) {
-    const std::string answer = List({
-        Entry("/../outside.bin", 1, "1"),
-        Entry("/C:/x.bin", 1, "1"),
-        Entry("//abs/x.bin", 1, "1"),
-        Entry("/" + std::string(259, 'a'), 1, "1"),
-        Entry("/huge.bin", 4294967296ull, "1"),
-        Entry("/max.bin", 4294967295ull, "1"),
-        Entry("/ok.bin", 1, "1"),
-    });
-    EXPECT_EQ(store.ParseFileList(answer, kKindFirmware), 2);
-    EXPECT_EQ(store.RefusedCount(), 5);
-    EXPECT_STREQ(store.At(0)->path, "/max.bin");
+// An entry whose path or size cannot be stored stays in the list, refused: it is never fetched or
+// touched on disk, and it keeps the update from counting as complete. Sizes are plain numbers.
+TEST_F(FileListTest, RefusesBadEntriesAndKeepsThemAsFailures) {
+    struct Case {
+        std::string entry;
+        bool refused;
+    } const cases[] = {
+        {Entry("/../outside.bin", 1, "1"), true},
+        {Entry("/C:/x.bin", 1, "1"), true},
+        {Entry("//abs/x.bin", 1, "1"), true},
+        {Entry("/" + std::string(259, 'a'), 1, "1"), true},
+        {Entry("/" + std::string(256, 'n'), 1, "1"), true},
+        {Entry("/huge.bin", 4294967296ull, "1"), true},
+        {R"({"path":"/neg.bin","modified_date":1,"size":-5,"crc":1})", true},
+        {R"({"path":"/negtext.bin","modified_date":1,"size":"-5","crc":1})", true},
+        {R"({"path":"/junk.bin","modified_date":1,"size":"12abc","crc":1})", true},
+        {R"({"path":"/wrap.bin","modified_date":1,"size":"18446744073709551617","crc":1})", true},
+        {R"({"path":"/frac.bin","modified_date":1,"size":1.5,"crc":1})", true},
+        {R"({"path":"/obj.bin","modified_date":1,"size":{},"crc":1})", true},
+        {Entry("/max.bin", 4294967295ull, "1"), false},
+        {R"({"path":"/text.bin","modified_date":1,"size":"70000","crc":1})", false},
+        {Entry("/ok.bin", 1, "1"), false},
+    };
+    std::vector<std::string> entries;
+    for (const Case& c : cases)
+        entries.push_back(c.entry);
+    ASSERT_EQ(store.ParseFileList(List(entries), kKindFirmware), static_cast<int>(std::size(cases)));
+    EXPECT_EQ(store.RefusedCount(), 12);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const FileEntry& e = *store.At(static_cast<int>(i));
+        SCOPED_TRACE(cases[i].entry.substr(0, 60));
+        EXPECT_EQ(e.refused != 0, cases[i].refused);
+        EXPECT_TRUE(e.needsDownload);
+        if (e.refused) {
+            EXPECT_EQ(e.size, 0u);
+        }
+    }
+    EXPECT_EQ(store.At(13)->size, 70000u);
+    // Only what can be stored names a file of the set (the version check deletes by these lists).
+    EXPECT_EQ(dltest::ReadFile(dir.Path() + "/D/F_FileListFirmware.dat"), "\\max.bin\n\\text.bin\n\\ok.bin");
     EXPECT_FALSE(dltest::Exists(dir.Path() + "/D/outside.bin"));
 }
 
-TEST_F(FileListTest, AnswerWithoutFilesChangesNothing) {
+// An answer that is no list is a failure (−1), never an empty update, and it changes nothing.
+TEST_F(FileListTest, AnUnreadableAnswerIsNoListAndChangesNothing) {
     dltest::WriteFile(dir.Path() + "/D/F_FileListMap.dat", "\\old");
-    for (const char* answer : {"not json", "[1,2]", "{\"other\":1}", ""})
-        EXPECT_EQ(store.ParseFileList(answer, kKindMap), 0) << answer;
+    const std::string deep = "{\"files\":" + std::string(5000, '[') + std::string(5000, ']') + "}";
+    std::string tooMany = "{\"files\":[";
+    for (unsigned i = 0; i <= kMaxListEntries; ++i)
+        tooMany += (i ? ",{" : "{") + std::string(R"("path":"/a","modified_date":0,"size":0,"crc":0})");
+    tooMany += "]}";
+    for (const std::string& answer : {std::string("not json"), std::string("[1,2]"),
+                                      std::string("{\"other\":1}"), std::string("{\"files\":{}}"),
+                                      std::string(""), std::string("<html><body>Maintenance</body></html>"),
+                                      List({Entry("/m.bin", 1, "1")}).substr(0, 30), deep, tooMany})
+        EXPECT_EQ(store.ParseFileList(answer, kKindMap), -1) << answer.substr(0, 40);
+    EXPECT_EQ(store.Count(), 0);
     EXPECT_EQ(dltest::ReadFile(dir.Path() + "/D/F_FileListMap.dat"), "\\old");
 }
 
@@ -173,6 +225,25 @@ TEST_F(FetchTest, RetriesThreeTimesThenFails) {
     EXPECT_EQ(dltest::ReadFile(dir.Path() + "/D/F_FileListFirmware.dat"), "");
     const std::string dump = dltest::ReadFile(dir.Path() + "/D/F_FileListMap_HttpResponse.json");
     EXPECT_EQ(dump.rfind(">>  filename:  " + dir.Path() + "/D\\F_FileListMap_HttpResponse.json,  len:  ", 0), 0u) << dump;
+}
+
+// A 200 answer that holds no list (a proxy's page, a cut-off list) is retried like an empty one
+// and then fails the fetch with the message: it never counts as a list of nothing.
+TEST_F(FetchTest, UnreadableListsAreRetriedThenFail) {
+    const std::string good = List({Entry("/m.bin", 1, "1")});
+    g_answers = {"<html>proxy</html>",
+                 good.substr(0, good.size() / 2),
+                 good,
+                 "<html>proxy</html>",
+                 "{\"files\":[[[[",
+                 "{}"};
+    EXPECT_EQ(FetchFileListsFor(context, "7", "tok", nullptr), -1);
+    EXPECT_EQ(g_calls, 6);
+    EXPECT_EQ(g_waits, 5);
+    const auto messages = dltest::MessageLog::Take();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("FIRMWARE LIST JSON", 0), 0u);
+    EXPECT_EQ(FileLists().Count(), 1); // the map list's one entry, nothing from the pages
 }
 
 TEST_F(FetchTest, NothingToDownloadWhenAllPresent) {

@@ -225,6 +225,11 @@ void UpdateController::OnFileDone(int result, const char* text) {
                      path.c_str());
         break;
     }
+    case download::DL_ERR_REFUSED:
+        // Not offered for a retry (the list names it so again) and never copied: the medium
+        // stays without records and the copy reports the file as failed.
+        app::LogBoth("%s : 서버 목록의 경로 또는 크기를 쓸 수 없는 파일입니다.", path.c_str());
+        break;
     default:
         break;
     }
