@@ -40,7 +40,12 @@ std::vector<CliCommand> CliCommands();
 // The whole program: global options, command, exit code. Tests call it in-process.
 int RunCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream& err);
 
-// Prints "mirevo-cli: <message>" to err and returns kExitFailure; for usage errors kExitUsage.
+// Text from the server or a medium as it may be printed: control characters escaped, so a name
+// cannot drive the terminal. Everything the commands print from outside goes through it.
+std::string Printable(const std::string& text);
+
+// Prints "mirevo-cli: <message>" to err (escaped) and returns kExitFailure; for usage errors
+// kExitUsage.
 int Fail(CliContext& context, const std::string& message);
 int UsageError(CliContext& context, const char* usage);
 

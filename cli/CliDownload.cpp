@@ -1,7 +1,8 @@
 // mirevo-cli download [--parallel N] MODEL SUBMODEL: brings D\F up to date with the vehicle's
 // latest update. Downloads only what is missing or damaged (N files at once; default: the
 // PARALLEL_DOWNLOADS setting), resumes partial files, checks every file by size and CRC-32;
-// Ctrl-C ends the transfers between chunks, and running the command again resumes.
+// Ctrl-C or SIGTERM ends the transfers between chunks (exit code 1), and running the command
+// again resumes.
 #include "app/AppState.h"
 #include "app/Settings.h"
 #include "cli/CliCommand.h"
@@ -37,6 +38,19 @@ struct Progress {
 };
 Progress* g_progress = nullptr;
 
+const char* FileFailure(int result) {
+    switch (result) {
+    case download::DL_ERR_CRC:
+        return " (CRC differs)";
+    case download::DL_ERR_SIZE:
+        return " (size differs)";
+    case download::DL_ERR_REFUSED:
+        return " (the list gives a path or size that cannot be stored)";
+    default:
+        return " (failed)";
+    }
+}
+
 void OnEvent(int event, uint32_t low, uint32_t high, const char* text) {
     Progress& p = *g_progress;
     const uint64_t value = (static_cast<uint64_t>(high) << 32) | low;
@@ -50,8 +64,7 @@ void OnEvent(int event, uint32_t low, uint32_t high, const char* text) {
             ++p.filesDone;
         } else {
             std::lock_guard lock(p.mutex);
-            p.failed.push_back(std::string(text ? text : "") +
-                               (value == download::DL_ERR_CRC ? " (CRC differs)" : " (size differs)"));
+            p.failed.push_back(std::string(text ? text : "") + FileFailure(static_cast<int>(value)));
         }
     } else if (event == download::DL_EVT_ERROR) {
         std::lock_guard lock(p.mutex);
@@ -153,8 +166,10 @@ int RunDownload(const std::vector<std::string>& words, CliContext& context) {
     if (fetched < 0)
         return Fail(context, "the file lists could not be fetched");
     download::FileListStore& store = download::FileLists();
-    context.err << "folder " << store.VehicleFolder() << ": " << totals.entryCount << " files, "
+    context.err << "folder " << Printable(store.VehicleFolder()) << ": " << totals.entryCount << " files, "
                 << totals.needDownloadCount << " to download\n";
+    if (platform::InterruptRequested())
+        return Fail(context, "interrupted; run the command again to download");
     if (fetched == 0)
         return kExitOk;
 
@@ -169,9 +184,9 @@ int RunDownload(const std::vector<std::string>& words, CliContext& context) {
 
     const download::BatchOutcome outcome = download::LastBatchOutcome();
     for (const std::string& f : progress.failed)
-        context.err << "mirevo-cli: failed: " << f << "\n";
+        context.err << "mirevo-cli: failed: " << Printable(f) << "\n";
     if (outcome != download::BatchOutcome::kCompleted || !progress.failed.empty()) {
-        if (UI_IsQuitting())
+        if (platform::InterruptRequested())
             context.err << "mirevo-cli: interrupted; run the command again to resume\n";
         return kExitFailure;
     }

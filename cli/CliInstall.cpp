@@ -2,7 +2,8 @@
 // "download") onto a medium. The medium is formatted FAT32 or cleared of the seven update paths
 // first when asked, every file is copied, flushed and checked, and the medium's records are
 // written last. Exits 0 only when every file was copied and checked and the records are on the
-// medium. Ctrl-C stops between blocks; the medium then carries no records.
+// medium. Ctrl-C or SIGTERM lets the file in hand finish, then stops with exit code 1; the medium
+// then carries no records. An interrupt before the formatting or clearing leaves the medium untouched.
 #include "app/AppState.h"
 #include "cli/CliCommand.h"
 #include "cli/CliProgress.h"
@@ -20,7 +21,6 @@
 #include "platform/Paths.h"
 #include "platform/Volumes.h"
 #include "service/ServiceApi.h"
-#include "uikit/util/UiClock.h"
 #include "workflow/ModelCatalogue.h"
 #include "workflow/VehicleSelection.h"
 #include "workflow/versions/VersionRecord.h"
@@ -133,7 +133,8 @@ void DrawProgress(CopyProgress& p, uint64_t total, bool terminal, std::ostream& 
     cli::PrintProgressLine(out, terminal, done, total, std::to_string(p.good.load()) + " files", file);
 }
 
-// Runs the copy worker and waits for it, turning Ctrl-C into the quit flag.
+// Runs the copy worker and waits for it. Ctrl-C or a termination request lets the file in hand
+// finish, then the copy ends without records.
 void CopyOntoMedium(const std::string& root, CopyProgress& progress, CliContext& context) {
     download::FileListStore& store = download::FileLists();
     const bool terminal = !context.json && platform::IsTerminal(1);
@@ -143,7 +144,7 @@ void CopyOntoMedium(const std::string& root, CopyProgress& progress, CliContext&
     media::StartInstall(media::InstallListFromStore(store), store.VehicleFolder(), root);
     while (!media::InstallWorkerSlot().WaitFor(250)) {
         if (platform::InterruptRequested())
-            UI_SetQuit(1);
+            media::RequestStopAfterCurrentFile();
         if (terminal)
             DrawProgress(progress, store.TotalBytes(), terminal, context.out);
     }
@@ -173,22 +174,29 @@ int Install(const std::string& model, const std::string& submodel, const std::st
         return Fail(context, std::to_string(totals.needDownloadCount) +
                                  " files are not downloaded yet: run mirevo-cli download " + model + " " +
                                  submodel + " first");
+    // Nothing is formatted or cleared for an update without files, nor after an interrupt.
+    if (totals.entryCount == 0)
+        return Fail(context, "the update lists no files; the medium was not touched");
+    if (platform::InterruptRequested())
+        return Fail(context, "interrupted; the medium was not touched");
     if (!PrepareMedium(root, how, download::FileLists().TotalBytes(), context))
         return kExitFailure;
+    if (platform::InterruptRequested())
+        return Fail(context, "interrupted; install again to finish the medium");
 
     CopyProgress progress;
     CopyOntoMedium(root, progress, context);
     for (const std::string& f : progress.failures)
-        context.err << "mirevo-cli: not copied: " << f << "\n";
+        context.err << "mirevo-cli: not copied: " << Printable(f) << "\n";
     const bool recorded =
         media::ReadFirmwareRecord(root + "swversion\\swversion.info", root + "swversion\\sdversion.info");
     const bool complete = progress.stopped.load() == 0 && progress.failed.load() == 0 &&
                           progress.good.load() == totals.entryCount && recorded;
     context.err << progress.good.load() << " of " << totals.entryCount << " files copied and checked"
-                << (recorded ? "; medium records: " + app::App().mediaFirmwareVersion
+                << (recorded ? "; medium records: " + Printable(app::App().mediaFirmwareVersion)
                              : "; the medium carries no records")
                 << "\n";
-    if (!complete && UI_IsQuitting())
+    if (!complete && platform::InterruptRequested())
         context.err << "mirevo-cli: interrupted; install again to finish the medium\n";
     return complete ? kExitOk : kExitFailure;
 }

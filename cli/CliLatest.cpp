@@ -27,8 +27,8 @@ int RunLatest(const std::vector<std::string>& args, CliContext& context) {
         root["app"] = info.app;
         context.out << JsonLine(root);
     } else {
-        context.out << "id\t" << info.updateId << "\nfirmware\t" << info.firmware << "\nmap\t" << info.map
-                    << "\napp\t" << info.app << "\n";
+        context.out << "id\t" << Printable(info.updateId) << "\nfirmware\t" << Printable(info.firmware)
+                    << "\nmap\t" << Printable(info.map) << "\napp\t" << Printable(info.app) << "\n";
     }
     return kExitOk;
 }

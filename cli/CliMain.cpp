@@ -3,6 +3,7 @@
 #include "cli/CliCommand.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "platform/Text.h"
 #include "uikit/util/UiPaths.h"
 
 #include <algorithm>
@@ -85,8 +86,12 @@ std::vector<CliCommand> CliCommands() {
     return commands;
 }
 
+std::string Printable(const std::string& text) {
+    return platform::EscapeControls(text);
+}
+
 int Fail(CliContext& context, const std::string& message) {
-    context.err << "mirevo-cli: " << message << "\n";
+    context.err << "mirevo-cli: " << Printable(message) << "\n";
     return kExitFailure;
 }
 

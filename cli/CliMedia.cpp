@@ -55,14 +55,15 @@ int RunMedia(const std::vector<std::string>& args, CliContext& context) {
         out["map_version"] = s.mediaMapVersion;
         context.out << JsonLine(out);
     } else {
-        context.out << "card version:     " << s.mediaSdVersion << "\n"
-                    << "firmware version: " << s.mediaFirmwareVersion << "\n"
-                    << "model:            " << s.mediaModelCode << "\n"
-                    << "submodel:         " << s.mediaSubmodelCode << "\n"
-                    << "map version:      " << s.mediaMapVersion << "\n";
+        context.out << "card version:     " << Printable(s.mediaSdVersion) << "\n"
+                    << "firmware version: " << Printable(s.mediaFirmwareVersion) << "\n"
+                    << "model:            " << Printable(s.mediaModelCode) << "\n"
+                    << "submodel:         " << Printable(s.mediaSubmodelCode) << "\n"
+                    << "map version:      " << Printable(s.mediaMapVersion) << "\n";
     }
     if (!firmware) {
-        context.err << "mirevo-cli: " << root << " carries no firmware record (no finished update)\n";
+        context.err << "mirevo-cli: " << Printable(root)
+                    << " carries no firmware record (no finished update)\n";
         return kExitFailure;
     }
     return kExitOk;

@@ -33,10 +33,10 @@ Json::Value ModelsJson(const std::vector<workflow::ModelEntry>& models) {
 
 void PrintModels(const std::vector<workflow::ModelEntry>& models, std::ostream& out) {
     for (const workflow::ModelEntry& m : models) {
-        out << m.code << '\t' << m.name << '\n';
+        out << Printable(m.code) << '\t' << Printable(m.name) << '\n';
         for (const workflow::SubmodelEntry& s : m.submodels)
-            out << '\t' << s.code << '\t' << s.name << '\t' << s.year << '\t' << s.generation << '\t'
-                << s.description << '\n';
+            out << '\t' << Printable(s.code) << '\t' << Printable(s.name) << '\t' << Printable(s.year) << '\t'
+                << s.generation << '\t' << Printable(s.description) << '\n';
     }
 }
 

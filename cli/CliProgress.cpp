@@ -1,5 +1,7 @@
 #include "cli/CliProgress.h"
 
+#include "cli/CliCommand.h"
+
 #include <cstdio>
 
 namespace cli {
@@ -12,7 +14,7 @@ void PrintProgressLine(std::ostream& out, bool terminal, uint64_t done, uint64_t
     std::snprintf(line, sizeof line, "%5.1f%%  %llu/%llu MB  %s  %s",
                   total ? 100.0 * static_cast<double>(done) / static_cast<double>(total) : 100.0,
                   static_cast<unsigned long long>(done >> 20), static_cast<unsigned long long>(total >> 20),
-                  middle.c_str(), file.c_str());
+                  middle.c_str(), Printable(file).c_str());
     if (terminal) {
         out << "\r\x1b[K" << line << std::flush;
     } else {

@@ -38,14 +38,18 @@ std::atomic<int> g_running{0};
 
 // Each copy run has a stop token of its own. StopAllWorkers sets the current run's; a later run gets
 // a new one, so a run that was abandoned still sees its stop and never goes on beside the next.
-using StopToken = std::shared_ptr<std::atomic<bool>>;
+struct RunStop {
+    std::atomic<bool> now{false};       // stop at once; the file in hand is left unfinished
+    std::atomic<bool> afterFile{false}; // stop once the file in hand is copied and checked
+};
+using StopToken = std::shared_ptr<RunStop>;
 std::mutex g_tokenMutex;
-StopToken g_currentToken = std::make_shared<std::atomic<bool>>(false);
-thread_local const std::atomic<bool>* t_runStop = nullptr; // the token of the run on this thread
+StopToken g_currentToken = std::make_shared<RunStop>();
+thread_local const RunStop* t_runStop = nullptr; // the token of the run on this thread
 
 StopToken NewRunToken() {
     std::lock_guard lock(g_tokenMutex);
-    g_currentToken = std::make_shared<std::atomic<bool>>(false);
+    g_currentToken = std::make_shared<RunStop>();
     return g_currentToken;
 }
 
@@ -55,7 +59,7 @@ StopToken CurrentRunToken() {
 }
 
 bool MustStop() {
-    return UI_IsQuitting() != 0 || (t_runStop != nullptr && t_runStop->load());
+    return UI_IsQuitting() != 0 || (t_runStop != nullptr && t_runStop->now.load());
 }
 
 // Binds a run's token to the thread that copies for it, and counts the runs still going.
@@ -75,6 +79,11 @@ class RunScope {
   private:
     StopToken m_token;
 };
+
+// Checked only between files, never inside one.
+bool StopBetweenFiles() {
+    return MustStop() || (t_runStop != nullptr && t_runStop->afterFile.load());
+}
 
 class Reporter {
   public:
@@ -206,7 +215,7 @@ void ReportDriveGone(const InstallEntry& entry, const Reporter& report, InstallO
 
 Step CopyLive(const InstallParam& param, const InstallEntry& entry, const Reporter& report,
               std::set<std::string>& folders, InstallOutcome& outcome) {
-    if (MustStop())
+    if (StopBetweenFiles())
         return Step::Stopped;
     report.Event(CP_EVT_FILE_BEGIN, 0, entry.relativePath);
     if (!TargetPresent(param)) {
@@ -274,7 +283,7 @@ void CopyHeld(const InstallParam& param, HeldFile& held, platform::FlushBatch& f
 size_t CopyAhead(const InstallParam& param, size_t next, HeldBatch& batch, std::set<std::string>& folders) {
     batch.files.reserve(kBatchMaxFiles);
     while (next < param.list.size() && Batched(param.list[next]) && batch.files.size() < kBatchMaxFiles &&
-           batch.flush.Bytes() < kBatchMaxBytes && !MustStop()) {
+           batch.flush.Bytes() < kBatchMaxBytes && !StopBetweenFiles()) {
         HeldFile& held = batch.files.emplace_back();
         held.entry = &param.list[next++];
         if (!TargetPresent(param)) {
@@ -373,6 +382,8 @@ Step CopyAll(const InstallParam& param, const Reporter& report, std::set<std::st
             HeldBatch batch;
             next = CopyAhead(param, next, batch, folders);
             step = SettleBatch(param, batch, report, outcome);
+            if (step == Step::Next && next < param.list.size() && StopBetweenFiles())
+                step = Step::Stopped;
         } else {
             step = CopyLive(param, param.list[next++], report, folders, outcome);
         }
@@ -478,7 +489,7 @@ void CopyFileTimes(std::string_view target, const platform::FileInfo& source) {
 int StopAllWorkers() {
     WorkerSlot& copy = InstallWorkerSlot();
     if (copy.IsRegistered()) {
-        CurrentRunToken()->store(true); // seen by the progress routine and between files
+        CurrentRunToken()->now.store(true); // seen by the progress routine and between files
         if (!copy.WaitFor(kCopyStopWaitMs)) {
             app::LogBoth("[StopAllWorkers] copy worker did not end in %d ms; left to finish alone",
                          kCopyStopWaitMs);
@@ -496,6 +507,10 @@ int StopAllWorkers() {
     return 1;
 }
 
+void RequestStopAfterCurrentFile() {
+    CurrentRunToken()->afterFile.store(true);
+}
+
 int CopyState() {
     return g_copyState.load();
 }
@@ -503,7 +518,7 @@ bool StoppedByQuit() {
     return g_stoppedByQuit.load();
 }
 bool CopyStopRequested() {
-    return CurrentRunToken()->load();
+    return CurrentRunToken()->now.load();
 }
 
 int InstallWorkersRunning() {

@@ -68,6 +68,11 @@ void CopyFileTimes(std::string_view target, const platform::FileInfo& source);
 // Unregisters the copy reporter. Returns 1.
 int StopAllWorkers();
 
+// Asks the running copy to stop once the file in hand is copied and checked (a run of small files
+// in hand is settled first): no file is left half-written. The copy then ends stopped, without
+// records. Any thread; a later run starts with its own, unasked.
+void RequestStopAfterCurrentFile();
+
 int CopyState();
 bool StoppedByQuit();
 bool CopyStopRequested();    // StopAllWorkers asked the current copy run to stop

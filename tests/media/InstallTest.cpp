@@ -338,6 +338,37 @@ TEST_F(InstallTest, QuittingBetweenFilesStopsBeforeTheNext) {
     EXPECT_FALSE(HasRecords());
 }
 
+void StopAfterBigFile(const CopyEventRecord& e) {
+    if ((e.event == media::CP_EVT_FILE_SIZE && e.text == "\\NAVI\\big.dat") ||
+        (e.event == media::CP_EVT_FILE_DONE && e.text == "\\POI\\f10.dat"))
+        media::RequestStopAfterCurrentFile();
+}
+
+// A stop asked for after the file in hand (mirevo-cli's answer to SIGTERM and SIGINT) lets that
+// file, or the run of small files already copied ahead, finish whole; nothing after it is begun,
+// and the medium gets no records.
+TEST_F(InstallTest, AStopAfterTheFileInHandFinishesItAndGoesNoFurther) {
+    PutOldRecords();
+    SetEventHook(StopAfterBigFile);
+    const std::string big(3u << 20, 'b');
+    Run(Source({{"\\NAVI\\a.dat", "a"}, {"\\NAVI\\big.dat", big}, {"\\NAVI\\c.dat", "c"}}));
+    EXPECT_EQ(Seams().EventCodes(), (std::vector<int>{1, 3, 7, 4, 3, 7, 4, 5}));
+    EXPECT_EQ(ReadBytes(m_card / "NAVI/big.dat"), big);
+    EXPECT_FALSE(fs::exists(m_card / "NAVI/c.dat"));
+    EXPECT_FALSE(HasRecords());
+
+    Seams().events.clear();
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int i = 0; i < 300; ++i)
+        files.push_back({"\\POI\\f" + std::to_string(i) + ".dat", "q"});
+    Run(Source(files)); // the first flush batch holds 256 files
+    EXPECT_EQ(DoneValues().size(), 256u);
+    EXPECT_TRUE(fs::exists(m_card / "POI/f255.dat"));
+    EXPECT_FALSE(fs::exists(m_card / "POI/f256.dat"));
+    EXPECT_EQ(Seams().EventCodes().back(), media::CP_EVT_STOPPED);
+    EXPECT_FALSE(HasRecords());
+}
+
 // Holds the worker at its first file until the test lets it go.
 void HoldFirstFile(const CopyEventRecord& e) {
     if (e.event != media::CP_EVT_FILE_BEGIN || g_hookStarted.exchange(true))
