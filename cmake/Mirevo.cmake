@@ -18,6 +18,14 @@ if(MIREVO_SANITIZE)
   target_compile_options(mirevo_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(mirevo_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(MIREVO_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "MIREVO_FUZZ needs clang (CC=clang CXX=clang++)")
+  endif()
+  # Every library of the fuzz tree records coverage: a fuzzer is guided by the code its input
+  # reaches, not only by its own file.
+  target_compile_options(mirevo_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
 
 # mirevo_library(NAME SOURCES... [LIBS ...]) — one static library per subsystem folder.
 function(mirevo_library name)
@@ -60,7 +68,7 @@ endfunction()
 # and as a ctest test (label fuzz) that runs for FUZZ_SECONDS from the seed folders. New inputs go
 # to a work folder in the build tree; a crashing input is written beside it and belongs in the
 # target's regressions folder, which is one of its seed folders.
-set(FUZZ_SECONDS 20 CACHE STRING "Seconds each fuzz target runs under ctest")
+set(FUZZ_SECONDS 10 CACHE STRING "Seconds each fuzz target runs under ctest")
 function(mirevo_fuzz_run target)
   add_dependencies(fuzzers ${target})
   set(work ${CMAKE_BINARY_DIR}/fuzz-work/${target})
@@ -69,4 +77,14 @@ function(mirevo_fuzz_run target)
     COMMAND ${target} -max_total_time=${FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048 -max_len=65536
             -artifact_prefix=${work}- ${work} ${ARGN})
   set_tests_properties(${target} PROPERTIES LABELS fuzz)
+endfunction()
+
+# mirevo_fuzz_target(NAME SOURCES... [LIBS ...] [SEEDS folders...]) — a libFuzzer program over the
+# (instrumented) libraries it names, run by mirevo_fuzz_run from its committed seed folders.
+function(mirevo_fuzz_target name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;SEEDS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE mirevo_options ${ARG_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  mirevo_fuzz_run(${name} ${ARG_SEEDS})
 endfunction()

@@ -1,17 +1,25 @@
-// Feeds arbitrary answers to the file-list parser. Paths that would leave the vehicle folder must
-// never be accepted, whatever the answer holds.
+// Feeds arbitrary answers to the file-list parser. Paths that would leave the vehicle folder and
+// sizes that are no plain 32-bit number must never make an entry that is fetched: such entries
+// are kept refused, with no size. An unreadable answer leaves the store as it was.
 #include "download/FileListStore.h"
 #include "download/ListPath.h"
+#include "fuzz/FuzzFolder.h"
+#include "uikit/util/UiPaths.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    UI_SetAppFolder(fuzzsupport::ProcessFolder("filelist").string()); // the logs go there
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static download::FileListStore* store = [] {
-        auto* s = new download::FileListStore();  // lives for the whole fuzzing run
+        auto* s = new download::FileListStore(); // lives for the whole fuzzing run
         download::FileListContext c;
-        c.downloadFolder = "/tmp/mirevo-fuzz-filelist";
+        c.downloadFolder = (fuzzsupport::ProcessFolder() / "D").string();
         c.vehicleName = "F";
         s->Reset(c);
         return s;
@@ -21,8 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     store->m_vtFileListMap.clear();
     store->m_vtFileListFirmware.clear();
     const int count = store->ParseFileList(answer, size % 2);
+    if (count < 0 && store->Count() != 0)
+        std::abort();
     for (int i = 0; i < count; ++i) {
-        if (!download::IsSafeListPath(store->At(i)->path) || store->At(i)->size > 0xFFFFFFFFull)
+        const download::FileEntry& e = *store->At(i);
+        if (e.refused ? (e.size != 0 || !e.needsDownload)
+                      : (!download::IsSafeListPath(e.path) || e.size > 0xFFFFFFFFull))
             std::abort();
     }
     return 0;
