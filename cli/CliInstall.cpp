@@ -6,6 +6,7 @@
 // then carries no records. An interrupt before the formatting or clearing leaves the medium untouched.
 #include "app/AppState.h"
 #include "cli/CliCommand.h"
+#include "cli/CliDrive.h"
 #include "cli/CliProgress.h"
 #include "cli/CliSession.h"
 #include "download/FetchFileLists.h"
@@ -18,7 +19,6 @@
 #include "media/MediaSeams.h"
 #include "platform/Console.h"
 #include "platform/Files.h"
-#include "platform/Paths.h"
 #include "platform/Volumes.h"
 #include "service/ServiceApi.h"
 #include "workflow/ModelCatalogue.h"
@@ -27,7 +27,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <filesystem>
 #include <mutex>
 
 namespace cli {
@@ -67,15 +66,6 @@ void OnCopyEvent(int event, uint32_t value, uint32_t value2, const char* text) {
     } else if (event == media::CP_EVT_STOPPED) {
         p.stopped = 1;
     }
-}
-
-// A drive root: "E:", "E:\\", or the folder of a volume (a declared one included).
-std::string DriveRootOf(const std::string& root) {
-    if (root.size() >= 2 && root[1] == ':' && (root.size() == 2 || root == root.substr(0, 2) + "\\"))
-        return root.substr(0, 2) + "\\";
-    std::error_code ignored;
-    const std::string program = platform::ToProgramPath(std::filesystem::absolute(root, ignored).string());
-    return program.size() == 3 && program[1] == ':' ? program : std::string();
 }
 
 bool SelectVehicle(const std::string& model, const std::string& submodel, const std::string& token) {
@@ -219,7 +209,7 @@ int RunInstall(const std::vector<std::string>& args, CliContext& context) {
         return UsageError(context, kUsage);
     if (app::App().settings.serverUrl.empty())
         return Fail(context, "no update server: set UPDATE_SERVER_URL or pass --server HOST[:PORT]");
-    const std::string root = DriveRootOf(to);
+    const std::string root = DriveRootArgument(to);
     if (root.empty() || !platform::IsDirectory(root))
         return Fail(context, to + " is not a drive root or the folder of a declared volume");
     {

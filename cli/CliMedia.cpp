@@ -2,28 +2,14 @@
 // carries: card version, firmware version, model and submodel codes, map version.
 #include "app/AppState.h"
 #include "cli/CliCommand.h"
+#include "cli/CliDrive.h"
 #include "cli/CliJson.h"
 #include "media/MediaRecordReader.h"
 #include "media/MediaSeams.h"
 #include "platform/Files.h"
-#include "platform/Paths.h"
-
-#include <filesystem>
 
 namespace cli {
 namespace {
-
-// "E:", "E:\\" or a host folder (a declared volume's folder gives its drive root).
-std::string ProgramRoot(const std::string& root) {
-    if (root.size() >= 2 && root[1] == ':')
-        return root.size() == 2 ? root + "\\" : root;
-    std::error_code ignored;
-    return platform::ToProgramPath(std::filesystem::absolute(root, ignored).string());
-}
-
-std::string Under(const std::string& root, const char* relative) {
-    return root + (root.back() == '\\' ? "" : "\\") + relative;
-}
 
 int RunMedia(const std::vector<std::string>& args, CliContext& context) {
     std::vector<std::string> words;
@@ -35,14 +21,14 @@ int RunMedia(const std::vector<std::string>& args, CliContext& context) {
     }
     if (words.size() != 1 || words[0].empty())
         return UsageError(context, "media ROOT [--json]");
-    const std::string root = ProgramRoot(words[0]);
+    const std::string root = MediumRootArgument(words[0]);
     if (!platform::IsDirectory(root))
         return Fail(context, words[0] + " is not a folder or a drive");
     media::SetDebugOutput(false);
 
-    const bool firmware = media::ReadFirmwareRecord(Under(root, "swversion\\swversion.info"),
-                                                    Under(root, "swversion\\sdversion.info"));
-    const std::string mapFile = Under(root, "NAVI\\ZQ\\DATA\\KOR\\map_version.set");
+    const bool firmware = media::ReadFirmwareRecord(UnderRoot(root, "swversion\\swversion.info"),
+                                                    UnderRoot(root, "swversion\\sdversion.info"));
+    const std::string mapFile = UnderRoot(root, "NAVI\\ZQ\\DATA\\KOR\\map_version.set");
     if (platform::PathExists(mapFile))
         media::ReadMapVersionFile(mapFile);
     const app::AppState& s = app::App();

@@ -78,6 +78,9 @@ public:
     Error Seek(uint64_t offset);
     Error Truncate(uint64_t size);
     Error Sync();  // data and metadata reach the device
+    // Writes back what is still cached of the file and lets the system forget its cached pages,
+    // so that the next read comes from the device (a read-back check of a medium).
+    Error DropCachedPages();
     uint64_t Size() const;
 
 private:

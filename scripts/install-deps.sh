@@ -8,7 +8,7 @@ packages=(
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev libagg-dev libjsoncpp-dev
   libcurl4-openssl-dev libsdl2-dev libcpp-httplib-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libisal-dev
-  libayatana-appindicator3-dev
+  libayatana-appindicator3-dev libglib2.0-dev
   fonts-nanum dosfstools mtools xvfb xdotool dbus-daemon openssl curl python3 imagemagick
   nginx man-db
 )

@@ -192,6 +192,17 @@ Error File::Sync() {
     return fsync(m_fd) != 0 ? ErrorFromErrno(errno) : kOk;
 }
 
+// Dirty pages cannot be dropped, so they are written back first. A file system that takes no
+// flush (read-only, or one without the operation) has nothing dirty to write.
+Error File::DropCachedPages() {
+    if (m_fd < 0)
+        return kInvalidHandle;
+    if (fdatasync(m_fd) != 0 && errno != EROFS && errno != EINVAL)
+        return ErrorFromErrno(errno);
+    const int r = posix_fadvise(m_fd, 0, 0, POSIX_FADV_DONTNEED);
+    return r == 0 ? kOk : ErrorFromErrno(r);
+}
+
 uint64_t File::Size() const {
     struct stat st {};
     if (m_fd < 0 || fstat(m_fd, &st) != 0)

@@ -2,6 +2,7 @@
 
 #include "BlockDevices.h"
 #include "DeclaredVolumes.h"
+#include "EjectedMarks.h"
 #include "MountInfo.h"
 #include "platform/Files.h"
 
@@ -85,6 +86,11 @@ bool WriteLabel(const std::string& path, const std::string& key, const std::stri
     return WriteFileAtomic(path, text) == kOk;
 }
 
+std::string EjectedPath(const std::string& declaredPath) {
+    return declaredPath + ".ejected";
+}
+
+// The declarations that count: an ejected simulated card is as gone as a pulled-out one.
 std::vector<DeclaredVolume> ReadDeclared(const VolumeSources& sources) {
     const std::string path = DeclaredPath(sources);
     if (path.empty())
@@ -92,7 +98,11 @@ std::vector<DeclaredVolume> ReadDeclared(const VolumeSources& sources) {
     const size_t slash = path.rfind('/');
     const std::string base =
         slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
-    return ParseDeclaredVolumes(ReadAll(path), base);
+    std::vector<DeclaredVolume> declared = ParseDeclaredVolumes(ReadAll(path), base);
+    const std::vector<EjectedMark> marks = ReadEjectedMarks(EjectedPath(path), path);
+    std::erase_if(declared,
+                  [&](const DeclaredVolume& d) { return IsMarkedEjected(marks, d.letter, d.folder); });
+    return declared;
 }
 
 } // namespace
@@ -270,6 +280,18 @@ void VolumeTable::SetLabelOverride(char letter, const std::string& label) {
             m_labelOverrides[key] = clean;
         }
     }
+}
+
+Error VolumeTable::MarkEjected(char letter) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::string path = DeclaredPath(m_sources);
+    for (const DeclaredVolume& d : ReadDeclared(m_sources)) {
+        if (d.letter != letter || !IsFolder(d.folder))
+            continue;
+        const std::string marks = EjectedPath(path);
+        return WriteFileAtomic(marks, WithEjectedMark(ReadEjectedMarks(marks, path), letter, d.folder));
+    }
+    return kPathNotFound;
 }
 
 std::vector<std::string> VolumeTable::DeclaredFolders() {

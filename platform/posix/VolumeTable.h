@@ -43,7 +43,11 @@ class VolumeTable {
     // else the declared one.
     std::string DeclaredLabel(const VolumeRecord& record);
     void SetLabelOverride(char letter, const std::string& label);
-    // The declared folders that exist now (a declared card is "inserted" while its folder exists).
+    // Ejects a declared volume: marks it in "<declarations>.ejected" (see EjectedMarks.h).
+    // kPathNotFound when no present declared volume has that letter.
+    Error MarkEjected(char letter);
+    // The declared folders that exist now (a declared card is "inserted" while its folder exists
+    // and was not ejected).
     std::vector<std::string> DeclaredFolders();
 
   private:

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
+#include <sys/mman.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -14,6 +17,19 @@ using platform_test::TempFolder;
 using platform_test::WriteText;
 
 namespace {
+
+// How many of the file's pages the system holds in its cache (mapping faults nothing in).
+size_t ResidentPages(const std::string& path, size_t size) {
+    platform::MappedFile map;
+    if (map.Open(path, false) != platform::kOk)
+        return SIZE_MAX;
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> resident((size + page - 1) / page);
+    if (mincore(map.Data(), size, resident.data()) != 0)
+        return SIZE_MAX;
+    return static_cast<size_t>(
+        std::count_if(resident.begin(), resident.end(), [](unsigned char c) { return c & 1; }));
+}
 
 std::string Pattern(size_t size) {
     std::string s(size, '\0');
@@ -232,6 +248,27 @@ TEST_F(Files, MoveReplacesTheTarget) {
     ASSERT_EQ(platform::MoveFile(m_tmp / "a", m_tmp / "b"), platform::kOk);
     EXPECT_EQ(ReadText(m_tmp / "b"), "A");
     EXPECT_FALSE(platform::PathExists(m_tmp / "a"));
+}
+
+// A read-back check must read the device, not what the cache still holds of the written file.
+TEST_F(Files, DroppedPagesAreReadFromTheDeviceAgain) {
+    struct statfs where {};
+    ASSERT_EQ(statfs(m_tmp.Path().c_str(), &where), 0);
+    if (where.f_type == 0x01021994) // tmpfs: its cache is its storage
+        GTEST_SKIP() << "the temporary folder is in memory";
+    const std::string data = Pattern(4 << 20);
+    WriteText(m_tmp / "card.bin", data);
+    platform::File f;
+    ASSERT_EQ(f.Open(m_tmp / "card.bin", platform::File::kRead), platform::kOk);
+    ASSERT_GT(ResidentPages(m_tmp / "card.bin", data.size()), 0u);
+    ASSERT_EQ(f.DropCachedPages(), platform::kOk);
+    EXPECT_EQ(ResidentPages(m_tmp / "card.bin", data.size()), 0u);
+    std::string back(data.size(), '\0');
+    size_t got = 0;
+    ASSERT_EQ(f.Read(back.data(), back.size(), &got), platform::kOk);
+    EXPECT_EQ(got, data.size());
+    EXPECT_TRUE(back == data);
+    EXPECT_EQ(platform::File().DropCachedPages(), platform::kInvalidHandle);
 }
 
 } // namespace

@@ -1,0 +1,155 @@
+#include "media/VehicleLists.h"
+
+#include "download/ListPath.h"
+#include "media/MediaRecordReader.h"
+#include "platform/Files.h"
+#include "service/JsonAnswer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace media {
+
+namespace {
+
+constexpr std::string_view kRecordSuffix = "_version.json";
+
+// A non-negative JSON integer, or a string of at most ten decimal digits, that fits 32 bits.
+bool ListedSize(const Json::Value& v, uint64_t* out) {
+    if (v.isUInt64()) {
+        *out = v.asUInt64();
+    } else if (v.isString()) {
+        const std::string s = v.asString();
+        if (s.empty() || s.size() > 10 || s.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        *out = std::stoull(s);
+    } else {
+        return false;
+    }
+    return *out <= 0xFFFFFFFFull;
+}
+
+// A JSON integer, or the leading decimal digits of a string; anything else lists no CRC.
+uint32_t ListedCrc(const Json::Value& v) {
+    if (v.isUInt64())
+        return static_cast<uint32_t>(v.asUInt64());
+    if (v.isInt64())
+        return static_cast<uint32_t>(v.asInt64());
+    uint64_t value = 0;
+    if (v.isString()) {
+        for (const char c : v.asString()) {
+            if (c < '0' || c > '9')
+                break;
+            value = value * 10 + static_cast<uint64_t>(c - '0');
+        }
+    }
+    return static_cast<uint32_t>(value);
+}
+
+bool SameVehicle(std::string_view a, std::string_view b) {
+    const FirmwareFields x = SplitFirmwareRecord(a);
+    const FirmwareFields y = SplitFirmwareRecord(b);
+    return !x.modelCode.empty() && x.modelCode == y.modelCode && x.submodelCode == y.submodelCode;
+}
+
+// The firmware each vehicle folder's record names, by folder name.
+std::vector<std::pair<std::string, std::string>> VehicleRecords(std::string_view downloadFolder) {
+    std::vector<std::pair<std::string, std::string>> out;
+    std::vector<platform::DirEntry> entries;
+    platform::ListFolder(downloadFolder, entries);
+    for (const platform::DirEntry& e : entries) {
+        if (e.isDirectory || e.name.size() <= kRecordSuffix.size() ||
+            e.name.compare(e.name.size() - kRecordSuffix.size(), kRecordSuffix.size(), kRecordSuffix) != 0)
+            continue;
+        const std::string vehicle = e.name.substr(0, e.name.size() - kRecordSuffix.size());
+        std::string text;
+        Json::Value record;
+        if (platform::ReadFileToString(download::VehicleRecordPath(downloadFolder, vehicle, "version.json"),
+                                       text, 64 * 1024) != platform::kOk ||
+            !service::ParseJson(text, record) || !record.isObject() || !record["firmware"].isString())
+            continue;
+        out.emplace_back(vehicle, record["firmware"].asString());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Where the answer of a kept list starts: after the first head line whose length matches the rest.
+bool AnswerOfDump(std::string_view text, std::string_view* answer) {
+    constexpr std::string_view kHead = ">>  filename:  ";
+    constexpr std::string_view kLength = ",  len:  ";
+    if (text.substr(0, kHead.size()) != kHead)
+        return false;
+    for (size_t at = text.find(kLength); at != std::string_view::npos; at = text.find(kLength, at + 1)) {
+        size_t i = at + kLength.size();
+        uint64_t length = 0;
+        const size_t digits = i;
+        while (i < text.size() && i - digits < 12 && text[i] >= '0' && text[i] <= '9')
+            length = length * 10 + static_cast<uint64_t>(text[i++] - '0');
+        if (i == digits || text.substr(i, 2) != " \n")
+            continue;
+        if (text.size() - (i + 2) == length) {
+            *answer = text.substr(i + 2);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool ParseListAnswer(std::string_view answer, std::vector<ReadBackEntry>& out) {
+    while (!answer.empty() && answer.back() == '\0')
+        answer.remove_suffix(1); // the service may end a body with a zero byte
+    Json::Value root;
+    if (!service::ParseJson(answer, root) || !root.isObject() || !root["files"].isArray())
+        return false;
+    for (const Json::Value& item : root["files"]) {
+        if (!service::HasMembers(item, {"path", "modified_date", "size", "crc"}) || !item["path"].isString())
+            continue;
+        ReadBackEntry entry;
+        entry.path = item["path"].asString();
+        entry.crc = ListedCrc(item["crc"]);
+        entry.refused = !download::IsSafeListPath(entry.path) ||
+                        std::strlen(entry.path.c_str()) != entry.path.size() ||
+                        !ListedSize(item["size"], &entry.size);
+        out.push_back(std::move(entry));
+    }
+    return true;
+}
+
+bool ReadListAnswerFile(std::string_view path, std::vector<ReadBackEntry>& out) {
+    std::string text;
+    std::string_view answer;
+    return platform::ReadFileToString(path, text) == platform::kOk && AnswerOfDump(text, &answer) &&
+           ParseListAnswer(answer, out);
+}
+
+VehicleLists FindVehicleLists(std::string_view downloadFolder, std::string_view firmwareRecord) {
+    VehicleLists lists;
+    bool exact = false;
+    for (const auto& [vehicle, firmware] : VehicleRecords(downloadFolder)) {
+        if (exact || !SameVehicle(firmware, firmwareRecord))
+            continue;
+        if (lists.vehicleName.empty() || firmware == firmwareRecord) {
+            lists.vehicleName = vehicle;
+            lists.firmware = firmware;
+            exact = firmware == firmwareRecord;
+        }
+    }
+    if (lists.vehicleName.empty())
+        return lists;
+    for (const char* name : {"FileListMap_HttpResponse.json", "FileListFirmware_HttpResponse.json"}) {
+        const std::string file = download::VehicleRecordPath(downloadFolder, lists.vehicleName, name);
+        if (!ReadListAnswerFile(file, lists.files)) {
+            lists.found = platform::PathExists(file) ? ListsFound::kUnreadable : ListsFound::kNoLists;
+            lists.listFile = file;
+            lists.files.clear();
+            return lists;
+        }
+    }
+    lists.found = ListsFound::kFound;
+    return lists;
+}
+
+} // namespace media
