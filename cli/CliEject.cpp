@@ -39,7 +39,7 @@ int RunEject(const std::vector<std::string>& args, CliContext& context) {
     platform::EjectOutcome outcome;
     if (root.empty()) {
         outcome.status = platform::EjectStatus::kNotFound;
-        outcome.detail = args[0] + " is no drive nor the folder of a volume";
+        outcome.detail = args[0] + " is neither a drive nor the folder of a volume";
     } else {
         outcome = platform::EjectVolume(root[0]);
     }

@@ -60,21 +60,27 @@ std::string ListsFailure(const media::VehicleLists& lists, const std::string& fi
            lists.listFile + ")";
 }
 
-media::ReadBackHooks Hooks(CliContext& context) {
+// On a terminal, one line redrawn when a file starts and every 8 MB; it ends at 100 % when all
+// was read.
+media::ReadBackHooks Hooks(std::ostream& out) {
     media::ReadBackHooks hooks;
-    hooks.stop = [] { return platform::InterruptRequested(); };
-    if (!context.json && platform::IsTerminal(1)) {
-        auto shown = std::make_shared<uint64_t>(UINT64_MAX);
-        hooks.progress = [&out = context.out, shown](const media::ReadBackProgress& p) {
-            constexpr uint64_t kStep = 8u << 20; // a redraw per 8 MB read, or per file
-            if (*shown != UINT64_MAX && p.bytesDone < *shown + kStep && p.bytesDone != *shown)
-                return;
-            *shown = p.bytesDone;
-            PrintProgressLine(out, true, p.bytesDone, p.totalBytes,
-                              std::to_string(p.fileIndex + 1) + "/" + std::to_string(p.fileCount) + " files",
-                              FileNameOf(p.path));
-        };
-    }
+    auto last = std::make_shared<media::ReadBackProgress>();
+    last->fileIndex = SIZE_MAX;
+    hooks.progress = [&out, last](const media::ReadBackProgress& p) {
+        constexpr uint64_t kStep = 8u << 20;
+        if (p.fileIndex == last->fileIndex && p.bytesDone < last->bytesDone + kStep)
+            return;
+        *last = p;
+        PrintProgressLine(out, true, p.bytesDone, p.totalBytes,
+                          std::to_string(p.fileIndex + 1) + "/" + std::to_string(p.fileCount) + " files",
+                          FileNameOf(p.path));
+    };
+    hooks.fileDone = [&out, last](const media::ReadBackResult&) {
+        if (last->fileIndex + 1 == last->fileCount)
+            PrintProgressLine(
+                out, true, last->totalBytes, last->totalBytes,
+                std::to_string(last->fileCount) + "/" + std::to_string(last->fileCount) + " files", "");
+    };
     return hooks;
 }
 
@@ -117,8 +123,13 @@ int Verify(const std::string& root, CliContext& context) {
                     << "; the medium records " << firmware << "\n";
 
     platform::InstallInterruptFlag();
-    const media::ReadBackReport report = media::ReadBackFiles(root, lists.files, Hooks(context));
-    if (!context.json && platform::IsTerminal(1))
+    const bool terminal = !context.json && platform::IsTerminal(1);
+    media::ReadBackHooks hooks;
+    if (terminal)
+        hooks = Hooks(context.out);
+    hooks.stop = [] { return platform::InterruptRequested(); };
+    const media::ReadBackReport report = media::ReadBackFiles(root, lists.files, hooks);
+    if (terminal)
         context.out << "\n";
     if (context.json)
         PrintJson(root, lists, report, context);
