@@ -4,20 +4,17 @@
 #include "download/ListPath.h"
 #include "platform/Files.h"
 
-#include <memory>
-
 namespace media {
 
 namespace {
 
-// Large reads keep a card's controller streaming; one buffer serves every file.
-constexpr size_t kBlock = 1u << 20;
+// The bytes read between two progress reports and stop checks.
+constexpr uint64_t kStep = 1u << 20;
 
 class Reader {
   public:
     Reader(const ReadBackHooks& hooks, ReadBackProgress& progress, ReadBackReport& report)
-        : m_hooks(hooks), m_progress(progress), m_report(report),
-          m_buffer(std::make_unique<uint8_t[]>(kBlock)) {}
+        : m_hooks(hooks), m_progress(progress), m_report(report) {}
 
     bool Stopped() {
         m_report.stopped = m_report.stopped || (m_hooks.stop && m_hooks.stop());
@@ -61,7 +58,7 @@ class Reader {
         return result;
     }
 
-    // The whole file through the CRC, reporting every block; a stop leaves it unfinished.
+    // The whole file through the CRC, reporting every step; a stop leaves it unfinished.
     platform::Error ReadAll(platform::File& in, ReadBackResult& result) {
         const uint64_t start = m_progress.bytesDone;
         uint64_t count = 0;
@@ -69,12 +66,11 @@ class Reader {
         for (;;) {
             if (Stopped())
                 return platform::kOk;
-            size_t got = 0;
-            if (const platform::Error e = in.Read(m_buffer.get(), kBlock, &got); e != platform::kOk)
+            uint64_t got = 0;
+            if (const platform::Error e = download::Crc32Read(in, kStep, &crc, &got); e != platform::kOk)
                 return e;
             if (got == 0)
                 break;
-            crc = download::Crc32Update(crc, m_buffer.get(), got);
             count += got;
             m_report.bytesRead += got;
             m_progress.bytesDone = start + count;
@@ -89,7 +85,6 @@ class Reader {
     const ReadBackHooks& m_hooks;
     ReadBackProgress& m_progress;
     ReadBackReport& m_report;
-    std::unique_ptr<uint8_t[]> m_buffer;
 };
 
 } // namespace

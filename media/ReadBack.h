@@ -51,9 +51,9 @@ struct ReadBackProgress {
 };
 
 struct ReadBackHooks {
-    std::function<void(const ReadBackProgress&)> progress; // when a file starts and after every block
+    std::function<void(const ReadBackProgress&)> progress; // when a file starts and after every MiB read
     std::function<void(const ReadBackResult&)> fileDone;   // after every file, matched or not
-    std::function<bool()> stop;                            // asked before every file and block
+    std::function<bool()> stop;                            // asked before every file and every MiB
 };
 
 struct ReadBackReport {
