@@ -44,10 +44,6 @@ bool IsAtOrBelow(const std::string& path, const std::string& folder) {
     return path.size() == folder.size() || path[folder.size()] == '/';
 }
 
-} // namespace detail
-
-namespace {
-
 std::string Canonical(const std::string& path) {
     char real[PATH_MAX];
     std::string out = realpath(path.c_str(), real) ? std::string(real) : path;
@@ -55,6 +51,12 @@ std::string Canonical(const std::string& path) {
         out.pop_back();
     return out;
 }
+
+} // namespace detail
+
+namespace {
+
+using detail::Canonical;
 
 std::string ProgramHostFolder() {
     char exe[PATH_MAX];

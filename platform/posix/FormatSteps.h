@@ -19,5 +19,7 @@ bool EmptyHostFolder(const std::string& folder);
 std::string DiskOfDevice(const std::string& device);
 // True when `path` is `folder` or lies below it (host paths, component boundary).
 bool IsAtOrBelow(const std::string& path, const std::string& folder);
+// The path with its links resolved and without a trailing '/' (as given when it cannot be resolved).
+std::string Canonical(const std::string& path);
 
 } // namespace platform::detail

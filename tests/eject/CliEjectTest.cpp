@@ -1,32 +1,20 @@
 // mirevo-cli eject, in-process, on declared volumes: what the user reads and the exit codes.
-#include "cli/CliCommand.h"
-#include "tests/media/MediaTestSupport.h"
+#include "tests/media/CliFixture.h"
 #include "tests/tray/ChildProcess.h"
-
-#include <cstdlib>
-#include <sstream>
 
 using namespace mediatest;
 
 namespace {
 
-class CliEjectTest : public MediaFixture {
+class CliEjectTest : public CliFixture {
   protected:
     void SetUp() override {
-        MediaFixture::SetUp();
-        fs::create_directories(Tmp() / "config");
-        setenv("XDG_CONFIG_HOME", (Tmp() / "config").c_str(), 1);
+        CliFixture::SetUp();
         m_card = DeclareCard('E', "card");
         fs::create_directories(Tmp() / "fixed");
         Declare(ReadBytes(m_declared) + "H: " + (Tmp() / "fixed").string() + " fixed DATA\n");
     }
-    int Run(const std::vector<std::string>& argv) {
-        m_out.str("");
-        m_err.str("");
-        return cli::RunCli(argv, m_out, m_err);
-    }
     fs::path m_card;
-    std::ostringstream m_out, m_err;
 };
 
 TEST_F(CliEjectTest, EachOutcomeHasItsExitCodeKoreanMessageAndEnglishCode) {

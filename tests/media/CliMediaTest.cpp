@@ -1,30 +1,18 @@
 // mirevo-cli's medium commands run in-process: "media" on a declared card, and the argument rules
 // of "install" (which need no server to be refused).
-#include "MediaTestSupport.h"
-#include "cli/CliCommand.h"
-
-#include <cstdlib>
-#include <sstream>
+#include "CliFixture.h"
 
 using namespace mediatest;
 
 namespace {
 
-class CliMediaTest : public MediaFixture {
+class CliMediaTest : public CliFixture {
   protected:
     void SetUp() override {
-        MediaFixture::SetUp();
-        fs::create_directories(Tmp() / "config");
-        setenv("XDG_CONFIG_HOME", (Tmp() / "config").c_str(), 1);
+        CliFixture::SetUp();
         m_card = DeclareCard('E', "card");
     }
-    int Run(const std::vector<std::string>& argv) {
-        m_out.str("");
-        m_err.str("");
-        return cli::RunCli(argv, m_out, m_err);
-    }
     fs::path m_card;
-    std::ostringstream m_out, m_err;
 };
 
 TEST_F(CliMediaTest, MediaPrintsTheRecordsOfADriveOrItsFolder) {

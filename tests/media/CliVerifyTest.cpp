@@ -1,14 +1,12 @@
 // mirevo-cli verify in-process: a declared card against the lists that the download engine kept
 // in a download folder (written by the engine's own writers), with no server.
-#include "MediaTestSupport.h"
-#include "cli/CliCommand.h"
+#include "CliFixture.h"
 #include "download/Crc32.h"
 #include "download/FetchFileLists.h"
 #include "workflow/versions/VersionRecord.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <sstream>
 
 using namespace mediatest;
 
@@ -38,12 +36,10 @@ std::string Hex(const std::string& bytes) {
     return text;
 }
 
-class CliVerifyTest : public MediaFixture {
+class CliVerifyTest : public CliFixture {
   protected:
     void SetUp() override {
-        MediaFixture::SetUp();
-        fs::create_directories(Tmp() / "config");
-        setenv("XDG_CONFIG_HOME", (Tmp() / "config").c_str(), 1);
+        CliFixture::SetUp();
         m_card = DeclareCard('E', "card");
         m_downloads = Tmp() / "downloads";
         KeepDownloadedLists("ALDER_AL24");
@@ -79,13 +75,10 @@ class CliVerifyTest : public MediaFixture {
         std::vector<std::string> argv = {"--download-dir", m_downloads.string()};
         argv.insert(argv.end(), extra.begin(), extra.end());
         argv.insert(argv.end(), {"verify", "E:"});
-        m_out.str("");
-        m_err.str("");
-        return cli::RunCli(argv, m_out, m_err);
+        return Run(argv);
     }
 
     fs::path m_card, m_downloads;
-    std::ostringstream m_out, m_err;
 };
 
 TEST_F(CliVerifyTest, EveryMissingOrDifferentFileIsNamed) {

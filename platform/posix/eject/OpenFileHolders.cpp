@@ -63,14 +63,6 @@ std::string CommandName(const std::string& process) {
     return name.empty() ? std::string("?") : name;
 }
 
-std::string Canonical(const std::string& path) {
-    char real[PATH_MAX];
-    std::string out = realpath(path.c_str(), real) ? std::string(real) : path;
-    while (out.size() > 1 && out.back() == '/')
-        out.pop_back();
-    return out;
-}
-
 } // namespace
 
 std::vector<FileHolder> HoldersBelow(const std::string& folder, const std::string& procRoot) {
