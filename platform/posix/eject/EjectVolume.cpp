@@ -22,7 +22,7 @@ EjectOutcome Outcome(EjectStatus status, std::string text, std::string holders =
     return out;
 }
 
-// The system's refusal of a busy volume never names the holders; the process table may.
+// udisks2's refusal of a busy volume does not name the holders; the process table may.
 EjectOutcome Busy(const std::string& folder, std::string text) {
     return Outcome(EjectStatus::kBusy, std::move(text),
                    detail::DescribeHolders(detail::HoldersBelow(folder)));

@@ -24,6 +24,10 @@ using ErrorPtr = std::unique_ptr<GError, ErrorFree>;
 
 void TakeError(GError* raw, UdisksError* out) {
     ErrorPtr e(raw);
+    if (!e) {
+        *out = {"", "no answer"};
+        return;
+    }
     if (gchar* remote = g_dbus_error_get_remote_error(e.get())) {
         out->name = remote;
         g_free(remote);
