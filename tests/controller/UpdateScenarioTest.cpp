@@ -526,13 +526,15 @@ TEST_F(UpdateScenario, AnUnreadableListLeavesTheCardAsItWas) {
     mediatest::WriteBytes(fs::path(card) / "NAVI" / "old.dat", "old update");
     mediatest::WriteBytes(fs::path(card) / "swversion" / "swversion.info", "ALDER.STD_H.23.0.AL-24");
     app::App().selectedDrive = "E:\\";
+    Select("ALDER", "AL-24", "ALDER_AL24");
     download::SetFetchWait([](int) {});
     for (const char* kind : {"html", "truncated", "deep"}) {
         SCOPED_TRACE(kind);
         updateserver::ServerOptions options;
         options.badList = kind;
-        ASSERT_TRUE(m_server.Start(Tmp() / "content", options));
-        testsupport::UseServer(m_server.Host(), false);
+        m_server = std::make_unique<testsupport::RunningServer>();
+        ASSERT_TRUE(m_server->Start(Tmp() / "content", options));
+        testsupport::UseServer(m_server->Host(), false);
         service::OpenSession(app::App().settings.uuid);
         static std::vector<std::string> s_messages;
         s_messages.clear();

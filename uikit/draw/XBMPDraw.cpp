@@ -39,6 +39,18 @@ inline void Put(uint8_t* d, int b, int g, int r, int a, int mode) {
     }
 }
 
+// Put's alpha rule for a row of RGBA pixels in the plain modes: every button and icon goes
+// through here, so the row runs without Put's per-pixel mode tests (alpha 0 leaves the pixel as
+// it is, which is what skipping it does).
+void BlendRgbaRow(const uint8_t* s, uint8_t* d, int w) {
+    for (int i = 0; i < w; ++i, s += 4, d += 3) {
+        const int a = s[3];
+        d[0] = static_cast<uint8_t>(d[0] + ((a * (s[2] - d[0])) >> 8));
+        d[1] = static_cast<uint8_t>(d[1] + ((a * (s[1] - d[1])) >> 8));
+        d[2] = static_cast<uint8_t>(d[2] + ((a * (s[0] - d[2])) >> 8));
+    }
+}
+
 // One pixel of any layout at picture coordinates (x, y), both inside the image.
 Pixel Fetch(const XIMG& img, int x, int y, uint32_t key) {
     Pixel p;
@@ -174,9 +186,14 @@ int XBMP::BlitRect(XDC& dc, int x, int y, int w, int h, int sx, int sy, int mode
         return 1;
     }
     if (m_image.format == XIMG_RGBA) {
+        const bool plain = mode != XBMP_HALF && mode != XBMP_GREY;
         for (int j = 0; j < h; ++j) {
             const uint8_t* s = m_image.Row(sy + j) + sx * 4;
             uint8_t* d = dc.Row(y + j) + x * 3;
+            if (plain) {
+                BlendRgbaRow(s, d, w);
+                continue;
+            }
             for (int i = 0; i < w; ++i, s += 4, d += 3) {
                 if (s[3] != 0) {
                     Put(d, s[2], s[1], s[0], s[3], mode);
