@@ -84,6 +84,7 @@ struct AppState {
     // start screen leaves the server alone.
     std::atomic<int> startCheckPending{0};
     std::atomic<int> serverFailure{0};
+    // The update screen found its medium holding the latest versions already (its exits report so).
     std::atomic<int> upToDate{0};
 
     // Guards the strings above when a worker must touch them while the UI thread may read.

@@ -107,7 +107,13 @@ ExitRequest CloseRequestNow() {
     const UpdateOutcome outcome = LastUpdateOutcome();
     AppState& s = App();
     std::lock_guard lock(s.mutex);
-    return CloseRequestFromTimes(s.updateStartTime, s.updateEndTime, s.accessToken, outcome);
+    ExitRequest r = CloseRequestFromTimes(s.updateStartTime, s.updateEndTime, s.accessToken, outcome);
+    // A medium that held the latest versions already: nothing failed and nothing was left undone.
+    if (s.upToDate.load() != 0 && outcome.kind == OutcomeKind::kNone) {
+        r.resultCode = 1;
+        r.message = kReportAlreadyCurrent;
+    }
+    return r;
 }
 
 void ResetShellForTest() {

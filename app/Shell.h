@@ -66,7 +66,8 @@ void ConfirmExitAndReport(const ExitRequest& request);
 // its failure (code 0 and why), never "I'm ok".
 ExitRequest CloseRequestFromTimes(const std::string& start, const std::string& end, const std::string& token,
                                   const UpdateOutcome& outcome = {});
-// The same from AppState's times and token and the last run's outcome as they are now.
+// The same from AppState's times and token and the last run's outcome as they are now; with a
+// medium found current (AppState::upToDate) and no run ended, 1 and kReportAlreadyCurrent.
 ExitRequest CloseRequestNow();
 
 // Tests: back to the starting state.

@@ -54,5 +54,7 @@ ResultReport ResultReportFor(const UpdateOutcome& outcome);
 
 inline constexpr const char* kReportOk = "I'm ok";
 inline constexpr const char* kReportCancelled = "The user canceled the download.";
+// The medium held the latest versions already (reported with code 1: nothing failed).
+inline constexpr const char* kReportAlreadyCurrent = "The medium is already up to date.";
 
 } // namespace app

@@ -12,6 +12,7 @@ std::atomic<int> DownloadPaused{0};
 namespace {
 std::atomic<DownloadProgressCallback> g_callback{nullptr};
 std::atomic<ShowMessageFn> g_showMessage{nullptr};
+std::atomic<bool> g_tellConnectFailures{true};
 std::atomic<ButtonGroupFn> g_buttonGroup{nullptr};
 std::atomic<uint64_t> g_generation{1};
 thread_local uint64_t t_generation = 0;
@@ -85,6 +86,8 @@ void MarkDownloadRunning() {
 }
 
 void SetShowMessageHandler(ShowMessageFn handler) { g_showMessage.store(handler); }
+void SetTellConnectFailures(bool on) { g_tellConnectFailures.store(on); }
+bool TellConnectFailures() { return g_tellConnectFailures.load(); }
 void ShowMessage(const char* text, const char* title) {
     if (!IsCurrentWorker())
         return;

@@ -43,6 +43,11 @@ void MarkDownloadRunning();
 using ShowMessageFn = void (*)(const char* text, const char* title);
 void SetShowMessageHandler(ShowMessageFn handler);  // null restores the default
 void ShowMessage(const char* text, const char* title);
+// Whether a transfer whose connection failed (a cut, an error status, a time-out) tells the user
+// itself. On by default (mirevo-cli); the updater turns it off: its controller retries such a
+// transfer and tells the user only when the retries have failed too.
+void SetTellConnectFailures(bool on);
+bool TellConnectFailures();
 
 // The update screen's button group ("enable again") and start/pause-face forwarders; the
 // controller installs them, the batch calls them on its worker thread. Null: nothing happens.

@@ -5,7 +5,7 @@
 #include "download/DownloadEvents.h"
 #include "download/ListPath.h"
 #include "platform/Files.h"
-#include "platform/Ui.h"
+#include "uikit/util/UiClock.h"
 #include "service/ServiceApi.h"
 
 #include <atomic>
@@ -20,13 +20,12 @@ namespace {
 std::atomic<FileListCallFn> g_call{&service::NAVI_SVAPI_FILE_LIST};
 std::atomic<FetchWaitFn> g_wait{nullptr};
 
+// The fetch runs on a worker (the updater's) or in a program without a window (mirevo-cli): the
+// wait only sleeps, and ends early when the program quits.
 void DefaultWait(int milliseconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (platform::UiHasWindow())
-            platform::UiPump();
+    while (std::chrono::steady_clock::now() < end && !UI_IsQuitting())
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
 }
 
 void WriteAnswerDump(const std::string& path, const std::string& answer) {

@@ -1,6 +1,7 @@
 #pragma once
-// Fetching the map and firmware lists of the current update into the file-list store. Runs on
-// the UI thread; between attempts it keeps the UI alive.
+// Fetching the map and firmware lists of the current update into the file-list store, with the
+// CRC checks of the files already there. Blocking: the updater runs it on a worker, never on the
+// user-interface thread.
 #include "download/FileListStore.h"
 
 #include <cstdint>
@@ -12,7 +13,7 @@ namespace download {
 // what null restores) is the service's NAVI_SVAPI_FILE_LIST; tests put their own in.
 using FileListCallFn = std::string (*)(int kind, const std::string& updateId, const std::string& accessToken);
 void SetFileListCall(FileListCallFn call);
-// The wait between attempts; the default dispatches UI messages while a window exists.
+// The wait between attempts; the default sleeps (ending early when the program quits).
 using FetchWaitFn = void (*)(int milliseconds);
 void SetFetchWait(FetchWaitFn wait);
 

@@ -1,7 +1,7 @@
 #pragma once
 // The store of all listed files of the current update (map entries first, then firmware), the
 // local list files D\F_FileListMap.dat / D\F_FileListFirmware.dat, and the media delete set.
-// Filled on the UI thread by the file-list fetch; read by the batch and the copy worker only
+// Filled by the file-list fetch (on its worker); read by the batch and the copy worker only
 // after the fetch has returned.
 #include "download/FileEntry.h"
 #include "uikit/util/XSTRLIST.h"

@@ -367,7 +367,8 @@ int UI_HTTP_Downloader::Download(std::string_view objectPath, std::string_view l
         app::LogBoth("[Download][ERR] InternetException : [%d] %s", sink.status, why.c_str());
         if (r == platform::HttpDownloadResult::kTransferError || sink.transferFailed)
             SetDownloadState(kStateStopped);
-        ShowMessage(kConnectMessage, "");
+        if (TellConnectFailures())
+            ShowMessage(kConnectMessage, "");
         SendDownloadEvent(DL_EVT_PAUSED, 0);
         return DL_ERR_CONNECT;
     }

@@ -66,7 +66,10 @@ bool AskPopup(const std::string& text, const std::string& title, workflow::Popup
         UI_MessagePopup(text, title, 0);
         return true;
     }
-    return UI_MessagePopup(text, title, CMessageBoxDlg::kStyleYesNo) == CMessageBoxDlg::IDYES;
+    const int style = kind == workflow::PopupKind::kYesNoWarning
+                          ? CMessageBoxDlg::kStyleYesNo | CMessageBoxDlg::kStyleWarning
+                          : CMessageBoxDlg::kStyleYesNo;
+    return UI_MessagePopup(text, title, style) == CMessageBoxDlg::IDYES;
 }
 
 } // namespace
@@ -106,7 +109,7 @@ DLG_CAR_INFO::~DLG_CAR_INFO() {
 int DLG_CAR_INFO::OnShow() {
     DLG_BASE::OnShow();
     BuildControls();
-    m_controller.PrepareUpdate(); // takes the medium the box is about
+    m_controller.TakeMedium(); // the medium the box is about; the versions are asked at the first tick
     RebuildFormatBox();
     Invalidate();
     return 1;
@@ -251,6 +254,9 @@ workflow::UpdateUiHooks DLG_CAR_INFO::MakeHooks() {
     workflow::UpdateUiHooks h;
     h.popup = AskPopup;
     h.openWait = [](const std::string& a, const std::string& b) { OpenWaitPopup(a, b); };
+    h.openServerWait = [](const std::string& a, const std::string& b) {
+        OpenWaitPopup(a, b, WaitClose::AsksToQuit);
+    };
     h.closeWait = [] { CloseWaitPopup(); };
     h.isWaitOpen = [] { return IsWaitPopupOpen(); };
     h.showStartFace = [this](bool on) { RunOnUi([on](DLG_CAR_INFO& s) { s.SetMainFace(kStartFace, on); }); };
@@ -282,9 +288,11 @@ workflow::UpdateUiHooks DLG_CAR_INFO::MakeHooks() {
         Leave();
         ShowScreen(ScreenKind::Finish);
     };
+    // The close request says that the medium was current (AppState::upToDate).
     h.endProgramUpToDate = [] {
-        app::App().upToDate.store(1);
-        app::ConfirmExit(false);
+        app::ExitRequest request = app::CloseRequestNow();
+        request.ask = false;
+        app::ConfirmExitAndReport(request);
     };
     return h;
 }
@@ -304,6 +312,11 @@ int DLG_CAR_INFO::OnEvent(int widgetId, int event, void* /*param*/) {
         UI_Host().Minimise();
         break;
     case kCloseId: {
+        if (m_controller.MediumIsCurrent() &&
+            m_controller.GetCurrentUpdateState() == workflow::CURRENT_STATE_READY) {
+            app::ConfirmExitAndReport(app::CloseRequestNow());
+            break;
+        }
         // A run that failed says why; any other unfinished run was cancelled.
         const app::UpdateOutcome outcome = app::LastUpdateOutcome();
         ExitWithReport(0, outcome.Failed() ? app::ResultReportFor(outcome).message.c_str() : kUserCancelled);
@@ -343,6 +356,9 @@ void DLG_CAR_INFO::OnTick() {
     }
     if (m_rebuildFormatBox)
         RebuildFormatBox();
+    // The latest versions are asked once the screen is up (behind the wait popup).
+    if (!std::exchange(m_prepareBegun, true))
+        m_controller.BeginPrepare();
     m_controller.OnTick();
     if (m_left)
         return;
@@ -356,6 +372,7 @@ void DLG_CAR_INFO::Leave() {
     if (m_left)
         return;
     m_left = true;
+    app::App().upToDate.store(0); // the screens after this one report as they always do
     workflow::SetCurrentUpdateController(nullptr);
     m_controller.StopWork();
     m_keepAwake.reset();

@@ -80,6 +80,7 @@ class DLG_CAR_INFO : public DLG_BASE {
     bool m_rebuildFormatBox = true;
     bool m_dimCheckText = false;
     bool m_left = false;
+    bool m_prepareBegun = false;
     std::string m_mainText;
     // Vehicle texts and pictures.
     std::string m_folder; // D\F

@@ -36,6 +36,8 @@ constexpr size_t kFolderChars = 64;
 constexpr XRECT kNameLine{66, 475, 384, 487};
 // The fixed note, or the live estimate once the download has one; inside the progress card.
 constexpr XRECT kNoteLine{66, 512, 848, 526};
+constexpr const char* kTextUpToDate = "이동식 저장매체의 지도는 이미 최신 데이터로 업데이트 되었습니다.";
+constexpr int kStatusFont = 18;
 constexpr const char* kFixedNote =
     "※ 업데이트는 평균 30~50분 소요됩니다. (PC 및 네트워크 환경에 따라 다를 수 있습니다.)";
 
@@ -108,12 +110,34 @@ std::string NoteLine(const workflow::ProgressView& v) {
     return "※ 남은 시간 약 " + remaining + " (" + v.speedText.substr(0, comma) + ")";
 }
 
+// Why the download stands: the user's pause, a failed transfer about to be retried, or one that
+// waits for the user.
+std::string PausedLine(const workflow::ProgressView& v, int percent) {
+    char text[160];
+    switch (v.pause) {
+    case workflow::PauseCause::kRetrying:
+        if (v.retryInSeconds > 0)
+            std::snprintf(text, sizeof text, "연결이 끊겨 %d초 후 이어받습니다 (%d/3)", v.retryInSeconds,
+                          v.retry);
+        else
+            std::snprintf(text, sizeof text, "연결이 끊겨 다시 연결하는 중입니다 (%d/3)", v.retry);
+        return text;
+    case workflow::PauseCause::kFailed:
+        return Format("다운로드 중단 (%d%%) - 이어받기를 눌러 주세요", percent);
+    case workflow::PauseCause::kUser:
+        break;
+    }
+    return Format("다운로드 일시중지 (%d%%)", percent);
+}
+
 std::string StatusLine(const workflow::ProgressView& v, int percent) {
     switch (v.state) {
     case workflow::CURRENT_STATE_READY:
+        if (v.upToDate)
+            return kTextUpToDate;
         return v.hasMedium ? "업데이트를 시작해주세요." : "다운로드를 시작해주세요.";
     case workflow::CURRENT_STATE_DOWNLOAD_PAUSE:
-        return Format("다운로드 일시중지 (%d%%)", percent);
+        return PausedLine(v, percent);
     case workflow::CURRENT_STATE_DOWNLOAD_END:
         return Format("다운로드 완료 (%d%%)", percent);
     case workflow::CURRENT_STATE_FORMAT_START:
@@ -220,8 +244,10 @@ void DLG_CAR_INFO::DrawProgress(XDC& dc, const workflow::ProgressView& v) {
     const bool copied = v.state == workflow::CURRENT_STATE_COPY_END;
     const int total = Drawn(copying ? workflow::Percent(v.copiedBytes, v.totalBytes)
                                     : workflow::Percent(v.bytesDone, v.totalBytes));
+    // A long status (why the download stands, a current medium) is set smaller, never cut.
     const std::string status = StatusLine(v, total);
-    Text(dc, status, kStatusRect, kStatus, 18, XDT_HCENTER);
+    Text(dc, status, kStatusRect, kStatus,
+         FittingFont(dc, status, kStatusRect.right - kStatusRect.left, kStatusFont), XDT_HCENTER);
     const int width = static_cast<int>(dc.MeasureText(status).cx);
     m_statusLeft = (kStatusRect.left + kStatusRect.right - width) / 2;
     m_statusRight = m_statusLeft + width;
@@ -269,7 +295,8 @@ void DLG_CAR_INFO::DrawBusy(XDC& dc, const workflow::ProgressView& v) {
                        v.state == workflow::CURRENT_STATE_DOWNLOAD_RESUME ||
                        v.state == workflow::CURRENT_STATE_DOWNLOAD_PAUSE ||
                        v.state == workflow::CURRENT_STATE_COPY_START;
-    const bool advance = v.state != workflow::CURRENT_STATE_DOWNLOAD_PAUSE;
+    // It turns only while data moves: a stalled or paused download shows it standing.
+    const bool advance = v.moving;
     if (shown)
         m_busy.Draw(dc, m_statusRight + 8, 397, m_busyFrame % frames, 0);
     if (advance)

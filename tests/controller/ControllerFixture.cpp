@@ -38,6 +38,11 @@ void ControllerTest::MakeController() {
         ++r->waitOpened;
         r->waitLines.push_back(a);
     };
+    ui.openServerWait = [r](const std::string& a, const std::string&) {
+        ++r->waitOpened;
+        ++r->serverWaits;
+        r->waitLines.push_back(a);
+    };
     ui.closeWait = [r] { ++r->waitClosed; };
     ui.isWaitOpen = [r] { return r->waitOpened > r->waitClosed; };
     ui.showStartFace = [r](bool on) {
@@ -76,7 +81,10 @@ void ControllerTest::MakeController() {
     sv.incompleteFiles = [r] { return r->incomplete; };
     sv.holdsDownloadFolder = [r](const media::Medium&) { return r->downloadFolderOnMedium; };
     sv.quitting = [r] { return r->quitting; };
+    sv.stepsOnWorker = r->stepsOnWorker;
     sv.fetchFileLists = [r] {
+        if (r->fetchWait)
+            r->fetchWait();
         const int result = r->fetchResults.empty() ? 1 : r->fetchResults.front();
         if (r->fetchResults.size() > 1)
             r->fetchResults.erase(r->fetchResults.begin());

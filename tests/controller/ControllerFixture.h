@@ -23,12 +23,15 @@ struct Recorder {
     bool homeVisible = true;
     bool closeEnabled = true;
     int waitOpened = 0, waitClosed = 0;
+    int serverWaits = 0; // of waitOpened: waits that offer to end the program
     std::vector<std::string> waitLines;
     int finishShown = 0, upToDateEnds = 0;
 
     // Services.
     std::vector<int> fetchResults; // returned in order; the last one repeats
     int fetchCalls = 0;
+    std::function<void()> fetchWait; // runs inside the fetch (on its worker when steps run there)
+    bool stepsOnWorker = false;
     workflow::ListTotals totals;
     bool diskHasRoom = true, mediumHasRoom = true;
     std::vector<uint64_t> freeSpaceAsked;

@@ -45,6 +45,9 @@ const std::string kCopyComplete = "미레보|이동식 저장매체 복사 완�
 const std::string kRetryQuestion = "다운로드 실패|다운로드에 실패한 파일이 존재합니다. \n해당 파일에 대하여 "
                                    "다시 다운로드를 진행하시겠습니까?";
 const std::string kCancelled = "The user canceled the download.";
+const std::string kConnectionBox =
+    "미레보|서버 연결이 원활치 않아 다운로드가 멈추었습니다.\n\n네트워크를 확인한 "
+    "후 이어받기를 눌러 주십시오.";
 
 std::string FormatQuestion(const std::string& medium) {
     return "이동식 저장매체 포맷|포맷할 이동식 저장매체: " + medium +
@@ -92,6 +95,7 @@ struct Row {
     // The medium updated.
     bool newRecords = true;
     bool oldUpdateKept = false;
+    bool downloads = true;                           // every file of the update is in the download folder
     std::function<void(UpdateScenario&)> after = {}; // the row's own checks, after the exit
 };
 
@@ -189,6 +193,11 @@ class UpdateScenario : public mediatest::MediaFixture {
         };
         ui.setMainButtonText = [this](const std::string& text) { m_seen.mainText = text; };
         ui.showFinish = [this] { ++m_seen.finished; };
+        ui.endProgramUpToDate = [] {
+            app::ExitRequest request = app::CloseRequestNow();
+            request.ask = false;
+            app::ConfirmExitAndReport(request);
+        };
         if (m_row->copyReporter) {
             services.startInstall = [reporter = m_row->copyReporter](const std::string& source,
                                                                      const media::Medium& target) {
@@ -220,6 +229,8 @@ class UpdateScenario : public mediatest::MediaFixture {
         ASSERT_TRUE(Settled(controller)) << "state " << m_state;
     }
     bool Settled(const UpdateController& c) const {
+        if (c.Busy())
+            return false; // a step runs on its worker
         const int state = c.GetCurrentUpdateState();
         return m_seen.finished > 0 || UI_IsQuitting() != 0 || state == CURRENT_STATE_READY ||
                (state == CURRENT_STATE_DOWNLOAD_END && m_seen.mainText == "재시도");
@@ -342,8 +353,14 @@ void AbandonACopyThenUpdate(UpdateScenario& t) {
 }
 
 TEST_F(UpdateScenario, EveryOutcomeIsToldAsItIs) {
-    updateserver::ServerOptions none, badCrc;
+    updateserver::ServerOptions none, badCrc, cutTwice, failing;
     badCrc.wrongCrc = "road";
+    cutTwice.cutAfter = 1000;
+    cutTwice.faultPath = "road";
+    cutTwice.faultTimes = 2;
+    failing.error500 = true; // the first answer and its three retries
+    failing.faultPath = "app.bin";
+    failing.faultTimes = 4;
     const std::vector<Row> rows = {
         {.name = "success"},
         {.name = "card too small",
@@ -390,6 +407,26 @@ TEST_F(UpdateScenario, EveryOutcomeIsToldAsItIs) {
          .finish = OutcomeKind::kFailed,
          .reason = FailureReason::kDownloadIncomplete,
          .popups = {kRetryQuestion},
+         .reportCode = 0,
+         .reportMessage = "Update failed: 1 of 4 files missing or bad after the download.",
+         .newRecords = false,
+         .oldUpdateKept = true},
+        {.name = "CRC-bad file retried, then answered No",
+         .faults = badCrc,
+         .answers = {true, false},
+         .play =
+             [](UpdateScenario& t) {
+                 auto c = t.MakeController();
+                 t.Update(*c);
+                 // The retry counts each byte and file once: never more done than listed.
+                 const ProgressView v = c->View();
+                 EXPECT_EQ(v.bytesDone, v.totalBytes);
+                 EXPECT_EQ(v.filesDone, v.fileCount - 1); // the bad one is not done
+             },
+         .state = CURRENT_STATE_DOWNLOAD_END,
+         .finish = OutcomeKind::kFailed,
+         .reason = FailureReason::kDownloadIncomplete,
+         .popups = {kRetryQuestion, kRetryQuestion},
          .reportCode = 0,
          .reportMessage = "Update failed: 1 of 4 files missing or bad after the download.",
          .newRecords = false,
@@ -448,7 +485,8 @@ TEST_F(UpdateScenario, EveryOutcomeIsToldAsItIs) {
          .reportCode = 0,
          .reportMessage = "Update failed: the latest versions could not be read.",
          .newRecords = false,
-         .oldUpdateKept = true},
+         .oldUpdateKept = true,
+         .downloads = false},
         {.name = "server restarted mid-run",
          .play =
              [](UpdateScenario& t) {
@@ -474,6 +512,69 @@ TEST_F(UpdateScenario, EveryOutcomeIsToldAsItIs) {
          .reportMessage = kCancelled,
          .newRecords = false,
          .oldUpdateKept = true},
+        {.name = "cut connections recover by themselves",
+         .faults = cutTwice,
+         .after =
+             [](UpdateScenario& t) {
+                 std::vector<std::string> road; // the road file's answers: fault, status
+                 for (const Json::Value& e : t.m_server->Journal()) {
+                     if (e["event"].asString() == "download" &&
+                         e["file"].asString().find("road") != std::string::npos)
+                         road.push_back(std::string(e["fault"].asBool() ? "cut " : "") +
+                                        e["status"].asString());
+                 }
+                 EXPECT_EQ(road, (std::vector<std::string>{"cut 206", "cut 206", "206"}));
+             }},
+        {.name = "server errors past the retries",
+         .faults = failing,
+         .play =
+             [](UpdateScenario& t) {
+                 auto c = t.MakeController();
+                 ASSERT_EQ(c->PrepareUpdate(), 1);
+                 c->MainButtonClicked();
+                 const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+                 while (t.m_seen.popups.empty() && std::chrono::steady_clock::now() < end) {
+                     c->OnTick();
+                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                 }
+                 EXPECT_EQ(c->GetCurrentUpdateState(), CURRENT_STATE_DOWNLOAD_PAUSE);
+                 EXPECT_EQ(c->View().pause, PauseCause::kFailed);
+                 EXPECT_EQ(t.m_seen.mainText, "이어받기");
+                 // The fourth answer was the last error: the user's resume gets the file.
+                 t.Update(*c, {}, false);
+                 const ProgressView v = c->View();
+                 EXPECT_LE(v.bytesDone, v.totalBytes);
+             },
+         .popups = {kConnectionBox, kCopyComplete}},
+        {.name = "medium already current",
+         .play =
+             [](UpdateScenario& t) {
+                 t.Declare("");
+                 t.m_card = t.Card('E', "card-current", "", kNewFirmware);
+                 mediatest::WriteBytes(t.m_card / "NAVI/ZQ/DATA/KOR/map_version.set",
+                                       R"({"map_data_version":"24.10"})");
+                 auto c = t.MakeController();
+                 ASSERT_EQ(c->PrepareUpdate(), 1);
+                 EXPECT_TRUE(c->View().upToDate); // said at once, before any button
+                 EXPECT_TRUE(t.m_seen.popups.empty());
+                 t.Update(*c, {}, false); // the main button: the box, then the program ends
+                 EXPECT_NE(UI_IsQuitting(), 0);
+             },
+         .state = CURRENT_STATE_READY,
+         .finish = OutcomeKind::kNone,
+         .popups =
+             {"이동식 저장매체 업데이트|이동식 저장매체의 지도는 이미 최신 데이터로 업데이트 되었습니다."},
+         .reportMessage = "The medium is already up to date.",
+         .oldFirmware = kNewFirmware,
+         .oldUpdateKept = true,
+         .downloads = false,
+         .after =
+             [](UpdateScenario& t) {
+                 int closed = 0;
+                 for (const Json::Value& e : t.m_server->Journal())
+                     closed += e["event"].asString() == "session_delete";
+                 EXPECT_EQ(closed, 1);
+             }},
         {.name = "abandoned copy then a new one",
          .copyReporter = HoldFirstRun,
          .play = AbandonACopyThenUpdate,
@@ -511,9 +612,7 @@ TEST_F(UpdateScenario, EveryOutcomeIsToldAsItIs) {
         EXPECT_EQ(records == kNewFirmware, row.newRecords) << records;
         EXPECT_EQ(fs::exists(m_card / "NAVI/old.dat"), row.oldUpdateKept);
         EXPECT_EQ(mediatest::ReadBytes(m_card / "MUSIC/song.mp3"), "the user's own");
-        if (std::string(row.name) != "empty latest answer") {
-            EXPECT_TRUE(DownloadsComplete());
-        }
+        EXPECT_EQ(DownloadsComplete(), row.downloads);
         if (row.after)
             row.after(*this);
     }
@@ -526,6 +625,7 @@ TEST_F(UpdateScenario, AnUnreadableListLeavesTheCardAsItWas) {
     mediatest::WriteBytes(fs::path(card) / "NAVI" / "old.dat", "old update");
     mediatest::WriteBytes(fs::path(card) / "swversion" / "swversion.info", "ALDER.STD_H.23.0.AL-24");
     app::App().selectedDrive = "E:\\";
+    app::App().settings.downloadPath = (Tmp() / "Download").string();
     Select("ALDER", "AL-24", "ALDER_AL24");
     download::SetFetchWait([](int) {});
     for (const char* kind : {"html", "truncated", "deep"}) {
@@ -546,9 +646,9 @@ TEST_F(UpdateScenario, AnUnreadableListLeavesTheCardAsItWas) {
         controller.SetFormatChosen(false);
         ASSERT_EQ(controller.PrepareUpdate(), 1);
         controller.MainButtonClicked();
-        for (int i = 0; i < 20; ++i) {
+        for (int i = 0; i < 3000 && controller.Busy(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
             controller.OnTick();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         EXPECT_EQ(controller.GetCurrentUpdateState(), CURRENT_STATE_READY);
         SetCurrentUpdateController(nullptr);

@@ -1,7 +1,11 @@
 // The update screen drawn with the built skin pack and font in its main states, kept for a look:
 // /tmp/update-0.png (ready, a medium present), /tmp/update-1.png (downloading), /tmp/update-2.png
-// (paused) and /tmp/update-7.png (copying onto the medium).
+// (paused), /tmp/update-7.png (copying onto the medium), /tmp/update-retrying.png and
+// /tmp/update-stopped.png (a broken connection before and after its retries) and
+// /tmp/update-current.png (a medium that holds the latest versions already).
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 #include "../screens/BuiltSkin.h"
 #include "../screens/ScreenPixels.h"
@@ -200,6 +204,75 @@ TEST_F(UpdateRenderTest, RetryAfterAnUnreadableMedium) {
     if (!m_skin.skinned || !m_skin.font)
         GTEST_SKIP() << "skin pack or font not built";
     EXPECT_GT(CountNear({560, 436, 680, 466}, 0xFFFFFF), 30); // the retry text on the button
+}
+
+// A broken connection: the status line says that the download resumes by itself and when, the main
+// button that it resumes, and the busy strip stands still; after the last retry the box (titled
+// with the program's name) and the status say that the user resumes.
+TEST_F(UpdateRenderTest, ABrokenConnectionSaysWhatHappens) {
+    Downloading();
+    Event(download::DL_EVT_PAUSED, 0);
+    Event(download::DL_EVT_ERROR, static_cast<uint64_t>(download::DL_ERR_CONNECT));
+    screen->Controller().OnBatchStoppedPaused(1);
+    screen->OnTick(); // the retry is timed
+    EXPECT_EQ(screen->MainButtonText(), "이어받기");
+    const workflow::ProgressView v = screen->Controller().View();
+    EXPECT_EQ(v.pause, workflow::PauseCause::kRetrying);
+    EXPECT_FALSE(v.moving);
+    Screen_Invalidate(nullptr);
+    UI_Paint();
+    ASSERT_TRUE(WritePngFile("/tmp/update-retrying.png", Screen_Pixels(), Screen_Width(), Screen_Height(),
+                             Screen_Stride(), PngPixels::kBgr));
+    const int status = CountNear({385, 386, 845, 430}, 0x83382D);
+    const int button = CountNear({560, 436, 680, 466}, 0xFFFFFF);
+
+    // Three retries fail: the box tells it once, then the screen waits for the user.
+    std::string box;
+    host.script.push_back([&box] {
+        if (auto* b = dynamic_cast<CMessageBoxDlg*>(UI_GetCurrent()))
+            box = b->Title() + "|" + b->Line(0);
+        UI_EndModal(UI_GetCurrent(), CMessageBoxDlg::IDOK);
+    });
+    for (int retry = 0; retry < 3; ++retry) {
+        Services().tick += 4000;
+        screen->OnTick(); // resumes
+        Event(download::DL_EVT_PAUSED, 0);
+        Event(download::DL_EVT_ERROR, static_cast<uint64_t>(download::DL_ERR_CONNECT));
+        screen->Controller().OnBatchStoppedPaused(1);
+        screen->OnTick();
+    }
+    EXPECT_EQ(box, "미레보|서버 연결이 원활치 않아 다운로드가 멈추었습니다.");
+    EXPECT_EQ(screen->Controller().View().pause, workflow::PauseCause::kFailed);
+    Save(2);
+    std::rename("/tmp/update-2.png", "/tmp/update-stopped.png");
+    if (!m_skin.skinned || !m_skin.font)
+        GTEST_SKIP() << "skin pack or font not built";
+    EXPECT_GT(status, 40);
+    EXPECT_GT(button, 30);
+}
+
+// A medium that holds the latest versions already: the screen says so as soon as the versions are
+// known, the whole sentence inside the status line, beside the medium's and the latest versions.
+TEST_F(UpdateRenderTest, ACurrentMediumIsToldAtOnce) {
+    DeclareCard('E', "card");
+    app::App().latest.firmware = "ALDER.STD_H.2024.1.0.AL-24";
+    app::App().latest.map = "26.12.01";
+    app::App().mediaFirmwareVersion = "ALDER.STD_H.2024.1.0.AL-24";
+    app::App().mediaMapVersion = "26.12.01";
+    Services().mediumCurrent = true;
+    Open();
+    screen->OnTick();
+    EXPECT_TRUE(screen->Controller().View().upToDate);
+    Save(0);
+    std::rename("/tmp/update-0.png", "/tmp/update-current.png");
+    app::App().latest = {};
+    app::App().mediaFirmwareVersion.clear();
+    app::App().mediaMapVersion.clear();
+    if (!m_skin.skinned || !m_skin.font)
+        GTEST_SKIP() << "skin pack or font not built";
+    EXPECT_GT(CountNear({385, 386, 845, 430}, 0x83382D), 100);
+    // Nothing of it runs past the status line's ends.
+    EXPECT_EQ(CountNear({300, 386, 384, 430}, 0x83382D) + CountNear({846, 386, 900, 430}, 0x83382D), 0);
 }
 
 } // namespace

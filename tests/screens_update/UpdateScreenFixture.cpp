@@ -86,7 +86,7 @@ workflow::UpdateServices UpdateScreenTest::ScriptedServices() {
     ServiceLog& log = Services();
     workflow::UpdateServices sv;
     sv.prepareUpdate = [&log] { return ++log.prepares, 1; };
-    sv.isMediumCurrent = [] { return false; };
+    sv.isMediumCurrent = [&log] { return log.mediumCurrent; };
     sv.chosenMedium = [] {
         const std::string root = app::App().selectedDrive;
         return root.empty() ? media::Medium{} : media::DescribeMedium(root);

@@ -14,6 +14,7 @@ namespace updatetest {
 
 struct ServiceLog {
     int fetchResult = 1;
+    bool mediumCurrent = false;
     workflow::ListTotals totals{300, 3, 3, 0, 0, 0};
     int downloadStarts = 0, pauses = 0, downloadStops = 0, workerStops = 0, prepares = 0;
     std::vector<std::string> installs;

@@ -29,6 +29,8 @@ bool Enabled(const UIBTN* b) {
 
 TEST_F(UpdateScreenTest, FormatBoxFollowsTheDrive) {
     Open();
+    EXPECT_EQ(Services().prepares, 0); // asked at the first tick, once the screen is up
+    screen->OnTick();
     EXPECT_EQ(Services().prepares, 1);
     EXPECT_FALSE(Visible(Button(DLG_CAR_INFO::kFormatOnId)));
     ASSERT_TRUE(Visible(Button(DLG_CAR_INFO::kFormatOffId)));

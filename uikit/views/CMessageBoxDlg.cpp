@@ -22,6 +22,7 @@ constexpr unsigned kLabelAlign = 0x25; // centred both ways
 // The plain panel drawn when the skin's background is missing.
 constexpr uint32_t kPlainPanel = 0xFF23303F, kPlainTitle = 0xFF2F4A66, kPlainButton = 0xFF3C5F80;
 constexpr int kKeyEnter = 13, kKeyEscape = 27;
+constexpr uint32_t kWarningFace = 0xFFD23C2C, kWarningPressed = 0xFFA82A1E;
 
 // At most max bytes of UTF-8 text, never ending inside a character.
 std::string CutUtf8(std::string_view text, size_t max) {
@@ -33,6 +34,18 @@ std::string CutUtf8(std::string_view text, size_t max) {
         --end;
     }
     return std::string(text.substr(0, end));
+}
+
+// The destructive answer of a warning: a red face of its own, darker while pressed, so that it
+// never passes for the box's plain (safe) button.
+void DrawWarningButton(UIBTN& button, XDC& dc) {
+    const XRECT r = button.Rect();
+    const XRECT face{r.left + 6, r.top + 5, r.right - 6, r.bottom - 7};
+    const bool pressed = button.StateIndex() == 2;
+    dc.FillRoundRect(face, 9, pressed ? kWarningPressed : kWarningFace);
+    dc.SetFontHeight(kLabelFont);
+    dc.SetTextColor(0xFFFFFFFF);
+    dc.DrawText(button.Label(), -1, face, XDT_HCENTER | XDT_VCENTER, 0);
 }
 
 // The lines stand on the skin's body, light or dark: pick the colour that reads on it.
@@ -159,6 +172,9 @@ void CMessageBoxDlg::InitDialog() {
     } else if ((m_style & kStyleYesNo) != 0) {
         AddButton(IDNO, "아니오", d - kButtonW);
         AddButton(IDYES, "예", d - 450);
+        if ((m_style & kStyleWarning) == kStyleWarning) {
+            m_buttons.ItemById(IDYES)->SetDrawCallback(DrawWarningButton);
+        }
     } else {
         AddButton(IDOK, "확  인", c - kButtonW);
     }

@@ -1,8 +1,8 @@
 #pragma once
 // The program's message box: the skin's popup background (pack image 44) with a title, up to
 // five lines and its buttons (cells of pack image 45, 210 × 50), run modally over the current
-// view. Style bit 1: OK and Cancel; else bit 4: Yes and No; else OK alone. Results IDOK (1),
-// IDCANCEL (2), IDYES (6), IDNO (7).
+// view. Style bit 1: OK and Cancel; else bit 4: Yes and No; else OK alone; 0x30 marks a warning.
+// Results IDOK (1), IDCANCEL (2), IDYES (6), IDNO (7).
 #include <array>
 #include <string>
 #include <string_view>
@@ -17,6 +17,9 @@ class CMessageBoxDlg : public UI_VW {
   public:
     static constexpr int kStyleOkCancel = 0x1;
     static constexpr int kStyleYesNo = 0x4;
+    // With Yes and No: Yes is the destructive answer. It is drawn apart (a warning red) from No,
+    // which keeps the plain look of the box's other buttons.
+    static constexpr int kStyleWarning = 0x30;
     static constexpr int IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7;
     static constexpr int kBackgroundImage = 44;
     static constexpr int kButtonImage = 45;

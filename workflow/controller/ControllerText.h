@@ -10,6 +10,8 @@ inline constexpr const char* kTitleMediumUpdate = "이동식 저장매체 업데
 inline constexpr const char* kTextFormatQuestion =
     "이동식 저장매체에 저장된 데이터가 모두 삭제됩니다.\n\n계속 진행하시겠습니까?";
 inline constexpr const char* kTitleFormat = "이동식 저장매체 포맷";
+inline constexpr const char* kTextLatest1 = "서버에서 최신 버전 정보를 받고 있습니다.";
+inline constexpr const char* kTextLatest2 = "잠시만 기다려 주십시오.";
 inline constexpr const char* kTextFileInfo1 = "파일정보를 내려받는 중입니다.";
 inline constexpr const char* kTextFileInfo2 = "잠시만 기다려 주십시오.";
 inline constexpr const char* kTextLocalDiskFull = "다운로드 받을 로컬 디스크의 남은 용량이 부족합니다.";
@@ -26,6 +28,10 @@ inline constexpr const char* kTextMediumUnreadable = "업데이트 할 이동식
 inline constexpr const char* kTextCopyComplete = "이동식 저장매체 복사 완료.";
 inline constexpr const char* kTitleProgram = "미레보";
 inline constexpr const char* kTextRetry = "재시도";
+inline constexpr const char* kTextResume = "이어받기";
+// The transfers failed again after their automatic retries.
+inline constexpr const char* kTextConnectionFailed =
+    "서버 연결이 원활치 않아 다운로드가 멈추었습니다.\n\n네트워크를 확인한 후 이어받기를 눌러 주십시오.";
 inline constexpr const char* kTitleError = "Error";
 inline constexpr const char* kTextLatestUnavailable =
     "서버에서 최신 버전 정보를 받지 못했습니다.\n\n잠시 후에 다시 이용해 주세요.";

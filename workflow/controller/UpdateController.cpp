@@ -10,6 +10,12 @@
 #include <utility>
 
 namespace workflow {
+namespace {
+
+// A download from which no data came for this long stands still (the busy animation stops).
+constexpr uint64_t kStillAfterMs = 2000;
+
+} // namespace
 
 UpdateController::UpdateController(UpdateUiHooks ui, UpdateServices services)
     : m_ui(std::move(ui)), m_services(std::move(services)) {}
@@ -53,8 +59,10 @@ void UpdateController::DoChangeCurrentUpdateState() {
 }
 
 void UpdateController::OnTick() {
+    m_step.Poll();
     if (m_pending.load() != -1)
         DoChangeCurrentUpdateState();
+    TickRetry();
     // The end of a batch is reported from inside the worker; its question and the next phase run
     // here, once, after the worker is gone (so a new batch can start from the answer).
     if (m_batchDone.load() && (!m_services.batchEnded || m_services.batchEnded())) {
@@ -64,15 +72,27 @@ void UpdateController::OnTick() {
 }
 
 int UpdateController::MainButtonClicked() {
+    if (Busy())
+        return 0; // the step's wait popup stands over the screen
     if (GetCurrentUpdateState() == CURRENT_STATE_READY) {
         TakeMedium(); // the run starts on the medium chosen now
         // The versions could not be had when the screen opened: the server is asked once more.
-        if (!m_prepared && PrepareUpdate() != 1) {
-            RecordFailure(app::FailureReason::kLatestUnavailable);
-            Popup(kTextLatestUnavailable, kTitleError, PopupKind::kOk);
-            return 0;
+        if (!m_prepared) {
+            return RunPrepare([this](int result) {
+                if (result == 1)
+                    return ContinueMainButton();
+                if (Quitting())
+                    return 0;
+                RecordFailure(app::FailureReason::kLatestUnavailable);
+                Popup(kTextLatestUnavailable, kTitleError, PopupKind::kOk);
+                return 0;
+            });
         }
     }
+    return ContinueMainButton();
+}
+
+int UpdateController::ContinueMainButton() {
     if (HasMedium() && m_services.isMediumCurrent && m_services.isMediumCurrent()) {
         Popup(kTextAlreadyCurrent, kTitleMediumUpdate, PopupKind::kOk);
         if (!Quitting() && m_ui.endProgramUpToDate)
@@ -108,6 +128,7 @@ int UpdateController::OnMainButton() {
         OnDownloadProgress(download::DL_EVT_PAUSED, 0, 0, nullptr);
         return 1;
     case CURRENT_STATE_DOWNLOAD_PAUSE:
+        m_retries.store(0); // the user's own resume: a later failure gets its retries again
         OnDownloadProgress(download::DL_EVT_RESUMED, 0, 0, nullptr);
         return onDownloadStart();
     case CURRENT_STATE_DOWNLOAD_END:
@@ -122,16 +143,50 @@ int UpdateController::OnMainButton() {
 
 int UpdateController::PrepareUpdate() {
     TakeMedium();
-    const int result = m_services.prepareUpdate ? m_services.prepareUpdate() : 0;
+    return AfterPrepare(m_services.prepareUpdate ? m_services.prepareUpdate() : 0);
+}
+
+void UpdateController::BeginPrepare() {
+    if (Busy())
+        return;
+    TakeMedium();
+    RunPrepare([](int result) { return result; });
+}
+
+// The latest versions asked on the step behind the wait popup; then(result) goes on from there.
+int UpdateController::RunPrepare(const std::function<int(int)>& then) {
+    OpenWait(kTextLatest1, kTextLatest2, true);
+    return m_step.Run(
+        m_services.prepareUpdate ? m_services.prepareUpdate : [] { return 0; },
+        [this, then](int result) { return then(AfterPrepare(result)); });
+}
+
+// The latest versions are known (or not): a medium that holds them already is told at once.
+int UpdateController::AfterPrepare(int result) {
+    if (Quitting())
+        return 0;
+    if (m_ui.isWaitOpen && m_ui.isWaitOpen())
+        Call(m_ui.closeWait);
     m_prepared = result == 1;
+    RefreshUpToDate();
+    Call(m_ui.paintNow);
     return result;
 }
 
-int UpdateController::FetchFileLists() {
-    const int result = m_services.fetchFileLists ? m_services.fetchFileLists() : -1;
-    if (result != -1)
-        SetTotals();
-    return result;
+void UpdateController::RefreshUpToDate() {
+    const bool current =
+        m_prepared && HasMedium() && m_services.isMediumCurrent && m_services.isMediumCurrent();
+    if (current && !m_upToDate.load())
+        app::LogBoth("[UpdateController] the medium already holds the latest versions");
+    m_upToDate.store(current);
+    app::App().upToDate.store(current ? 1 : 0); // the exits report it
+}
+
+void UpdateController::OpenWait(const std::string& line1, const std::string& line2, bool server) {
+    if (server && m_ui.openServerWait)
+        m_ui.openServerWait(line1, line2);
+    else if (m_ui.openWait)
+        m_ui.openWait(line1, line2);
 }
 
 bool UpdateController::HasFreeSpace(const std::string& path, uint64_t bytes) const {
@@ -159,6 +214,9 @@ uint64_t UpdateController::DoneBytes() const {
 }
 
 void UpdateController::StopWork() {
+    m_step.Stop();
+    m_pauseCause.store(static_cast<int>(PauseCause::kUser)); // no retry after the screen has gone
+    m_retryAt.store(0);
     if (m_services.stopDownload)
         m_services.stopDownload();
     if (m_services.stopAllWorkers)
@@ -181,6 +239,17 @@ ProgressView UpdateController::View() const {
     v.filesCopied = m_filesCopied.load();
     v.copyFileSize = m_copyFileSize.load();
     v.copyFileBytes = m_copyFileBytes.load();
+    v.pause = static_cast<PauseCause>(m_pauseCause.load());
+    const uint64_t now = Now(), retryAt = m_retryAt.load();
+    if (v.pause == PauseCause::kRetrying) {
+        v.retry = m_retries.load() + 1;
+        v.retryInSeconds = retryAt > now ? static_cast<int>((retryAt - now + 999) / 1000) : 0;
+    }
+    const bool downloading =
+        v.state == CURRENT_STATE_DOWNLOAD_START || v.state == CURRENT_STATE_DOWNLOAD_RESUME;
+    v.moving =
+        v.state == CURRENT_STATE_COPY_START || (downloading && now < m_lastDataTick.load() + kStillAfterMs);
+    v.upToDate = m_upToDate.load();
     std::lock_guard lock(m_textMutex);
     v.fileName = m_fileName;
     v.copyFileName = m_copyFileName;
@@ -212,6 +281,10 @@ void UpdateController::ShowRetry(int state) {
     if (m_ui.setMainButtonEnabled)
         m_ui.setMainButtonEnabled(true);
     SetCurrentUpdateState(state);
+}
+
+uint64_t UpdateController::Now() const {
+    return m_services.tickMs ? m_services.tickMs() : 0;
 }
 
 void UpdateController::Call(const std::function<void()>& hook) const {

@@ -13,6 +13,12 @@
 // states and texts, and records the run's outcome (app/UpdateOutcome.h) that the finish screen
 // shows and the result report sends: a failed or partial update is never told as a success.
 //
+// The latest-version request and the file-list fetch (with its CRC checks of the files already
+// there) run on a worker behind the wait popup (BackgroundStep.h); the tick continues the run
+// when they have ended. A transfer that fails on the way (a cut connection, an error status, a
+// time-out) is resumed by itself after 1, 2 and 4 s; only when the third retry fails too is the
+// user told and the main button offers to resume.
+//
 // Threads: buttons, the tick and every phase handler run on the UI thread. OnDownloadProgress is
 // called on the batch worker, OnCopyProgress on the copy worker and OnMediaOutcome on any worker;
 // the counters they write are atomics or guarded, and AsyncChangeCurrentUpdateState may be called
@@ -20,6 +26,7 @@
 // handles it on the UI thread once the batch worker has ended.
 #include "app/UpdateOutcome.h"
 #include "media/MediaOutcomes.h"
+#include "workflow/controller/BackgroundStep.h"
 #include "workflow/controller/SpeedSampler.h"
 #include "workflow/controller/UpdateHooks.h"
 #include "workflow/controller/UpdateState.h"
@@ -32,6 +39,13 @@
 #include <vector>
 
 namespace workflow {
+
+// Why a download stands paused.
+enum class PauseCause {
+    kUser,     // the user paused it
+    kRetrying, // a transfer failed; it resumes by itself (retry, retryInSeconds)
+    kFailed,   // a transfer failed and is not retried (any more): the user resumes
+};
 
 // What the screen draws, read in one go.
 struct ProgressView {
@@ -51,6 +65,11 @@ struct ProgressView {
     uint64_t copyFileSize = 0;
     uint64_t copyFileBytes = 0;
     std::string copyFileName;
+    PauseCause pause = PauseCause::kUser;
+    int retry = 0;          // the automatic retry to come (1 … 3)
+    int retryInSeconds = 0; // when it comes
+    bool moving = false;    // data arrived lately (else the busy animation stands still)
+    bool upToDate = false;  // the medium already holds the latest versions
 };
 
 class UpdateController {
@@ -83,12 +102,20 @@ class UpdateController {
     // A media worker's outcome (any thread); handled by the next tick.
     void OnMediaOutcome(const media::MediaOutcome& outcome);
 
-    // Main button: the up-to-date test, then OnMainButton; non-zero when the update went on.
+    // Main button: the up-to-date test, then OnMainButton; non-zero when the update went on (or
+    // a step is under way that goes on with it).
     int MainButtonClicked();
     int OnMainButton();
 
+    // The medium the user's choice names now becomes the run's (until the run starts).
+    void TakeMedium();
+    // The screen's opening: the latest versions asked on a worker behind the wait popup.
+    void BeginPrepare();
+    // The same at once: 1 when the latest versions were read.
     int PrepareUpdate();
-    int FetchFileLists();
+    // A step runs on a worker (the tick continues the run when it has ended).
+    bool Busy() const { return m_step.Busy(); }
+    bool MediumIsCurrent() const { return m_upToDate.load(); }
     bool HasFreeSpace(const std::string& path, uint64_t bytes) const;
     void ResetCounters();
 
@@ -119,8 +146,22 @@ class UpdateController {
     std::vector<std::string> FailedFiles() const;
 
   private:
+    int RunPrepare(const std::function<int(int)>& then);
+    int AfterPrepare(int result);
+    void RefreshUpToDate();
+    int ContinueMainButton();
+    int AfterFileLists(int result);
+    void OpenWait(const std::string& line1, const std::string& line2, bool server);
+    void ReopenSetup();
+    // Automatic retries of failed transfers (UpdateControllerRetry.cpp).
+    void OnDownloadError(int result);
+    void TickRetry();
+    void RetryNow();
+    void GiveUpRetrying();
+    void ShowResumeFace(bool enabled);
+    uint64_t Now() const;
+
     // The medium and the format question (UpdateControllerMedium.cpp).
-    void TakeMedium();
     bool AskFormat();
     bool FormatConsented() const;
     bool CheckMediumBeforePreparing();
@@ -130,7 +171,9 @@ class UpdateController {
     // Ending a run: the finish screen with a failure, and the outcome it shows and reports.
     void FinishFailed(app::FailureReason reason, std::vector<std::string> files = {});
     void RecordFailure(app::FailureReason reason, std::vector<std::string> files = {});
-    std::vector<std::string> IncompleteDownloads() const;
+    std::vector<std::string> IncompleteDownloads(std::vector<std::string> missing) const;
+    void AfterDownloadChecked(std::vector<std::string> missing);
+    void ClearIfRoom(bool room);
     bool Quitting() const;
 
     void SetTotals();
@@ -147,6 +190,15 @@ class UpdateController {
 
     UpdateUiHooks m_ui;
     UpdateServices m_services;
+    BackgroundStep m_step{m_services.stepsOnWorker};
+    std::atomic<bool> m_upToDate{false};
+
+    // Automatic retries: the cause of the present pause, the retries spent on the failure (new
+    // data starts the count again) and the tick of the next one (0: none waits).
+    std::atomic<int> m_pauseCause{static_cast<int>(PauseCause::kUser)};
+    std::atomic<int> m_retries{0};
+    std::atomic<uint64_t> m_retryAt{0};
+    std::atomic<uint64_t> m_lastDataTick{0};
 
     std::atomic<int> m_state{CURRENT_STATE_READY};
     std::atomic<int> m_pending{-1};

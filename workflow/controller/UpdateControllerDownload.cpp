@@ -6,25 +6,42 @@
 #include "workflow/controller/ProgressText.h"
 #include "workflow/controller/UpdateController.h"
 
+#include <memory>
+
 namespace workflow {
 
 int UpdateController::onGetModelInfoStart() {
     app::LogBoth("onGetModelInfoStart()");
     SetCurrentUpdateState(CURRENT_STATE_FILEINFO_START);
-    if (m_ui.openWait)
-        m_ui.openWait(kTextFileInfo1, kTextFileInfo2);
-    const int result = FetchFileLists();
+    OpenWait(kTextFileInfo1, kTextFileInfo2, true);
+    return m_step.Run(
+        m_services.fetchFileLists ? m_services.fetchFileLists : [] { return -1; },
+        [this](int result) { return AfterFileLists(result); });
+}
+
+int UpdateController::AfterFileLists(int result) {
     // The fetch waits between attempts and may show a box: the window may have closed meanwhile.
     if (Quitting())
         return 0;
-    if (m_ui.closeWait)
-        m_ui.closeWait();
+    Call(m_ui.closeWait);
     Call(m_ui.paintNow);
     if (result == -1) {
         SetCurrentUpdateState(CURRENT_STATE_READY);
+        ReopenSetup();
         return 0;
     }
+    SetTotals();
     return onGetModelInfoEnd();
+}
+
+// Back to a screen the user can start from.
+void UpdateController::ReopenSetup() {
+    if (m_ui.showStartFace)
+        m_ui.showStartFace(true);
+    if (m_ui.setSetupControlsEnabled)
+        m_ui.setSetupControlsEnabled(true);
+    if (m_ui.setHomeVisible)
+        m_ui.setHomeVisible(true);
 }
 
 int UpdateController::onGetModelInfoEnd() {
@@ -55,8 +72,7 @@ int UpdateController::onDownloadStart() {
         if (Quitting())
             return 0;
         SetCurrentUpdateState(CURRENT_STATE_DOWNLOAD_PAUSE);
-        if (m_ui.showStartFace)
-            m_ui.showStartFace(true);
+        ShowResumeFace(true);
         return 1;
     }
     // A resumed batch reports again what the paused one had reported (see OnBytes, OnFileDone);
@@ -71,6 +87,7 @@ int UpdateController::onDownloadStart() {
     m_doneSincePause.store(0);
     m_sampler.Reset();
     SetTotals();
+    m_lastDataTick.store(Now()); // a download that starts is not standing still yet
     SetCurrentUpdateState(GetCurrentUpdateState() == CURRENT_STATE_DOWNLOAD_PAUSE
                               ? CURRENT_STATE_DOWNLOAD_RESUME
                               : CURRENT_STATE_DOWNLOAD_START);
@@ -86,8 +103,7 @@ int UpdateController::onDownloadStart() {
         app::LogBoth("onDownloadStart() : the download batch did not start");
         SetCurrentUpdateState(CURRENT_STATE_DOWNLOAD_PAUSE);
         m_lastEvent.store(download::DL_EVT_PAUSED);
-        if (m_ui.showStartFace)
-            m_ui.showStartFace(true);
+        ShowResumeFace(true);
     }
     return 1;
 }
@@ -106,9 +122,26 @@ void UpdateController::onDownloadEnd() {
         m_fileName.clear();
     }
     m_sampler.Reset();
+    // Every listed file is looked at: off the UI thread.
+    auto missing = std::make_shared<std::vector<std::string>>();
+    m_step.Run(
+        [incomplete = m_services.incompleteFiles, missing] {
+            if (incomplete)
+                *missing = incomplete();
+            return 0;
+        },
+        [this, missing](int) {
+            AfterDownloadChecked(std::move(*missing));
+            return 1;
+        });
+}
+
+void UpdateController::AfterDownloadChecked(std::vector<std::string> missing) {
+    if (Quitting())
+        return;
     // Nothing is prepared or copied while a listed file is missing or bad: the run ends as a
     // failure that names them, and a retry downloads only those.
-    std::vector<std::string> incomplete = IncompleteDownloads();
+    std::vector<std::string> incomplete = IncompleteDownloads(std::move(missing));
     if (!incomplete.empty()) {
         app::LogBoth("onDownloadEnd() : %d listed files missing or bad; the medium is left alone",
                      static_cast<int>(incomplete.size()));
@@ -132,6 +165,9 @@ void UpdateController::OnDownloadProgress(int event, uint32_t low, uint32_t high
     case download::DL_EVT_BATCH_DONE:
         m_batchDone.store(true);
         break;
+    case download::DL_EVT_ERROR:
+        OnDownloadError(static_cast<int>(low));
+        break;
     case download::DL_EVT_TOTAL:
         m_fileTotal.store(value);
         break;
@@ -139,8 +175,11 @@ void UpdateController::OnDownloadProgress(int event, uint32_t low, uint32_t high
         OnBytes(value);
         break;
     case download::DL_EVT_FILE_BEGIN:
+        // Sent for each chunk written: data is moving, and a failure after it is a new one.
         SetFileName(text);
         m_fileBytes.store(value);
+        m_lastDataTick.store(Now());
+        m_retries.store(0);
         break;
     case download::DL_EVT_PAUSED:
         OnPaused();
@@ -174,8 +213,7 @@ void UpdateController::OnBytes(uint64_t value) {
 }
 
 void UpdateController::OnPaused() {
-    if (m_ui.showStartFace)
-        m_ui.showStartFace(false);
+    ShowResumeFace(false);
     if (m_ui.setHomeVisible)
         m_ui.setHomeVisible(false);
     if (m_ui.setCheckBoxEnabled)
@@ -198,11 +236,12 @@ void UpdateController::OnResumed() {
     if (m_ui.showPauseFace)
         m_ui.showPauseFace(true);
     m_holdFileBytes.store(false);
+    m_pauseCause.store(static_cast<int>(PauseCause::kUser));
+    m_retryAt.store(0);
 }
 
 void UpdateController::OnBatchStoppedPaused(int enabled) {
-    if (m_ui.showStartFace)
-        m_ui.showStartFace(enabled != 0);
+    ShowResumeFace(enabled != 0);
 }
 
 void UpdateController::OnFileDone(int result, const char* text) {
@@ -260,15 +299,7 @@ void UpdateController::OnBatchDone() {
     m_lastEvent.store(0);
     SetCurrentUpdateState(CURRENT_STATE_READY);
     Call(m_ui.paintNow);
-    if (onGetModelInfoStart() == 0 && !Quitting()) {
-        // The lists could not be had again: back to a screen the user can start from.
-        if (m_ui.showStartFace)
-            m_ui.showStartFace(true);
-        if (m_ui.setSetupControlsEnabled)
-            m_ui.setSetupControlsEnabled(true);
-        if (m_ui.setHomeVisible)
-            m_ui.setHomeVisible(true);
-    }
+    onGetModelInfoStart(); // lists that cannot be had again reopen the setup
 }
 
 } // namespace workflow

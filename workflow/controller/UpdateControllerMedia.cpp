@@ -128,7 +128,19 @@ void UpdateController::onSDCardDropStart() {
     }
     if (!MediumStillUsable())
         return;
-    if (!m_services.mediumHasRoom || !m_services.mediumHasRoom(m_medium, m_totalBytes.load())) {
+    // The room is measured through the old update's folders on the medium: off the UI thread.
+    m_step.Run([room = m_services.mediumHasRoom, medium = m_medium,
+                bytes = m_totalBytes.load()] { return room && room(medium, bytes) ? 1 : 0; },
+               [this](int room) {
+                   ClearIfRoom(room == 1);
+                   return 1;
+               });
+}
+
+void UpdateController::ClearIfRoom(bool room) {
+    if (Quitting())
+        return;
+    if (!room) {
         Popup(kTextMediumFull, "", PopupKind::kOk);
         if (Quitting())
             return;

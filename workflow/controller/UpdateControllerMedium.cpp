@@ -35,6 +35,7 @@ void UpdateController::TakeMedium() {
                  m_medium.Empty() ? "none (download to the PC only)" : media::MediumName(m_medium).c_str());
     if (m_services.compareWithMedium)
         m_services.compareWithMedium(m_medium);
+    RefreshUpToDate();
 }
 
 void UpdateController::OnDrivesChanged() {
@@ -108,9 +109,8 @@ void UpdateController::FinishFailed(app::FailureReason reason, std::vector<std::
     onCopyFinish();
 }
 
-std::vector<std::string> UpdateController::IncompleteDownloads() const {
-    std::vector<std::string> files =
-        m_services.incompleteFiles ? m_services.incompleteFiles() : std::vector<std::string>{};
+// The files found missing or of another size, with those the batch found bad.
+std::vector<std::string> UpdateController::IncompleteDownloads(std::vector<std::string> files) const {
     const std::string folder = m_services.vehicleFolder ? m_services.vehicleFolder() : std::string();
     for (const std::string& failed : FailedFiles()) {
         const std::string relative = RelativeTo(folder, failed);

@@ -6,7 +6,8 @@
 //
 // Threads: the face and control hooks may be called on the batch worker (the downloader's pause
 // and the batch's "enable again"); the screen's hooks must bring such calls over to the UI
-// thread themselves. Every other hook is called on the UI thread.
+// thread themselves. prepareUpdate and fetchFileLists run on a worker when stepsOnWorker is set.
+// Every other hook is called on the UI thread.
 #include "media/Medium.h"
 
 #include <cstdint>
@@ -22,6 +23,9 @@ struct UpdateUiHooks {
     // Modal popup; true for OK / Yes.
     std::function<bool(const std::string& text, const std::string& title, PopupKind kind)> popup;
     std::function<void(const std::string& line1, const std::string& line2)> openWait;
+    // A wait on the server, which may never answer: its popup also offers to end the program.
+    // Empty: openWait.
+    std::function<void(const std::string& line1, const std::string& line2)> openServerWait;
     std::function<void()> closeWait;
     std::function<bool()> isWaitOpen;
     // Main button: start face / pause face with the button enabled or not; a text over the
@@ -54,6 +58,9 @@ struct ListTotals {
 };
 
 struct UpdateServices {
+    // The latest-version request and the file-list fetch run on a worker (BackgroundStep.h);
+    // false: at once on the caller's thread.
+    bool stepsOnWorker = false;
     std::function<int()> prepareUpdate; // 1 or 0
     std::function<bool()> isMediumCurrent;
     // The medium the user's choice names now (empty without one), and whether the volume at its

@@ -116,6 +116,7 @@ std::vector<std::string> IncompleteFiles() {
 bool StartDownload() {
     CreateDownloadFolders();
     download::SetDownloadProgressCallback(&DownloadProgressCallback);
+    download::SetTellConnectFailures(false); // the controller retries, then tells
     return download::StartDownloadBatch(download::FileLists(), VehicleFolder());
 }
 
@@ -130,6 +131,7 @@ bool StartCopy(const std::string& source, const media::Medium& target) {
 
 UpdateServices DefaultUpdateServices() {
     UpdateServices s;
+    s.stepsOnWorker = true;
     s.prepareUpdate = [] { return RefreshLocalVersionRecord(); };
     s.isMediumCurrent = [] { return IsMediumCurrent(); };
     s.chosenMedium = ChosenMedium;
