@@ -1,6 +1,6 @@
 // The updater as a process in a real window under Xvfb, driven with xdotool and synchronised on
 // the debug log: single instance, the skinned window on the reference server's catalogue, the exit
-// through our own question box, and a server that never answers.
+// through our own question box, a server that never answers, and connections cut mid-download.
 #include "TestFolders.h"
 #include "tests/service/RawHttpListener.h"
 
@@ -179,6 +179,47 @@ TEST(Program, AStalledServerLeavesTheWindowAndItsCloseMarkEndsTheProgram) {
     ClickAt(330, 405);
     EXPECT_EQ(program.Wait(15000), 0) << ReadAll(err);
     EXPECT_NE(ReadAll(log).find("UI TICK GAP : longest "), std::string::npos);
+}
+
+// Connections cut in the middle of files: the download resumes by itself where the data ends, and
+// the update goes on to the medium without a click.
+TEST(Program, ACutConnectionRecoversWithoutAClick) {
+    if (Sh("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "no Xvfb";
+    TestFolders folders;
+    Child xvfb;
+    ASSERT_TRUE(StartDisplay(xvfb, folders, 2));
+    ASSERT_EQ(Sh(kTools + "/make-demo-content " + folders.root + "/content --size 4 --files 24 >/dev/null"), 0);
+    Child server;
+    Start(server, {kTools + "/update-server", "--content", folders.root + "/content", "--port-file", folders.root + "/port",
+                   "--cut-after", "30000", "--fault-path", "poi", "--fault-times", "2"},
+          folders.root + "/server.log");
+    for (int i = 0; i < 100 && ReadAll(folders.root + "/port").empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::string port = ReadAll(folders.root + "/port");
+    ASSERT_FALSE(port.empty());
+    UseServer(folders, port.substr(0, port.find_first_not_of("0123456789")));
+    // A card of the catalogue's vehicle: the start screen goes on to the update screen by itself.
+    std::filesystem::create_directories(folders.root + "/card/swversion");
+    WriteAll(folders.root + "/card/swversion/swversion.info", "ALDER.STD_H.2020.1.0.AL-24");
+    WriteAll(folders.root + "/volumes", "E: " + folders.root + "/card removable NAVI 1G\n");
+    setenv("MIREVO_VOLUMES", (folders.root + "/volumes").c_str(), 1);
+
+    const std::string log = std::string(MIREVO_PROGRAM_DIR) + "/__DEBUG__.txt";
+    const std::string err = folders.root + "/cut.err";
+    std::filesystem::remove(log);
+    std::filesystem::remove_all(std::string(MIREVO_PROGRAM_DIR) + "/Download/ALDER_AL24");
+    Child program;
+    Start(program, {kProgram}, err);
+    ASSERT_TRUE(WaitForText(log, "NAVI_SVAPI_VERSION_NEW() END", 30000)) << ReadAll(err);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // the wait popup closes
+    ClickAt(722 + 10, 348 + 10); // no format: the old update is cleared instead, without a question
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ClickAt(615, 450); // the main button
+    ASSERT_TRUE(WaitForText(log, "retry 1 of 3: the download resumes", 30000)) << ReadAll(err);
+    EXPECT_TRUE(WaitForText(log, "onDownloadEnd()", 60000)) << ReadAll(log);
+    EXPECT_TRUE(WaitForText(log, "onCopyStart()", 30000)) << ReadAll(log);
+    EXPECT_EQ(ReadAll(log).find("the user resumes"), std::string::npos); // never gave up
+    EXPECT_EQ(program.Wait(100), -1);
 }
 
 }  // namespace
