@@ -119,6 +119,22 @@ TEST_F(RetryTest, OnlyConnectionFailuresAreRetried) {
     }
 }
 
+// The batch turned to a file whose transfer failed before its first chunk: the current line shows
+// that file (its name, no bytes), not the previous one's name and bytes over its size.
+TEST_F(RetryTest, TheCurrentFileIsTheOneTheBatchTurnedTo) {
+    StartDownloading(2);
+    Event(download::DL_EVT_TOTAL, 409600, "D:\\Download\\CAR\\region_2.bin");
+    Event(download::DL_EVT_BYTES, 409600);
+    Event(download::DL_EVT_FILE_BEGIN, 409600, "region_2.bin");
+    Event(download::DL_EVT_FILE_DONE, 0, "D:\\Download\\CAR\\region_2.bin");
+    Event(download::DL_EVT_TOTAL, 72400, "D:\\Download\\CAR\\poi 3.dat");
+    Fail(download::DL_ERR_CONNECT);
+    const ProgressView v = controller->View();
+    EXPECT_EQ(v.fileName, "poi 3.dat");
+    EXPECT_EQ(v.fileTotal, 72400u);
+    EXPECT_EQ(v.fileBytes, 0u);
+}
+
 TEST_F(RetryTest, LeavingDropsARetryThatWaits) {
     StartDownloading(1);
     Fail(download::DL_ERR_CONNECT);

@@ -169,7 +169,11 @@ void UpdateController::OnDownloadProgress(int event, uint32_t low, uint32_t high
         OnDownloadError(static_cast<int>(low));
         break;
     case download::DL_EVT_TOTAL:
+        // The file the batch turns to: its name and bytes go with its size, also before (or
+        // without) its first chunk.
         m_fileTotal.store(value);
+        m_fileBytes.store(0);
+        SetFileName(text);
         break;
     case download::DL_EVT_BYTES:
         OnBytes(value);

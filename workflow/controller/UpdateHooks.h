@@ -6,8 +6,8 @@
 //
 // Threads: the face and control hooks may be called on the batch worker (the downloader's pause
 // and the batch's "enable again"); the screen's hooks must bring such calls over to the UI
-// thread themselves. prepareUpdate and fetchFileLists run on a worker when stepsOnWorker is set.
-// Every other hook is called on the UI thread.
+// thread themselves. prepareUpdate, fetchFileLists, incompleteFiles and mediumHasRoom run on a
+// worker when stepsOnWorker is set. Every other hook is called on the UI thread.
 #include "media/Medium.h"
 
 #include <cstdint>
@@ -58,8 +58,8 @@ struct ListTotals {
 };
 
 struct UpdateServices {
-    // The latest-version request and the file-list fetch run on a worker (BackgroundStep.h);
-    // false: at once on the caller's thread.
+    // The service calls and the looks at many files run on a worker (BackgroundStep.h); false: at
+    // once on the caller's thread.
     bool stepsOnWorker = false;
     std::function<int()> prepareUpdate; // 1 or 0
     std::function<bool()> isMediumCurrent;
