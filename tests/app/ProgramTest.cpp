@@ -92,6 +92,22 @@ void UseServer(const TestFolders& folders, const std::string& port) {
              "[Software\\\\MirevoQRNB\\\\Updater\\\\reserved\\\\]\nUPDATE_SERVER_URL=127.0.0.1:" + port + "\nSSL=0\n");
 }
 
+// The reference server on the content folder, with these fault options; the updater's settings
+// name it. False when it did not come up.
+bool StartServer(Child& server, const TestFolders& folders, const std::vector<std::string>& faults) {
+    std::vector<std::string> argv = {kTools + "/update-server", "--content", folders.root + "/content",
+                                     "--port-file", folders.root + "/port"};
+    argv.insert(argv.end(), faults.begin(), faults.end());
+    Start(server, argv, folders.root + "/server.log");
+    for (int i = 0; i < 100 && ReadAll(folders.root + "/port").empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::string port = ReadAll(folders.root + "/port");
+    if (port.empty())
+        return false;
+    UseServer(folders, port.substr(0, port.find_first_not_of("0123456789")));
+    return true;
+}
+
 TEST(Program, SingleInstanceWindowAndExitThroughTheQuestion) {
     if (Sh("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "no Xvfb";
     TestFolders folders;
@@ -102,13 +118,7 @@ TEST(Program, SingleInstanceWindowAndExitThroughTheQuestion) {
     // start screen stays and asks nothing about a missing medium).
     ASSERT_EQ(Sh(kTools + "/make-demo-content " + folders.root + "/content >/dev/null"), 0);
     Child server;
-    Start(server, {kTools + "/update-server", "--content", folders.root + "/content", "--port-file", folders.root + "/port"},
-          folders.root + "/server.log");
-    for (int i = 0; i < 100 && ReadAll(folders.root + "/port").empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const std::string port = ReadAll(folders.root + "/port");
-    ASSERT_FALSE(port.empty());
-    UseServer(folders, port.substr(0, port.find_first_not_of("0123456789")));
+    ASSERT_TRUE(StartServer(server, folders, {}));
     std::filesystem::create_directories(folders.root + "/card");
     WriteAll(folders.root + "/volumes", "E: " + folders.root + "/card removable NAVI 1G\n");
     setenv("MIREVO_VOLUMES", (folders.root + "/volumes").c_str(), 1);
@@ -190,14 +200,7 @@ TEST(Program, ACutConnectionRecoversWithoutAClick) {
     ASSERT_TRUE(StartDisplay(xvfb, folders, 2));
     ASSERT_EQ(Sh(kTools + "/make-demo-content " + folders.root + "/content --size 4 --files 24 >/dev/null"), 0);
     Child server;
-    Start(server, {kTools + "/update-server", "--content", folders.root + "/content", "--port-file", folders.root + "/port",
-                   "--cut-after", "30000", "--fault-path", "poi", "--fault-times", "2"},
-          folders.root + "/server.log");
-    for (int i = 0; i < 100 && ReadAll(folders.root + "/port").empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const std::string port = ReadAll(folders.root + "/port");
-    ASSERT_FALSE(port.empty());
-    UseServer(folders, port.substr(0, port.find_first_not_of("0123456789")));
+    ASSERT_TRUE(StartServer(server, folders, {"--cut-after", "30000", "--fault-path", "poi", "--fault-times", "2"}));
     // A card of the catalogue's vehicle: the start screen goes on to the update screen by itself.
     std::filesystem::create_directories(folders.root + "/card/swversion");
     WriteAll(folders.root + "/card/swversion/swversion.info", "ALDER.STD_H.2020.1.0.AL-24");

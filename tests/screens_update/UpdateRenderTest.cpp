@@ -5,8 +5,6 @@
 // /tmp/update-current.png (a medium that holds the latest versions already).
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "../screens/BuiltSkin.h"
 #include "../screens/ScreenPixels.h"
 #include "UpdateScreenFixture.h"
@@ -32,15 +30,29 @@ class UpdateRenderTest : public UpdateScreenTest {
   protected:
     void SetUp() override { UpdateScreenTest::SetUp(); }
     void TearDown() override {
+        app::App().latest = {};
+        app::App().mediaFirmwareVersion.clear();
+        app::App().mediaMapVersion.clear();
         UI_CloseAll();
         UI_CollectDestroyed();
         UpdateScreenTest::TearDown();
     }
     void Save(int state) {
         ASSERT_EQ(screen->Controller().GetCurrentUpdateState(), state);
+        SaveAs("update-" + std::to_string(state));
+    }
+    // The latest versions, and those of the medium.
+    static void Versions(const std::string& mediumFirmware, const std::string& mediumMap) {
+        app::App().latest.firmware = "ALDER.STD_H.2024.1.0.AL-24";
+        app::App().latest.map = "26.12.01";
+        app::App().mediaFirmwareVersion = mediumFirmware;
+        app::App().mediaMapVersion = mediumMap;
+    }
+    // Paints the whole screen and keeps it as /tmp/<name>.png.
+    static void SaveAs(const std::string& name) {
         Screen_Invalidate(nullptr);
         UI_Paint();
-        const std::string path = "/tmp/update-" + std::to_string(state) + ".png";
+        const std::string path = "/tmp/" + name + ".png";
         ASSERT_TRUE(WritePngFile(path.c_str(), Screen_Pixels(), Screen_Width(), Screen_Height(),
                                  Screen_Stride(), PngPixels::kBgr));
     }
@@ -98,10 +110,7 @@ TEST_F(UpdateRenderTest, FormatQuestionNamesTheMedium) {
     screen->OnTick();
     int box = 0;
     host.script.push_back([&box] {
-        Screen_Invalidate(nullptr);
-        UI_Paint();
-        ASSERT_TRUE(WritePngFile("/tmp/update-format-question.png", Screen_Pixels(), Screen_Width(),
-                                 Screen_Height(), Screen_Stride(), PngPixels::kBgr));
+        SaveAs("update-format-question");
         box = CountNear({190, 150, 710, 450}, 0xFFFFFF);
         UI_EndModal(UI_GetCurrent(), CMessageBoxDlg::IDNO);
     });
@@ -150,10 +159,7 @@ TEST_F(UpdateRenderTest, Copying) {
 // text keeps out of the bars and inside the progress card. Kept as /tmp/update-long.png.
 TEST_F(UpdateRenderTest, VersionsAndLongNumbersStayInTheirPlaces) {
     DeclareCard('E', "card");
-    app::App().latest.firmware = "ALDER.STD_H.2024.1.0.AL-24";
-    app::App().latest.map = "26.12.01";
-    app::App().mediaFirmwareVersion = "ALDER.STD_H.2020.1.0.AL-24";
-    app::App().mediaMapVersion = "25.06.01";
+    Versions("ALDER.STD_H.2020.1.0.AL-24", "25.06.01");
     constexpr uint64_t kGiB = 1073741824;
     Services().totals = {1000 * kGiB, 1000, 1, 999 * kGiB, 999, 0};
     Open();
@@ -163,13 +169,7 @@ TEST_F(UpdateRenderTest, VersionsAndLongNumbersStayInTheirPlaces) {
     Event(download::DL_EVT_TOTAL, kGiB - 1, "map1000.dat");
     Event(download::DL_EVT_BYTES, kGiB - 2);
     Event(download::DL_EVT_FILE_BEGIN, kGiB - 2, "map1000.dat");
-    Screen_Invalidate(nullptr);
-    UI_Paint();
-    ASSERT_TRUE(WritePngFile("/tmp/update-long.png", Screen_Pixels(), Screen_Width(), Screen_Height(),
-                             Screen_Stride(), PngPixels::kBgr));
-    app::App().latest = {};
-    app::App().mediaFirmwareVersion.clear();
-    app::App().mediaMapVersion.clear();
+    SaveAs("update-long");
     if (!m_skin.skinned || !m_skin.font)
         GTEST_SKIP() << "skin pack or font not built";
     // The texts' own colours never reach into the bars (x 604 to 774) nor past the card (x 852).
@@ -219,10 +219,7 @@ TEST_F(UpdateRenderTest, ABrokenConnectionSaysWhatHappens) {
     const workflow::ProgressView v = screen->Controller().View();
     EXPECT_EQ(v.pause, workflow::PauseCause::kRetrying);
     EXPECT_FALSE(v.moving);
-    Screen_Invalidate(nullptr);
-    UI_Paint();
-    ASSERT_TRUE(WritePngFile("/tmp/update-retrying.png", Screen_Pixels(), Screen_Width(), Screen_Height(),
-                             Screen_Stride(), PngPixels::kBgr));
+    SaveAs("update-retrying");
     const int status = CountNear({385, 386, 845, 430}, 0x83382D);
     const int button = CountNear({560, 436, 680, 466}, 0xFFFFFF);
 
@@ -243,8 +240,8 @@ TEST_F(UpdateRenderTest, ABrokenConnectionSaysWhatHappens) {
     }
     EXPECT_EQ(box, "미레보|서버 연결이 원활치 않아 다운로드가 멈추었습니다.");
     EXPECT_EQ(screen->Controller().View().pause, workflow::PauseCause::kFailed);
-    Save(2);
-    std::rename("/tmp/update-2.png", "/tmp/update-stopped.png");
+    EXPECT_EQ(screen->Controller().GetCurrentUpdateState(), workflow::CURRENT_STATE_DOWNLOAD_PAUSE);
+    SaveAs("update-stopped");
     if (!m_skin.skinned || !m_skin.font)
         GTEST_SKIP() << "skin pack or font not built";
     EXPECT_GT(status, 40);
@@ -255,19 +252,12 @@ TEST_F(UpdateRenderTest, ABrokenConnectionSaysWhatHappens) {
 // known, the whole sentence inside the status line, beside the medium's and the latest versions.
 TEST_F(UpdateRenderTest, ACurrentMediumIsToldAtOnce) {
     DeclareCard('E', "card");
-    app::App().latest.firmware = "ALDER.STD_H.2024.1.0.AL-24";
-    app::App().latest.map = "26.12.01";
-    app::App().mediaFirmwareVersion = "ALDER.STD_H.2024.1.0.AL-24";
-    app::App().mediaMapVersion = "26.12.01";
+    Versions("ALDER.STD_H.2024.1.0.AL-24", "26.12.01");
     Services().mediumCurrent = true;
     Open();
     screen->OnTick();
     EXPECT_TRUE(screen->Controller().View().upToDate);
-    Save(0);
-    std::rename("/tmp/update-0.png", "/tmp/update-current.png");
-    app::App().latest = {};
-    app::App().mediaFirmwareVersion.clear();
-    app::App().mediaMapVersion.clear();
+    SaveAs("update-current");
     if (!m_skin.skinned || !m_skin.font)
         GTEST_SKIP() << "skin pack or font not built";
     EXPECT_GT(CountNear({385, 386, 845, 430}, 0x83382D), 100);
