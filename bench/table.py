@@ -244,14 +244,15 @@ class Bench:
                  '≤ 10× (paint / copy)', ratio <= 10)
 
     def ui(self):
-        # The longest gap between two UI ticks during a headless whole update. Its program prints
-        # one JSON object: {"line": "...", "ours": "...", "theirs": "...", "ratio": R, "aim": "...",
-        # "met": true|false}; the row is left out while that program is not built.
-        program = self.tool('bench_ui_tick')
-        if not os.path.exists(program):
+        # The longest gap between two UI ticks during a headless whole update (the median of three):
+        # bench/ui/run.sh ends with one JSON object {"line", "ours", "theirs", "ratio" (a number or
+        # null), "aim", "met"}; the row is left out while its program is not built.
+        if not os.path.exists(self.tool('bench_ui')):
             return
-        row = json.loads(run_child([program], env=self.env)[2].strip().splitlines()[-1])
-        self.add(row['line'], row['ours'], row['theirs'], float(row['ratio']), row['aim'], bool(row['met']))
+        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'ui', 'run.sh')
+        row = json.loads(run_child(['sh', script, self.build, str(RUNS)], env=self.env)[2].strip().splitlines()[-1])
+        ratio = None if row['ratio'] is None else float(row['ratio'])
+        self.add(row['line'], row['ours'], row['theirs'], ratio, row['aim'], bool(row['met']))
 
     def warm(self):
         scratch = os.path.join(self.work, 'warm')

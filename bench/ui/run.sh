@@ -44,3 +44,8 @@ for run in $(seq "$RUNS"); do
 done
 MEDIAN=$(sort -n "$WORK/gaps" | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
 echo "UI tick gap during a whole update (longest, median of $RUNS runs): $MEDIAN ms"
+# The row of the benchmark table (bench/table.py reads this last line).
+MET=false
+[ "$MEDIAN" -le 50 ] && MET=true
+printf '{"line": "longest UI tick gap, whole update: ms", "ours": "%s", "theirs": "—", "ratio": null, "aim": "≤ 50 ms", "met": %s}\n' \
+  "$MEDIAN" "$MET"
