@@ -42,14 +42,14 @@ void AddTitleBarButtons(UICC& bar, int homeId, int minimiseId, int closeId) {
     }
 }
 
-void ExitWithReport(int code, const char* message) {
+void ExitWithReport(int code, const char* message, bool ask) {
     std::string token;
     {
         app::AppState& s = app::App();
         std::lock_guard lock(s.mutex);
         token = s.accessToken;
     }
-    app::ConfirmExitAndReport({code, message, token, true});
+    app::ConfirmExitAndReport({code, message, token, ask});
 }
 
 void DrawVehiclePicture(XDC& dc, XBMP& picture) {

@@ -26,9 +26,10 @@ void DrawVersionText(XDC& dc);
 // and enabled; an identifier of 0 leaves that button out.
 void AddTitleBarButtons(UICC& bar, int homeId, int minimiseId, int closeId);
 
-// The close buttons' exit: the question, then the result report with this code and message and
-// the end of the session (the access token read under the state's lock).
-void ExitWithReport(int code, const char* message);
+// The close buttons' exit: the question (unless the user has already said so), then the result
+// report with this code and message and the end of the session (the access token read under the
+// state's lock).
+void ExitWithReport(int code, const char* message, bool ask = true);
 // The message of every exit that is not the end of a successful update.
 inline constexpr const char* kUserCancelled = "The user canceled the download.";
 

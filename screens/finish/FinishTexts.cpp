@@ -1,6 +1,9 @@
 #include "screens/finish/FinishTexts.h"
 
+#include "media/EjectMessage.h"
 #include "screens/ShownPath.h"
+
+#include <algorithm>
 
 namespace screens {
 
@@ -48,7 +51,6 @@ std::string_view FailureAdvice(app::FailureReason reason) {
         return kCheckAndRetry;
     }
 }
-
 
 } // namespace
 
@@ -100,6 +102,27 @@ std::vector<std::string> FailedFileLines(const std::vector<std::string>& files, 
         lines.push_back(ShownPath(files[i]));
     if (files.size() > shown)
         lines.back() += "  외 " + std::to_string(files.size() - shown) + "개";
+    return lines;
+}
+
+std::vector<std::string> SafeRemovalLines(SafeRemoval::State state, const platform::EjectOutcome& outcome) {
+    switch (state) {
+    case SafeRemoval::State::kIdle:
+        return {"차량으로 옮기기 전에 [안전하게 제거] 버튼을 눌러 주십시오."};
+    case SafeRemoval::State::kRunning:
+        return {"이동식 저장매체를 안전하게 제거하는 중입니다. 잠시 기다려 주십시오."};
+    case SafeRemoval::State::kEnded:
+        break;
+    }
+    std::vector<std::string> lines;
+    const std::string message = media::EjectMessage(outcome);
+    for (size_t start = 0; start <= message.size();) {
+        const size_t end = std::min(message.find('\n', start), message.size());
+        lines.push_back(message.substr(start, end - start));
+        start = end + 1;
+    }
+    if (outcome.status == platform::EjectStatus::kDone)
+        lines.push_back("이제 이동식 저장매체를 뽑아 차량으로 옮겨 주십시오.");
     return lines;
 }
 

@@ -2,6 +2,7 @@
 // What the finish screen says: the headline and the explanation lines for each outcome, and the
 // list of the files that failed.
 #include "app/UpdateOutcome.h"
+#include "screens/finish/SafeRemoval.h"
 
 #include <string>
 #include <string_view>
@@ -24,5 +25,8 @@ std::vector<std::string_view> FinishExplanation(FinishKind kind, app::FailureRea
 // "실패한 파일: 3개" and the first `shown` paths ("NAVI/a.dat"), then "외 N개" for the rest; empty
 // without files.
 std::vector<std::string> FailedFileLines(const std::vector<std::string>& files, size_t shown);
+// What the screen says about removing the medium: before the user asks, while it runs, and what
+// came of it (with what to do next when it could not be removed).
+std::vector<std::string> SafeRemovalLines(SafeRemoval::State state, const platform::EjectOutcome& outcome);
 
 } // namespace screens

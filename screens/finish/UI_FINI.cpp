@@ -22,10 +22,15 @@ constexpr int kHeadlineFont = 20, kExplanationFont = 19, kDetailFont = 15;
 constexpr int kTextLeft = 130, kTextRight = 730;
 constexpr int kHeadlineTopCopied = 322, kHeadlineTopPcOnly = 312, kHeadlineHeight = 20;
 constexpr int kExplanationGap = 30, kExplanationLine = 21;
-constexpr int kFilesGap = 8, kFilesLine = 18, kFilesRight = 470;
+constexpr int kFilesGap = 8, kFilesLine = 18, kFilesRight = 690;
 constexpr size_t kFilesShown = 2;
-constexpr int kRetryPicture = 24, kRetryX = 480, kRetryY = 458, kRetryW = 212, kRetryH = 52;
+// The buttons sit side by side at the card's foot, left of the body picture's emblem.
+constexpr int kActionY = 458, kActionH = 52;
+constexpr int kRetryPicture = 24, kRemovalPicture = 31, kActionX = 316, kActionW = 212;
+constexpr int kDonePicture = 32, kDoneX = 540, kDoneW = 150;
+constexpr int kRemovalFont = 16, kRemovalGap = 6, kRemovalLine = 18;
 constexpr uint32_t kFilesColour = 0xFF8A5A5A;
+constexpr uint32_t kRemovedColour = 0xFF1F7A4D, kNotRemovedColour = 0xFF8B0041;
 
 struct Placed {
     XRECT rect;
@@ -70,8 +75,34 @@ int UI_FINI::OnShow() {
     m_actions.RemoveAll();
     m_actions.Attach(this, 2);
     if (m_kind == screens::FinishKind::Failed)
-        m_actions.AddAt(kRetryId, kRetryPicture, UI_VISIBLE | UI_ENABLED, kRetryX, kRetryY, kRetryW, kRetryH);
+        m_actions.AddAt(kRetryId, kRetryPicture, UI_VISIBLE | UI_ENABLED, kActionX, kActionY, kActionW,
+                        kActionH);
+    if (m_kind == screens::FinishKind::CopiedToMedium)
+        m_actions.AddAt(kSafeRemovalId, kRemovalPicture, UI_VISIBLE | UI_ENABLED, kActionX, kActionY,
+                        kActionW, kActionH);
+    m_actions.AddAt(kDoneId, kDonePicture, UI_VISIBLE | UI_ENABLED, kDoneX, kActionY, kDoneW, kActionH);
+    ShowRemovalState();
     return 1;
+}
+
+// While the medium is being removed nothing leaves the screen by a button of its own; once it is
+// removed, there is nothing left to remove.
+void UI_FINI::ShowRemovalState() {
+    const bool running = m_removal.Current() == screens::SafeRemoval::State::kRunning;
+    if (const int removal = m_actions.FindById(kSafeRemovalId); removal >= 0) {
+        m_actions.SetFlags(removal, UI_ENABLED, !running);
+        m_actions.SetFlags(removal, UI_VISIBLE, !m_removal.Removed());
+    }
+    if (const int done = m_actions.FindById(kDoneId); done >= 0)
+        m_actions.SetFlags(done, UI_ENABLED, !running);
+}
+
+void UI_FINI::StartRemoval() {
+    const std::string& root = m_outcome.mediumRoot;
+    if (root.empty() || !m_removal.Start(root[0]))
+        return;
+    ShowRemovalState();
+    Screen_Invalidate(nullptr);
 }
 
 void UI_FINI::OnHide() {
@@ -114,9 +145,22 @@ void UI_FINI::DrawTexts(XDC& dc) {
     }
     if (m_kind == screens::FinishKind::Failed)
         DrawFailedFiles(dc, lineTop + kFilesGap);
+    if (m_kind == screens::FinishKind::CopiedToMedium)
+        DrawRemoval(dc, lineTop + kRemovalGap);
 }
 
-// Which files did not make it, left of the retry button.
+void UI_FINI::DrawRemoval(XDC& dc, int top) {
+    dc.SetFontHeight(kRemovalFont);
+    const screens::SafeRemoval::State state = m_removal.Current();
+    const bool ended = state == screens::SafeRemoval::State::kEnded;
+    dc.SetTextColor(!ended ? theme::kInk : m_removal.Removed() ? kRemovedColour : kNotRemovedColour);
+    for (const std::string& line : screens::SafeRemovalLines(state, m_removal.Outcome())) {
+        dc.DrawText(line, -1, XRECT{kTextLeft, top, kTextRight, top + kRemovalLine}, XDT_VCENTER);
+        top += kRemovalLine;
+    }
+}
+
+// Which files did not make it, above the buttons.
 void UI_FINI::DrawFailedFiles(XDC& dc, int top) {
     dc.SetFontHeight(kDetailFont);
     dc.SetTextColor(kFilesColour);
@@ -173,6 +217,14 @@ int UI_FINI::OnEvent(int widgetId, int event, void* /*param*/) {
         screens::CloseFinishScreen();
         screens::ShowScreen(screens::ScreenKind::Update);
         return 1;
+    case kSafeRemovalId:
+        StartRemoval();
+        return 1;
+    case kDoneId: {
+        const app::ResultReport report = app::ResultReportFor(m_outcome);
+        screens::ExitWithReport(report.code, report.message.c_str(), false);
+        return 1;
+    }
     default:
         return 0;
     }
@@ -202,6 +254,9 @@ int UI_FINI::OnMouseUp(int x, int y, int /*buttons*/) {
 
 // A medium plugged in now has its records read at once, so that going home finds it known.
 void UI_FINI::OnTick() {
+    if (m_removal.Current() == screens::SafeRemoval::State::kRunning &&
+        m_removal.Poll() == screens::SafeRemoval::State::kEnded)
+        ShowRemovalState();
     m_watch.Tick();
     Screen_Invalidate(nullptr);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The finish screen: what came of the run (copied onto the medium, downloaded to the PC only, or
 // failed, fixed when the screen is created from the run's outcome), the vehicle and the versions,
-// and the ways out: home, minimise, exit with the result report the outcome calls for, and after a
-// failure a retry on the same vehicle and medium.
+// and the ways out: home, minimise, exit with the result report the outcome calls for, done (the
+// same exit, without the question: the user has said so), after a failure a retry on the same
+// vehicle and medium, and after a success the safe removal of the medium, on a worker.
 #include <string>
 
 #include "app/UpdateOutcome.h"
@@ -16,6 +17,7 @@ class UI_FINI : public DLG_BASE {
   public:
     static constexpr int kViewId = 115;
     static constexpr int kHomeId = 1003, kMinimiseId = 1001, kExitId = 1002, kRetryId = 1004;
+    static constexpr int kSafeRemovalId = 1005, kDoneId = 1006;
 
     UI_FINI();
 
@@ -25,6 +27,7 @@ class UI_FINI : public DLG_BASE {
     const app::UpdateOutcome& Outcome() const { return m_outcome; }
     UICC& TitleBar() { return m_titleBar; }
     UICC& Actions() { return m_actions; }
+    const screens::SafeRemoval& Removal() const { return m_removal; }
 
     int OnShow() override;
     void OnHide() override;
@@ -40,12 +43,16 @@ class UI_FINI : public DLG_BASE {
     void DrawTexts(XDC& dc);
     void DrawFailedFiles(XDC& dc, int top);
     void DrawDetails(XDC& dc);
+    void DrawRemoval(XDC& dc, int top);
+    void StartRemoval();
+    void ShowRemovalState();
 
     app::UpdateOutcome m_outcome;
     screens::FinishKind m_kind;
     std::string m_modelName;
     std::string m_submodelName;
     UICC m_titleBar;
-    UICC m_actions; // the retry after a failure
+    UICC m_actions; // done; the retry after a failure, the safe removal after a success
     media::MediaWatch m_watch;
+    screens::SafeRemoval m_removal;
 };

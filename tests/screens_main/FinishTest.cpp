@@ -6,12 +6,16 @@
 #include "app/AppState.h"
 #include "app/Shell.h"
 #include "app/UpdateOutcome.h"
+#include "platform/Files.h"
 #include "screens/finish/FinishScreen.h"
 #include "screens/finish/FinishTexts.h"
 #include "screens/finish/UI_FINI.h"
+#include "tests/tray/ChildProcess.h"
 #include "uikit/views/UiViewInput.h"
 #include "uikit/views/UiViews.h"
 #include "workflow/VehicleSelection.h"
+
+#include <atomic>
 
 namespace {
 
@@ -110,7 +114,7 @@ TEST_F(FinishTest, RetryAfterAFailureOpensTheUpdateScreenAgain) {
     app::SetUpdateOutcome(failed);
     screens::ShowFinishScreen();
     Opened().clear();
-    Click(586, 484);
+    Click(420, 484);
     EXPECT_EQ(Finish(), nullptr);
     EXPECT_EQ(Opened(), std::vector<ScreenKind>{ScreenKind::Update});
     EXPECT_EQ(app::App().selectedDrive, "E:\\");
@@ -167,6 +171,91 @@ TEST_F(FinishTest, ExitReportsTheOutcomeAndMinimiseMinimises) {
         UI_CollectDestroyed();
     }
     EXPECT_EQ(host.minimised, 3);
+}
+
+// Safe removal after a good update, on declared volumes: the eject runs on a worker while the
+// screen ticks; a removed card is gone for every program, a card with an open file stays and the
+// screen names the process; a card that is no longer there says so. The button stays for another
+// try after a failure and goes once the card is removed.
+TEST_F(FinishTest, SafeRemovalOutcomesOnDeclaredVolumes) {
+    const std::string card = Card('E', "card");
+    const std::string busy = Card('F', "busy");
+    traytest::ChildProcesses children;
+    const pid_t holder = children.Start({"/bin/sleep", "600"}, busy + "/open.log");
+    const struct {
+        const char* root;
+        platform::EjectStatus status;
+        const char* line; // a part of what the screen says
+        bool stillThere;
+    } cases[] = {
+        {"E:\\", platform::EjectStatus::kDone, "이동식 저장매체를 안전하게 제거할 수 있습니다.", false},
+        {"F:\\", platform::EjectStatus::kBusy, "사용 중인 프로그램: sleep (PID ", true},
+        {"Q:\\", platform::EjectStatus::kNotFound, "선택된 드라이브를 찾을 수 없습니다.", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.root);
+        app::UpdateOutcome copied;
+        copied.kind = app::OutcomeKind::kCopied;
+        copied.mediumRoot = c.root;
+        app::SetUpdateOutcome(copied);
+        screens::ShowFinishScreen();
+        Click(420, 484);
+        ASSERT_TRUE(
+            TickUntil([] { return Finish()->Removal().Current() == screens::SafeRemoval::State::kEnded; }));
+        EXPECT_EQ(Finish()->Removal().Outcome().status, c.status) << Finish()->Removal().Outcome().detail;
+        const std::vector<std::string> lines =
+            screens::SafeRemovalLines(Finish()->Removal().Current(), Finish()->Removal().Outcome());
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + "\n";
+        EXPECT_NE(text.find(c.line), std::string::npos) << text;
+        EXPECT_EQ(platform::PathExists(c.root), c.stillThere);
+        const UIBTN* removal = Finish()->Actions().ItemById(UI_FINI::kSafeRemovalId);
+        ASSERT_NE(removal, nullptr);
+        EXPECT_EQ(removal->IsVisible(), c.status != platform::EjectStatus::kDone);
+        screens::CloseFinishScreen();
+        UI_CollectDestroyed();
+    }
+    EXPECT_GT(holder, 0);
+}
+
+// While the card is being removed the done button waits; afterwards it ends the program with the
+// run's report and without the exit question (pressing it is the answer).
+TEST_F(FinishTest, DoneWaitsForTheRemovalThenEndsWithTheReport) {
+    static std::atomic<bool> release{false};
+    release = false;
+    screens::SetEjectorForTest([](char) {
+        while (!release.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        platform::EjectOutcome done;
+        done.status = platform::EjectStatus::kDone;
+        return done;
+    });
+    static int reports = 0, questions = 0;
+    reports = questions = 0;
+    app::ResetShellForTest();
+    app::Hooks().messageBox = [](const std::string&, const std::string&, int) { return ++questions, 1; };
+    app::Hooks().reportResult = [](int code, const std::string& message) {
+        EXPECT_EQ(code, 1);
+        EXPECT_EQ(message, "I'm ok");
+        ++reports;
+    };
+    app::UpdateOutcome copied;
+    copied.kind = app::OutcomeKind::kCopied;
+    copied.mediumRoot = "E:\\";
+    app::SetUpdateOutcome(copied);
+    screens::ShowFinishScreen();
+    Click(420, 484); // 안전하게 제거
+    Tick();
+    EXPECT_EQ(Finish()->Removal().Current(), screens::SafeRemoval::State::kRunning);
+    Click(615, 484); // 완료, not yet
+    EXPECT_EQ(reports, 0);
+    release = true;
+    ASSERT_TRUE(TickUntil([] { return Finish()->Removal().Removed(); }));
+    Click(615, 484);
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(questions, 0);
+    screens::SetEjectorForTest(nullptr);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // with a few pixel checks that the parts landed where they belong.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -14,6 +15,7 @@
 #include "screens/chooser/DriveChooser.h"
 #include "screens/chooser/UI_SPLASH.h"
 #include "screens/finish/FinishScreen.h"
+#include "screens/finish/UI_FINI.h"
 #include "screens/main/MainScreen.h"
 #include "screens/main/UI_MAIN.h"
 #include "screens/wait/DLG_WAIT_PROGRESS.h"
@@ -141,8 +143,8 @@ TEST_F(RenderTest, FinishScreenInItsThreeKinds) {
         const char* file;
         const app::UpdateOutcome& outcome;
         int headlineTop;
-        bool retry;
-    } kinds[] = {{"ui_fini_copied", copied, 322, false},
+        bool firstButton; // the retry after a failure, the safe removal after a success
+    } kinds[] = {{"ui_fini_copied", copied, 322, true},
                  {"ui_fini_failed", failed, 322, true},
                  {"ui_fini_pconly", pcOnly, 312, false}};
     for (const auto& k : kinds) {
@@ -151,13 +153,59 @@ TEST_F(RenderTest, FinishScreenInItsThreeKinds) {
         Save(k.file);
         EXPECT_GT(Busy(XRECT{130, k.headlineTop, 430, k.headlineTop + 20}), 100) << k.file;
         EXPECT_GT(Busy(XRECT{190, 230, 330, 250}), 30) << k.file; // the model name
-        EXPECT_EQ(Busy(XRECT{470, 450, 700, 515}) > 2000, k.retry) << k.file; // the retry button
-        if (k.retry) {
-            EXPECT_GT(Busy(XRECT{130, 400, 470, 450}), 100) << k.file; // the files that failed
+        EXPECT_EQ(Busy(XRECT{316, 458, 528, 510}) > 2000, k.firstButton) << k.file;
+        EXPECT_GT(Busy(XRECT{540, 458, 690, 510}), 2000) << k.file; // done
+        if (k.outcome.Failed()) {
+            EXPECT_GT(Busy(XRECT{130, 404, 470, 456}), 100) << k.file; // the files that failed
         }
         screens::CloseFinishScreen();
         UI_CollectDestroyed();
     }
+}
+
+// The safe removal's states under a good update: asked for, running (the buttons wait), a card
+// kept busy by a process, removed (its button gone).
+TEST_F(RenderTest, FinishScreenSafeRemoval) {
+    static std::atomic<int> stage{0};
+    screens::SetEjectorForTest([](char) {
+        while (stage.load() == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        platform::EjectOutcome outcome;
+        outcome.status = stage.load() == 1 ? platform::EjectStatus::kBusy : platform::EjectStatus::kDone;
+        outcome.holders = "sleep (PID 4242), bash (PID 17)";
+        return outcome;
+    });
+    app::UpdateOutcome copied;
+    copied.kind = app::OutcomeKind::kCopied;
+    copied.mediumRoot = "E:\\";
+    app::SetUpdateOutcome(copied);
+    screens::ShowFinishScreen();
+    UI_FINI* finish = screens::FinishScreenView();
+    const XRECT status{130, 400, 700, 456};
+    const int asked = Busy(status);
+    stage = 0;
+    UI_MouseDown(420, 484, 1);
+    UI_MouseUp(420, 484, 0);
+    Tick();
+    Save("ui_fini_removing");
+    EXPECT_GT(Busy(status), 100);
+    for (const int outcome : {1, 2}) {
+        stage = outcome;
+        ASSERT_TRUE(
+            TickUntil([&] { return finish->Removal().Current() == screens::SafeRemoval::State::kEnded; }));
+        Save(outcome == 1 ? "ui_fini_removal_busy" : "ui_fini_removed");
+        EXPECT_GT(Busy(status), asked + 100);                            // more lines than the request
+        EXPECT_EQ(Busy(XRECT{316, 458, 528, 510}) > 2000, outcome == 1); // the button, for another try
+        if (outcome == 1) {
+            stage = 0;
+            UI_MouseDown(420, 484, 1);
+            UI_MouseUp(420, 484, 0);
+            Tick();
+        }
+    }
+    screens::SetEjectorForTest(nullptr);
+    screens::CloseFinishScreen();
+    UI_CollectDestroyed();
 }
 
 } // namespace

@@ -58,6 +58,9 @@ void AddButtons(std::map<int, SkinPicture>& all) {
     all[22] = Sheet(22, "btn-next", 212, 52, {Style::kPrimary, "다음", Icon::kChevronRight, true, 18, 10});
     all[23] = Sheet(23, "btn-pause", 460, 52, {Style::kWarn, "일시정지", Icon::kPause, false, 19, 10});
     all[24] = Sheet(24, "btn-retry", 212, 52, {Style::kPrimary, "재시도", Icon::kChevronRight, true, 18, 10});
+    all[31] = Sheet(31, "btn-safe-removal", 212, 52,
+                    {Style::kSecondary, "안전하게 제거", Icon::kEject, false, 17, 10});
+    all[32] = Sheet(32, "btn-done", 150, 52, {Style::kPrimary, "완료", Icon::kCheck, false, 18, 10});
     all[45] = Sheet(45, "msgbox-button", 210, 50, {Style::kPrimary, nullptr, Icon::kNone, false, 0, 10});
     all[13] = {13, "checkbox", 21 * 6, 21, true, [](XDC& dc) {
                    for (int c = 0; c < 6; ++c) {

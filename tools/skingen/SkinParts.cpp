@@ -157,6 +157,16 @@ void DrawIcon(XDC& dc, Icon icon, double cx, double cy, double s, uint32_t colou
         Stroke(dc, {{cx - h * 0.6, cy}, {cx - h * 0.15, cy + h * 0.45}, {cx + h * 0.65, cy - h * 0.5}},
                colour, w);
         break;
+    case Icon::kEject: {
+        dc.SetPen(1.0, colour);
+        const XPOINT tri[] = {{int(cx - h * 0.7), int(cy + h * 0.15)},
+                              {int(cx), int(cy - h * 0.75)},
+                              {int(cx + h * 0.7), int(cy + h * 0.15)}};
+        dc.DrawPolygon(tri, 3);
+        dc.FillRoundRect({int(cx - h * 0.7), int(cy + h * 0.4), int(cx + h * 0.7), int(cy + h * 0.7)}, 1.0,
+                         colour);
+        break;
+    }
     }
 }
 

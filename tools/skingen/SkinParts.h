@@ -37,7 +37,8 @@ enum class Icon {
     kPlay,
     kCheck,
     kUp,
-    kDown
+    kDown,
+    kEject
 };
 void DrawIcon(XDC& dc, Icon icon, double cx, double cy, double size, uint32_t colour, double width = 2.0);
 
