@@ -1,5 +1,6 @@
 #include "app/DebugLog.h"
 
+#include "platform/Console.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 #include "uikit/util/UiDebugLog.h"
@@ -36,7 +37,7 @@ static int TimedLogV(const char* format, va_list args) {
     std::string text(message, static_cast<size_t>(n));
     if (text.empty() || text.back() != '\n') text += '\n';
     // Lines carry server and medium text; on a terminal their control characters must not act.
-    fputs(platform::EscapeControls(text, true).c_str(), stderr);
+    platform::DebugEcho(platform::EscapeControls(text, true).c_str());
 
     std::lock_guard lock(g_mutex);
     if (!g_file.IsOpen()) return 0;

@@ -1,6 +1,6 @@
 #pragma once
 // The timed debug log, program folder\debug_log.txt, active only when that file exists at start;
-// every message also goes to standard error (the debugger output of this platform). The plain log
+// every message also goes to the debugger output of this platform (platform::DebugEcho). The plain log
 // is UI_DebugLog (uikit/util/UiDebugLog.h).
 #include <cstdarg>
 

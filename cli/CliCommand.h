@@ -2,17 +2,19 @@
 // mirevo-cli's command table. Each command lives in its own file cli/Cli<Name>.cpp and registers
 // itself with one line at namespace scope:
 //
-//     static const cli::CliRegistration kRegistration{"models", "models", "print the vehicle catalogue", RunModels};
+//     static const cli::CliRegistration kRegistration{"models", "models", "print the vehicle catalogue",
+//     RunModels};
 //
-// The global options (--server, --http, --mode, --download-dir, --json) are applied to AppState
-// before a command runs; a command reads the settings from there.
+// The global options (--server, --http, --mode, --download-dir, --json, --verbose) are applied to
+// AppState before a command runs; a command reads the settings from there.
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace cli {
 
-enum ExitCode { kExitOk = 0, kExitFailure = 1, kExitUsage = 2 };
+// 3: nothing to do, everything was already up to date (nothing downloaded, no medium touched).
+enum ExitCode { kExitOk = 0, kExitFailure = 1, kExitUsage = 2, kExitNothingToDo = 3 };
 
 struct CliContext {
     bool json = false;
@@ -25,8 +27,8 @@ using CliHandler = int (*)(const std::vector<std::string>& args, CliContext& con
 
 struct CliCommand {
     const char* name;
-    const char* usage;    // "latest MODEL SUBMODEL"
-    const char* summary;  // one line for the help text
+    const char* usage;   // "latest MODEL SUBMODEL"
+    const char* summary; // one line for the help text
     CliHandler run;
 };
 
@@ -49,4 +51,4 @@ std::string Printable(const std::string& text);
 int Fail(CliContext& context, const std::string& message);
 int UsageError(CliContext& context, const char* usage);
 
-}  // namespace cli
+} // namespace cli

@@ -1,124 +1,142 @@
 // mirevo-cli download [--parallel N] MODEL SUBMODEL: brings D\F up to date with the vehicle's
 // latest update. Downloads only what is missing or damaged (N files at once; default: the
-// PARALLEL_DOWNLOADS setting), resumes partial files, checks every file by size and CRC-32;
-// Ctrl-C or SIGTERM ends the transfers between chunks (exit code 1), and running the command
-// again resumes.
+// PARALLEL_DOWNLOADS setting), resumes partial files, checks every file by size and CRC-32. A
+// broken connection, a server error or a stalled transfer is tried again after 1, 2 and 4 s,
+// resuming where the data ends. Ctrl-C or SIGTERM ends the transfers between chunks (exit code
+// 1), and running the command again resumes. Exit code 3 when there was nothing to download.
 #include "app/AppState.h"
 #include "app/Settings.h"
 #include "cli/CliCommand.h"
-#include "cli/CliProgress.h"
+#include "cli/CliReport.h"
 #include "cli/CliSession.h"
+#include "cli/CliUpdate.h"
 #include "download/CCachedCRCChecker.h"
 #include "download/DownloadBatch.h"
 #include "download/DownloadEvents.h"
-#include "download/FetchFileLists.h"
 #include "platform/Console.h"
-#include "service/ServiceApi.h"
 #include "uikit/util/UiClock.h"
-#include "workflow/ModelCatalogue.h"
-#include "workflow/VehicleSelection.h"
-#include "workflow/versions/VersionRecord.h"
 
 #include <atomic>
 #include <charconv>
 #include <chrono>
-#include <cstdio>
-#include <mutex>
+#include <set>
 #include <thread>
 
 namespace cli {
 namespace {
 
-struct Progress {
+constexpr size_t kJob = 0;
+constexpr int kRetryPausesSeconds[] = {1, 2, 4};
+
+// What the batches of one run did, over its retries.
+struct Batch {
+    CliReport* report = nullptr;
     std::atomic<uint64_t> received{0};
     std::atomic<int> filesDone{0};
-    std::mutex mutex;
-    std::string currentFile;
-    std::vector<std::string> failed;
+    std::atomic<int> filesFailed{0};
+    std::atomic<int> transferError{0}; // the failed transfer that ended the batch, 0 if none
+    // A batch run again after a failed transfer checks the files done before once more: each is
+    // told once. Only the event callback touches it, and the engine calls that one call at a time.
+    std::set<std::string> told;
 };
-Progress* g_progress = nullptr;
+Batch* g_batch = nullptr;
 
-const char* FileFailure(int result) {
+const char* FileFailureCode(int result) {
     switch (result) {
     case download::DL_ERR_CRC:
-        return " (CRC differs)";
+        return "crc-differs";
     case download::DL_ERR_SIZE:
-        return " (size differs)";
+        return "size-differs";
     case download::DL_ERR_REFUSED:
-        return " (the list gives a path or size that cannot be stored)";
+        return "unusable-list-entry";
     default:
-        return " (failed)";
+        return "failed";
+    }
+}
+
+const char* FileFailureText(int result) {
+    switch (result) {
+    case download::DL_ERR_CRC:
+    case download::DL_ERR_SIZE:
+        return "받은 파일이 목록과 다릅니다. 다시 실행하면 그 파일만 다시 받습니다";
+    case download::DL_ERR_REFUSED:
+        return "목록의 경로나 크기를 저장할 수 없는 파일입니다. 서버 관리자에게 문의해 주세요";
+    default:
+        return "파일을 받지 못했습니다. 다시 실행해 주세요";
     }
 }
 
 void OnEvent(int event, uint32_t low, uint32_t high, const char* text) {
-    Progress& p = *g_progress;
+    Batch& b = *g_batch;
     const uint64_t value = (static_cast<uint64_t>(high) << 32) | low;
+    const std::string path = text ? text : "";
     if (event == download::DL_EVT_BYTES) {
-        p.received += value;
-    } else if (event == download::DL_EVT_TOTAL && text) {
-        std::lock_guard lock(p.mutex);
-        p.currentFile = text;
+        b.received += value;
     } else if (event == download::DL_EVT_FILE_DONE) {
         if (value == download::DL_OK || value == download::DL_FILE_DONE_PAUSED) {
-            ++p.filesDone;
+            if (b.told.insert(path).second) {
+                ++b.filesDone;
+                b.report->FileDone(kJob, path);
+            }
         } else {
-            std::lock_guard lock(p.mutex);
-            p.failed.push_back(std::string(text ? text : "") + FileFailure(static_cast<int>(value)));
+            ++b.filesFailed;
+            const int result = static_cast<int>(value);
+            b.report->FileFailed(kJob, path, FileFailureCode(result), FileFailureText(result));
         }
     } else if (event == download::DL_EVT_ERROR) {
-        std::lock_guard lock(p.mutex);
-        p.failed.push_back(std::string(text ? text : "") + " (transfer failed: " +
-                           std::to_string(static_cast<int32_t>(low)) + ")");
+        b.transferError = static_cast<int32_t>(low);
     }
 }
 
-void DrawProgress(Progress& p, uint64_t total, uint64_t present, double seconds, bool terminal, std::ostream& out) {
-    const uint64_t done = present + p.received.load();
-    const double speed = seconds > 0 ? static_cast<double>(p.received.load()) / seconds : 0;
-    const double remaining = speed > 0 && total > done ? static_cast<double>(total - done) / speed : 0;
-    std::string file;
-    {
-        std::lock_guard lock(p.mutex);
-        file = cli::FileNameOf(p.currentFile);
-    }
-    char middle[96];
-    std::snprintf(middle, sizeof middle, "%.2f MB/s  %.0f s left", speed / 1048576.0, remaining);
-    cli::PrintProgressLine(out, terminal, done, total, middle, file);
-}
-
-// The vehicle's rows in the catalogue become the current selection (and so the folder name F).
-bool SelectVehicle(const std::string& model, const std::string& submodel, const std::string& token) {
-    const std::vector<workflow::ModelEntry> models = workflow::ParseModelList(service::NAVI_SVAPI_MODEL_LIST(token));
-    for (const workflow::ModelEntry& m : models) {
-        for (const workflow::SubmodelEntry& s : m.submodels) {
-            if (m.code == model && s.code == submodel) {
-                workflow::SetSelection(workflow::SelectionFromRows(m, s));
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-int WaitForBatch(Progress& progress, CliContext& context, uint64_t total, uint64_t present) {
-    const bool terminal = !context.json && platform::IsTerminal(1);
-    const auto start = std::chrono::steady_clock::now();
-    auto lastDraw = start;
-    while (!download::WaitDownloadBatch(250)) {
+// Waits for the batch to end, showing progress.
+void RunBatch(Batch& batch) {
+    do {
         if (platform::InterruptRequested())
             UI_SetQuit(1);
-        const auto now = std::chrono::steady_clock::now();
-        if (!context.json && (terminal || now - lastDraw > std::chrono::seconds(5))) {
-            DrawProgress(progress, total, present, std::chrono::duration<double>(now - start).count(), terminal,
-                         context.out);
-            lastDraw = now;
-        }
+        batch.report->Progress(kJob, batch.received.load(), batch.filesDone.load());
+        batch.report->Draw();
+    } while (!download::WaitDownloadBatch(250));
+    batch.report->Progress(kJob, batch.received.load(), batch.filesDone.load());
+}
+
+// Waits out a retry's pause; false when an interrupt came meanwhile.
+bool PauseBeforeRetry(int seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (platform::InterruptRequested())
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    if (terminal)
-        context.out << "\n";
-    download::CrcCache().Save();
-    return 0;
+    return true;
+}
+
+// The batch, and again after a failed transfer (each time resuming where the data ends).
+bool DownloadWithRetries(Batch& batch, CliReport& report) {
+    download::FileListStore& store = download::FileLists();
+    for (int attempt = 0;; ++attempt) {
+        batch.transferError = 0;
+        if (!download::StartDownloadBatch(store, store.VehicleFolder())) {
+            report.Error(kJob, "다운로드를 시작하지 못했습니다. 잠시 후에 다시 실행해 주세요.",
+                         "not-started");
+            return false;
+        }
+        RunBatch(batch);
+        const int error = batch.transferError.load();
+        if (download::LastBatchOutcome() == download::BatchOutcome::kCompleted || error == 0 ||
+            platform::InterruptRequested())
+            return download::LastBatchOutcome() == download::BatchOutcome::kCompleted;
+        if (attempt >= static_cast<int>(std::size(kRetryPausesSeconds))) {
+            report.Error(
+                kJob,
+                "파일 다운로드에 실패하였습니다. 네트워크를 확인한 후 다시 실행해 주세요. 받은 부분은 "
+                "이어서 받습니다.",
+                "transfer-failed: " + std::to_string(error));
+            return false;
+        }
+        report.Retry(kJob, attempt + 1, kRetryPausesSeconds[attempt], "transfer-failed");
+        if (!PauseBeforeRetry(kRetryPausesSeconds[attempt]))
+            return false;
+    }
 }
 
 constexpr const char* kUsage = "download [--parallel N] MODEL SUBMODEL";
@@ -144,57 +162,57 @@ bool TakeParallel(const std::vector<std::string>& args, std::vector<std::string>
     return true;
 }
 
+int Download(const std::string& model, const std::string& submodel, CliReport& report) {
+    platform::InstallInterruptFlag();
+    QuietEngineMessages();
+    CliSession session;
+    download::FileListTotals totals;
+    const int fetched = FetchUpdate(model, submodel, session, report, kJob, totals);
+    if (fetched < 0)
+        return kExitFailure;
+    download::FileListStore& store = download::FileLists();
+    if (platform::InterruptRequested()) {
+        report.Error(kJob, "중단되었습니다. 다시 실행하면 이어서 받습니다.", "interrupted");
+        return kExitFailure;
+    }
+    if (fetched == 0) {
+        report.End(kJob, {"up-to-date", totals.entryCount, totals.entryCount, 0, store.TotalBytes()});
+        return kExitNothingToDo;
+    }
+    report.Phase(kJob, "download", totals.needDownloadCount, store.TotalBytes() - store.PresentBytes());
+    Batch batch;
+    batch.report = &report;
+    g_batch = &batch;
+    download::SetDownloadProgressCallback(&OnEvent);
+    const bool completed = DownloadWithRetries(batch, report);
+    download::SetDownloadProgressCallback(nullptr);
+    g_batch = nullptr;
+    download::CrcCache().Save();
+
+    const int failed = batch.filesFailed.load();
+    const bool ok = completed && failed == 0;
+    if (!ok && platform::InterruptRequested())
+        report.Error(kJob, "중단되었습니다. 다시 실행하면 이어서 받습니다.", "interrupted");
+    const char* result = ok ? "ok" : platform::InterruptRequested() ? "interrupted" : "failed";
+    report.End(kJob,
+               {result, totals.needDownloadCount, batch.filesDone.load(), failed, batch.received.load()});
+    return ok ? kExitOk : kExitFailure;
+}
+
 int RunDownload(const std::vector<std::string>& words, CliContext& context) {
     std::vector<std::string> args;
     if (!TakeParallel(words, args) || args.size() != 2)
         return UsageError(context, kUsage);
     if (app::App().settings.serverUrl.empty())
-        return Fail(context, "no update server: set UPDATE_SERVER_URL or pass --server HOST[:PORT]");
-    CliSession session;
-    if (session.Token().empty())
-        return Fail(context, "the update server opened no session");
-    app::App().accessToken = session.Token();
-    if (!SelectVehicle(args[0], args[1], session.Token()))
-        return Fail(context, "no vehicle " + args[0] + " " + args[1] + " in the catalogue");
-    if (workflow::RefreshLocalVersionRecord() != 1 || app::App().latest.updateId.empty())
-        return Fail(context, "no latest version for " + args[0] + " " + args[1]);
-    workflow::InstallVehicleNameProvider();
-    platform::InstallInterruptFlag();
-
-    download::FileListTotals totals;
-    const int fetched = download::FetchFileLists(&totals);
-    if (fetched < 0)
-        return Fail(context, "the file lists could not be fetched");
-    download::FileListStore& store = download::FileLists();
-    context.err << "folder " << Printable(store.VehicleFolder()) << ": " << totals.entryCount << " files, "
-                << totals.needDownloadCount << " to download\n";
-    if (platform::InterruptRequested())
-        return Fail(context, "interrupted; run the command again to download");
-    if (fetched == 0)
-        return kExitOk;
-
-    Progress progress;
-    g_progress = &progress;
-    download::SetDownloadProgressCallback(&OnEvent);
-    if (!download::StartDownloadBatch(store, store.VehicleFolder()))
-        return Fail(context, "a download is already running");
-    WaitForBatch(progress, context, store.TotalBytes(), store.PresentBytes());
-    download::SetDownloadProgressCallback(nullptr);
-    g_progress = nullptr;
-
-    const download::BatchOutcome outcome = download::LastBatchOutcome();
-    for (const std::string& f : progress.failed)
-        context.err << "mirevo-cli: failed: " << Printable(f) << "\n";
-    if (outcome != download::BatchOutcome::kCompleted || !progress.failed.empty()) {
-        if (platform::InterruptRequested())
-            context.err << "mirevo-cli: interrupted; run the command again to resume\n";
-        return kExitFailure;
-    }
-    return kExitOk;
+        return Fail(context,
+                    "업데이트 서버가 정해지지 않았습니다. --server HOST[:PORT]를 주거나 UPDATE_SERVER_URL을 "
+                    "설정해 주세요. (no-server)");
+    CliReport report(context, {"download"});
+    return report.Summary(Download(args[0], args[1], report));
 }
 
-const CliRegistration kRegistration{"download", kUsage,
-                                    "download the latest update of a vehicle into the download folder", RunDownload};
+const CliRegistration kRegistration{
+    "download", kUsage, "download the latest update of a vehicle into the download folder", RunDownload};
 
-}  // namespace
-}  // namespace cli
+} // namespace
+} // namespace cli

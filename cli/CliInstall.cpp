@@ -1,15 +1,17 @@
-// mirevo-cli install MODEL SUBMODEL --to ROOT [--format | --clear]: puts a downloaded update (see
-// "download") onto a medium. The medium is formatted FAT32 or cleared of the seven update paths
-// first when asked, every file is copied, flushed and checked, and the medium's records are
-// written last. Exits 0 only when every file was copied and checked and the records are on the
-// medium. Ctrl-C or SIGTERM lets the file in hand finish, then stops with exit code 1; the medium
-// then carries no records. An interrupt before the formatting or clearing leaves the medium untouched.
+// mirevo-cli install MODEL SUBMODEL --to ROOT [--to ROOT ...] [--format | --clear]: puts a
+// downloaded update (see "download") onto one medium or several at once. Each medium is copied by
+// a thread of its own: formatted FAT32 or cleared of the seven update paths first when asked,
+// every file copied, flushed and checked, and its records written last. A medium that fails (or
+// vanishes) ends alone; the others go on. Exits 0 only when every medium got the whole update, 3
+// when every medium already carried it (none is touched then), else 1. Ctrl-C or SIGTERM lets the
+// file in hand finish on each medium, then stops with exit code 1; those media carry no records.
+// An interrupt before the formatting or clearing leaves the media untouched.
 #include "app/AppState.h"
 #include "cli/CliCommand.h"
 #include "cli/CliDrive.h"
-#include "cli/CliProgress.h"
+#include "cli/CliReport.h"
 #include "cli/CliSession.h"
-#include "download/FetchFileLists.h"
+#include "cli/CliUpdate.h"
 #include "download/FileListStore.h"
 #include "media/FormatWorker.h"
 #include "media/InstallWorker.h"
@@ -17,215 +19,319 @@
 #include "media/MediaDownloadLink.h"
 #include "media/MediaRecordReader.h"
 #include "media/MediaSeams.h"
+#include "media/Medium.h"
 #include "platform/Console.h"
 #include "platform/Files.h"
 #include "platform/Volumes.h"
-#include "service/ServiceApi.h"
-#include "workflow/ModelCatalogue.h"
-#include "workflow/VehicleSelection.h"
 #include "workflow/versions/VersionRecord.h"
 
+#include <algorithm>
 #include <atomic>
-#include <cstdio>
-#include <mutex>
+#include <chrono>
+#include <thread>
 
 namespace cli {
 namespace {
 
-const char* const kUsage = "install MODEL SUBMODEL --to ROOT [--format | --clear]";
+const char* const kUsage = "install MODEL SUBMODEL --to ROOT [--to ROOT ...] [--format | --clear]";
 
-struct CopyProgress {
-    std::atomic<int> good{0};
-    std::atomic<int> failed{0};
-    std::atomic<int> stopped{0};
+// One medium of the run and what its copy did so far.
+struct Target {
+    std::string root; // "E:\\"
+    size_t job = 0;
+    bool upToDate = false;
+    bool prepared = false;
+    media::InstallOutcome outcome;
+    std::atomic<int> filesDone{0};
     std::atomic<uint64_t> doneBytes{0};    // of the files finished
     std::atomic<uint64_t> currentBytes{0}; // of the file being copied
-    std::mutex mutex;
-    std::string currentFile;
-    std::vector<std::string> failures;
 };
-CopyProgress* g_copy = nullptr;
+
+CliReport* g_report = nullptr;
+// The medium the copy on this thread writes to: the copy reports on the thread that copies.
+thread_local Target* t_target = nullptr;
 
 void OnCopyEvent(int event, uint32_t value, uint32_t value2, const char* text) {
-    CopyProgress& p = *g_copy;
+    Target* t = t_target;
+    if (!t)
+        return;
     if (event == media::CP_EVT_BYTES) {
-        p.currentBytes = static_cast<uint64_t>(value2) << 32 | value;
-    } else if (event == media::CP_EVT_FILE_BEGIN) {
-        std::lock_guard lock(p.mutex);
-        p.currentFile = text ? text : "";
+        t->currentBytes = static_cast<uint64_t>(value2) << 32 | value;
     } else if (event == media::CP_EVT_FILE_DONE) {
-        p.currentBytes = 0;
+        t->currentBytes = 0;
         if (value != 0) {
-            ++p.good;
-            p.doneBytes += value == 0xFFFFFFFFu ? 0 : value;
+            ++t->filesDone;
+            t->doneBytes += value == 0xFFFFFFFFu ? 0 : value;
+            g_report->FileDone(t->job, text ? text : "");
         } else {
-            ++p.failed;
-            std::lock_guard lock(p.mutex);
-            p.failures.push_back(text ? text : "");
+            g_report->FileFailed(t->job, text ? text : "", "copy-failed",
+                                 "이동식 저장매체에 복사하지 못한 파일입니다");
         }
-    } else if (event == media::CP_EVT_STOPPED) {
-        p.stopped = 1;
     }
 }
 
-bool SelectVehicle(const std::string& model, const std::string& submodel, const std::string& token) {
-    for (const workflow::ModelEntry& m : workflow::ParseModelList(service::NAVI_SVAPI_MODEL_LIST(token))) {
-        for (const workflow::SubmodelEntry& s : m.submodels) {
-            if (m.code == model && s.code == submodel) {
-                workflow::SetSelection(workflow::SelectionFromRows(m, s));
-                return true;
-            }
-        }
+// A worker's notice (the medium vanished) belongs to the medium of its thread.
+void OnMediaNotice(const std::string& /*caption*/, const std::string& text) {
+    if (Target* t = t_target) {
+        std::string line = text;
+        std::replace(line.begin(), line.end(), '\n', ' ');
+        g_report->Error(t->job, line, "medium-gone");
     }
-    return false;
 }
 
 // The medium is made ready as asked; false (after the message) when it cannot take the update.
-bool PrepareMedium(const std::string& root, const std::string& how, uint64_t needed, CliContext& context) {
+bool PrepareMedium(const Target& t, const std::string& how, uint64_t needed) {
+    CliReport& report = *g_report;
     if (how == "--format") {
-        context.err << "formatting " << root << " (FAT32)\n";
-        if (!media::FormatDrive(root[0], "", "FAT32", true)) {
-            Fail(context,
-                 "FAT32 포맷을 하는 데 실패하였습니다. 이동식 저장매체를 확인해 주세요. (format failed)");
+        report.Phase(t.job, "format");
+        if (!media::FormatDrive(t.root[0], "", "FAT32", true)) {
+            report.Error(t.job, "FAT32 포맷을 하는 데 실패하였습니다. 이동식 저장매체를 확인해 주세요.",
+                         "format-failed");
+            return false;
+        }
+        platform::FreeSpace space;
+        if (platform::GetFreeSpace(t.root, space) == platform::kOk && space.available < needed) {
+            report.Error(t.job,
+                         "업데이트 할 이동식 저장매체의 남은 용량이 부족합니다. 더 큰 매체를 사용해 주세요.",
+                         "not-enough-space");
             return false;
         }
     } else if (how == "--clear") {
-        context.err << "clearing the update folders of " << root << "\n";
-        const int result =
-            media::ClearMedia(media::ClearRequestFor(root, download::FileLists().TotalBytes()));
+        report.Phase(t.job, "clear");
+        const int result = media::ClearMedia(media::ClearRequestFor(t.root, needed));
         if (result == media::kClearNoFreeSpaceInfo) {
-            Fail(context, "업데이트 할 이동식 저장매체를 읽는데 실패했습니다. (cannot read the medium)");
+            report.Error(t.job, "업데이트 할 이동식 저장매체를 읽는데 실패했습니다. 매체를 확인해 주세요.",
+                         "unreadable");
             return false;
         }
         if (result == media::kClearNotEnoughSpace) {
-            Fail(context, "업데이트 할 이동식 저장매체의 남은 용량이 부족합니다. [2] (not enough space)");
+            report.Error(
+                t.job,
+                "업데이트 할 이동식 저장매체의 남은 용량이 부족합니다. [2] 더 큰 매체를 사용해 주세요.",
+                "not-enough-space");
             return false;
         }
-        return true;
-    }
-    platform::FreeSpace space;
-    if (platform::GetFreeSpace(root, space) == platform::kOk && how == "--format" &&
-        space.available < needed) {
-        Fail(context,
-             "업데이트 할 이동식 저장매체의 남은 용량이 부족합니다. (not enough space after formatting)");
-        return false;
     }
     return true;
 }
 
-void DrawProgress(CopyProgress& p, uint64_t total, bool terminal, std::ostream& out) {
-    const uint64_t done = p.doneBytes.load() + p.currentBytes.load();
-    std::string file;
-    {
-        std::lock_guard lock(p.mutex);
-        file = cli::FileNameOf(p.currentFile);
+struct Job {
+    std::vector<media::InstallEntry> list;
+    std::string source; // the vehicle folder
+    std::string how;    // "--format", "--clear" or empty
+    uint64_t bytes = 0;
+};
+
+// One medium from start to end, on its own thread.
+void InstallOnto(Target& t, const Job& job) {
+    t_target = &t;
+    if (!platform::InterruptRequested() && PrepareMedium(t, job.how, job.bytes) &&
+        !platform::InterruptRequested()) {
+        t.prepared = true;
+        g_report->Phase(t.job, "copy", static_cast<int>(job.list.size()), job.bytes);
+        media::InstallParam param;
+        param.list = job.list;
+        param.sourceRoot = job.source;
+        param.targetRoot = t.root;
+        t.outcome = media::RunInstall(param);
     }
-    cli::PrintProgressLine(out, terminal, done, total, std::to_string(p.good.load()) + " files", file);
+    t_target = nullptr;
 }
 
-// Runs the copy worker and waits for it. Ctrl-C or a termination request lets the file in hand
-// finish, then the copy ends without records.
-void CopyOntoMedium(const std::string& root, CopyProgress& progress, CliContext& context) {
-    download::FileListStore& store = download::FileLists();
-    const bool terminal = !context.json && platform::IsTerminal(1);
-    g_copy = &progress;
+// Runs every medium's thread and shows their progress until all have ended.
+void InstallAll(std::vector<Target>& targets, const Job& job) {
     media::RegisterCopyReporter(OnCopyEvent);
     media::SetCopyBytesReporter(OnCopyEvent);
-    media::StartInstall(media::InstallListFromStore(store), store.VehicleFolder(), root);
-    while (!media::InstallWorkerSlot().WaitFor(250)) {
+    media::SetMediaNotice(OnMediaNotice);
+    std::atomic<int> running{0};
+    std::vector<std::thread> threads;
+    for (Target& t : targets) {
+        if (t.upToDate)
+            continue;
+        ++running;
+        threads.emplace_back([&t, &job, &running] {
+            InstallOnto(t, job);
+            --running;
+        });
+    }
+    while (running.load() > 0) {
         if (platform::InterruptRequested())
             media::RequestStopAfterCurrentFile();
-        if (terminal)
-            DrawProgress(progress, store.TotalBytes(), terminal, context.out);
+        for (const Target& t : targets)
+            g_report->Progress(t.job, t.doneBytes.load() + t.currentBytes.load(), t.filesDone.load());
+        g_report->Draw();
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
-    if (terminal)
-        context.out << "\n";
+    for (std::thread& thread : threads)
+        thread.join();
     media::RegisterCopyReporter(nullptr);
     media::SetCopyBytesReporter(nullptr);
-    g_copy = nullptr;
+    media::SetMediaNotice(nullptr);
 }
 
-int Install(const std::string& model, const std::string& submodel, const std::string& root,
-            const std::string& how, CliContext& context) {
+// How one medium ended, told on its job; true when it has the whole update.
+bool Settle(Target& t, const Job& job) {
+    CliReport& report = *g_report;
+    const media::InstallOutcome& o = t.outcome;
+    const int listed = static_cast<int>(job.list.size());
+    if (t.upToDate) {
+        report.End(t.job, {"up-to-date", listed, listed, 0, 0});
+        return true;
+    }
+    const bool complete = t.prepared && o.Complete();
+    const bool interrupted = platform::InterruptRequested() && !complete;
+    if (interrupted) {
+        report.Error(t.job,
+                     t.prepared ? "중단되었습니다. 이 매체에는 업데이트 기록이 없으니 다시 설치해 주세요."
+                                : "중단되었습니다. 이동식 저장매체는 그대로입니다.",
+                     "interrupted");
+    } else if (t.prepared && !complete) {
+        report.Error(t.job,
+                     o.driveGone
+                         ? "이동식 저장매체가 분리되었습니다. 다시 연결한 후 설치해 주세요."
+                         : "이동식 저장매체에 복사하지 못한 파일이 있습니다. 매체를 확인한 후 다시 설치해 "
+                           "주세요.",
+                     std::string(o.driveGone ? "medium-gone" : "copy-incomplete") + ": " +
+                         std::to_string(listed - o.good) + " of " + std::to_string(listed) + " files");
+    }
+    report.End(t.job, {complete      ? "ok"
+                       : interrupted ? "interrupted"
+                                     : "failed",
+                       listed, o.good, static_cast<int>(o.failed.size()), t.doneBytes.load()});
+    return complete;
+}
+
+// The media that already carry the latest update are left alone.
+void MarkUpToDate(std::vector<Target>& targets) {
+    std::string firmware, map;
+    {
+        app::AppState& s = app::App();
+        std::lock_guard lock(s.mutex);
+        firmware = s.latest.firmware;
+        map = s.latest.map;
+    }
+    for (Target& t : targets) {
+        const media::MediumRecords r = media::ReadMediumRecords(t.root);
+        t.upToDate =
+            workflow::IsMediumCurrentFor(r.sdVersion, r.firmwareVersion, r.mapVersion, firmware, map);
+    }
+}
+
+int Install(const std::string& model, const std::string& submodel, std::vector<Target>& targets,
+            const std::string& how, CliReport& report) {
+    const auto failAll = [&](const std::string& message, const char* code) {
+        for (const Target& t : targets)
+            report.Error(t.job, message, code);
+        return kExitFailure;
+    };
     CliSession session;
-    if (session.Token().empty())
-        return Fail(context, "the update server opened no session");
-    app::App().accessToken = session.Token();
-    if (!SelectVehicle(model, submodel, session.Token()))
-        return Fail(context, "no vehicle " + model + " " + submodel + " in the catalogue");
-    if (workflow::RefreshLocalVersionRecord() != 1 || app::App().latest.updateId.empty())
-        return Fail(context, "no latest version for " + model + " " + submodel);
-    workflow::InstallVehicleNameProvider();
     download::FileListTotals totals;
-    const int fetched = download::FetchFileLists(&totals);
+    const int fetched = FetchUpdate(model, submodel, session, report, 0, totals);
     if (fetched < 0)
-        return Fail(context, "the file lists could not be fetched");
+        return kExitFailure;
     if (fetched > 0 || totals.needDownloadCount > 0)
-        return Fail(context, std::to_string(totals.needDownloadCount) +
-                                 " files are not downloaded yet: run mirevo-cli download " + model + " " +
-                                 submodel + " first");
+        return failAll(std::to_string(totals.needDownloadCount) +
+                           "개 파일을 아직 받지 않았습니다. 먼저 mirevo-cli download " + model + " " +
+                           submodel + "를 실행해 주세요.",
+                       "not-downloaded");
     // Nothing is formatted or cleared for an update without files, nor after an interrupt.
     if (totals.entryCount == 0)
-        return Fail(context, "the update lists no files; the medium was not touched");
+        return failAll("업데이트에 파일이 없습니다. 이동식 저장매체는 그대로입니다.", "empty-update");
     if (platform::InterruptRequested())
-        return Fail(context, "interrupted; the medium was not touched");
-    if (!PrepareMedium(root, how, download::FileLists().TotalBytes(), context))
-        return kExitFailure;
-    if (platform::InterruptRequested())
-        return Fail(context, "interrupted; install again to finish the medium");
+        return failAll("중단되었습니다. 이동식 저장매체는 그대로입니다.", "interrupted");
+    MarkUpToDate(targets);
 
-    CopyProgress progress;
-    CopyOntoMedium(root, progress, context);
-    for (const std::string& f : progress.failures)
-        context.err << "mirevo-cli: not copied: " << Printable(f) << "\n";
-    const bool recorded =
-        media::ReadFirmwareRecord(root + "swversion\\swversion.info", root + "swversion\\sdversion.info");
-    const bool complete = progress.stopped.load() == 0 && progress.failed.load() == 0 &&
-                          progress.good.load() == totals.entryCount && recorded;
-    context.err << progress.good.load() << " of " << totals.entryCount << " files copied and checked"
-                << (recorded ? "; medium records: " + Printable(app::App().mediaFirmwareVersion)
-                             : "; the medium carries no records")
-                << "\n";
-    if (!complete && platform::InterruptRequested())
-        context.err << "mirevo-cli: interrupted; install again to finish the medium\n";
-    return complete ? kExitOk : kExitFailure;
+    const download::FileListStore& store = download::FileLists();
+    const Job job{media::InstallListFromStore(store), store.VehicleFolder(), how, store.TotalBytes()};
+    InstallAll(targets, job);
+    bool allGood = true, allUpToDate = true;
+    for (Target& t : targets) {
+        allGood = Settle(t, job) && allGood;
+        allUpToDate = allUpToDate && t.upToDate;
+    }
+    return !allGood ? kExitFailure : allUpToDate ? kExitNothingToDo : kExitOk;
 }
 
-int RunInstall(const std::vector<std::string>& args, CliContext& context) {
-    std::vector<std::string> words;
-    std::string to, how;
+// The words of the command line: two names, the roots, and at most one way to prepare.
+bool ParseInstall(const std::vector<std::string>& args, std::vector<std::string>& words,
+                  std::vector<std::string>& to, std::string& how) {
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--to" && i + 1 < args.size()) {
-            to = args[++i];
+            to.push_back(args[++i]);
         } else if (args[i] == "--format" || args[i] == "--clear") {
             if (!how.empty())
-                return UsageError(context, kUsage);
+                return false;
             how = args[i];
         } else {
             words.push_back(args[i]);
         }
     }
-    if (words.size() != 2 || to.empty())
+    return words.size() == 2 && !to.empty();
+}
+
+// The medium roots named; false (after the message) for one that is no drive, one named twice, and
+// one that holds the download folder when it would be formatted or cleared (the copy's source).
+bool ResolveRoots(const std::vector<std::string>& to, const std::string& how, std::vector<Target>& targets,
+                  CliContext& context) {
+    targets = std::vector<Target>(to.size());
+    for (size_t i = 0; i < to.size(); ++i) {
+        const std::string root = DriveRootArgument(to[i]);
+        if (root.empty() || !platform::IsDirectory(root)) {
+            Fail(context, to[i] + "은(는) 드라이브나 선언된 볼륨의 폴더가 아닙니다. (not a drive root)");
+            return false;
+        }
+        if (!how.empty() &&
+            media::MediumHoldsPath(media::DescribeMedium(root), app::App().settings.downloadPath)) {
+            Fail(context,
+                 to[i] + ": 다운로드 폴더가 이 매체에 있어 포맷하거나 정리할 수 없습니다. 다운로드 폴더를 "
+                         "다른 드라이브로 바꿔 주세요. (download folder on the medium)");
+            return false;
+        }
+        for (size_t j = 0; j < i; ++j) {
+            if (targets[j].root == root) {
+                Fail(context, to[i] + ": 같은 매체를 두 번 지정했습니다. (named twice)");
+                return false;
+            }
+        }
+        targets[i].root = root;
+        targets[i].job = i;
+    }
+    return true;
+}
+
+int RunInstall(const std::vector<std::string>& args, CliContext& context) {
+    std::vector<std::string> words, to;
+    std::string how;
+    if (!ParseInstall(args, words, to, how))
         return UsageError(context, kUsage);
     if (app::App().settings.serverUrl.empty())
-        return Fail(context, "no update server: set UPDATE_SERVER_URL or pass --server HOST[:PORT]");
-    const std::string root = DriveRootArgument(to);
-    if (root.empty() || !platform::IsDirectory(root))
-        return Fail(context, to + " is not a drive root or the folder of a declared volume");
+        return Fail(context,
+                    "업데이트 서버가 정해지지 않았습니다. --server HOST[:PORT]를 주거나 UPDATE_SERVER_URL을 "
+                    "설정해 주세요. (no-server)");
+    std::vector<Target> targets;
+    if (!ResolveRoots(to, how, targets, context))
+        return kExitFailure;
     {
         app::AppState& s = app::App();
         std::lock_guard lock(s.mutex);
-        s.selectedDrive = root;
-        s.installDrive = root.substr(0, 2);
+        s.selectedDrive = targets[0].root;
+        s.installDrive = targets[0].root.substr(0, 2);
     }
-    media::SetDebugOutput(false);
+    std::vector<std::string> names;
+    for (const Target& t : targets)
+        names.push_back(t.root.substr(0, 2));
     media::ConnectDownloadEngine();
     platform::InstallInterruptFlag();
-    return Install(words[0], words[1], root, how, context);
+    QuietEngineMessages();
+    CliReport report(context, names);
+    g_report = &report;
+    const int code = Install(words[0], words[1], targets, how, report);
+    g_report = nullptr;
+    return report.Summary(code);
 }
 
 const CliRegistration kRegistration{
-    "install", kUsage, "put a downloaded update onto a medium and write its records", RunInstall};
+    "install", kUsage, "put a downloaded update onto one or more media and write their records", RunInstall};
 
 } // namespace
 } // namespace cli

@@ -5,7 +5,6 @@
 #include "cli/CliDrive.h"
 #include "cli/CliJson.h"
 #include "media/MediaRecordReader.h"
-#include "media/MediaSeams.h"
 #include "platform/Files.h"
 
 namespace cli {
@@ -24,7 +23,6 @@ int RunMedia(const std::vector<std::string>& args, CliContext& context) {
     const std::string root = MediumRootArgument(words[0]);
     if (!platform::IsDirectory(root))
         return Fail(context, words[0] + " is not a folder or a drive");
-    media::SetDebugOutput(false);
 
     const bool firmware = media::ReadFirmwareRecord(UnderRoot(root, "swversion\\swversion.info"),
                                                     UnderRoot(root, "swversion\\sdversion.info"));

@@ -8,7 +8,6 @@
 #include "cli/CliJson.h"
 #include "cli/CliProgress.h"
 #include "media/MediaRecordReader.h"
-#include "media/MediaSeams.h"
 #include "media/VehicleLists.h"
 #include "platform/Console.h"
 #include "platform/Files.h"
@@ -153,7 +152,6 @@ int RunVerify(const std::vector<std::string>& args, CliContext& context) {
     const std::string root = MediumRootArgument(args[0]);
     if (!platform::IsDirectory(root))
         return Fail(context, "선택된 드라이브를 찾을 수 없습니다. (not found: " + args[0] + ")");
-    media::SetDebugOutput(false);
     return Verify(root, context);
 }
 

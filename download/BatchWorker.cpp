@@ -5,13 +5,13 @@
 #include "download/Crc32.h"
 #include "download/DownloadEvents.h"
 #include "download/ListPath.h"
+#include "platform/Console.h"
 #include "platform/Files.h"
 #include "service/UrlEncode.h"
 #include "uikit/util/UiClock.h"
 #include "uikit/util/UiDebugLog.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -139,7 +139,7 @@ void CheckDownloaded(const UI_HTTP_Downloader& downloader, FileEntry& e, const s
 void EndFailed(BatchRun& run, const FileEntry& e, const std::string& local, int result) {
     if (result == DL_ERR_HALTED || !run.EndOnce())
         return;
-    std::fputs("DOWNLOAD_STATE_FILE_2\n", stderr);
+    platform::DebugEcho("DOWNLOAD_STATE_FILE_2\n");
     app::LogBoth("[download error] %s, %d", local.c_str(), result);
     SendDownloadEvent(DL_EVT_ERROR, static_cast<uint32_t>(result), e.path);
     EndPaused();
@@ -263,7 +263,7 @@ void RunLanes(BatchRun& run, UI_HTTP_Downloader& first) {
 }
 
 void FinishBatch() {
-    std::fputs("___LOG_DOWN_END_\n", stderr);
+    platform::DebugEcho("___LOG_DOWN_END_\n");
     SetDownloadState(kStateIdle);
     SendDownloadEvent(DL_EVT_BATCH_DONE, 0);
     CrcCache().Save();
@@ -292,7 +292,7 @@ void DownloadBatch(const DownloadBatchParams& p) {
         SetLastBatchOutcome(BatchOutcome::kCompleted);
         return;
     }
-    std::fputs("___LOG_DOWN_START_\n", stderr);
+    platform::DebugEcho("___LOG_DOWN_START_\n");
     SendDownloadEvent(DL_EVT_BATCH_START, 0);
     std::unique_ptr<UI_HTTP_Downloader> downloader = MakeListDownloader(p.host);
     MarkDownloadRunning();

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <vector>
 
 namespace media {
 
@@ -45,6 +46,7 @@ struct RunStop {
 using StopToken = std::shared_ptr<RunStop>;
 std::mutex g_tokenMutex;
 StopToken g_currentToken = std::make_shared<RunStop>();
+std::vector<RunStop*> g_liveRuns; // every run copying now (the command line copies onto several media)
 thread_local const RunStop* t_runStop = nullptr; // the token of the run on this thread
 
 StopToken NewRunToken() {
@@ -68,10 +70,14 @@ class RunScope {
     explicit RunScope(StopToken token) : m_token(std::move(token)) {
         t_runStop = m_token.get();
         g_running.fetch_add(1);
+        std::lock_guard lock(g_tokenMutex);
+        g_liveRuns.push_back(m_token.get());
     }
     ~RunScope() {
         t_runStop = nullptr;
         g_running.fetch_sub(1);
+        std::lock_guard lock(g_tokenMutex);
+        std::erase(g_liveRuns, m_token.get());
     }
     RunScope(const RunScope&) = delete;
     RunScope& operator=(const RunScope&) = delete;
@@ -306,7 +312,8 @@ void Abandon(const std::vector<HeldFile>& files, size_t from, const Reporter& re
     }
 }
 
-FileResult ReplayHeld(const HeldFile& held, const std::vector<platform::Error>& flushed, const Reporter& report) {
+FileResult ReplayHeld(const HeldFile& held, const std::vector<platform::Error>& flushed,
+                      const Reporter& report) {
     const InstallEntry& entry = *held.entry;
     if (held.refused) {
         report.Event(CP_EVT_FILE_DONE, 0, entry.relativePath);
@@ -331,7 +338,8 @@ FileResult ReplayHeld(const HeldFile& held, const std::vector<platform::Error>& 
     return held.copiedGood ? FileResult::FlushFailed : FileResult::Bad;
 }
 
-Step SettleBatch(const InstallParam& param, HeldBatch& batch, const Reporter& report, InstallOutcome& outcome) {
+Step SettleBatch(const InstallParam& param, HeldBatch& batch, const Reporter& report,
+                 InstallOutcome& outcome) {
     if (MustStop()) {
         Abandon(batch.files, 0, report);
         return Step::Stopped;
@@ -508,7 +516,10 @@ int StopAllWorkers() {
 }
 
 void RequestStopAfterCurrentFile() {
-    CurrentRunToken()->afterFile.store(true);
+    std::lock_guard lock(g_tokenMutex);
+    g_currentToken->afterFile.store(true);
+    for (RunStop* run : g_liveRuns)
+        run->afterFile.store(true);
 }
 
 int CopyState() {

@@ -68,9 +68,10 @@ void CopyFileTimes(std::string_view target, const platform::FileInfo& source);
 // Unregisters the copy reporter. Returns 1.
 int StopAllWorkers();
 
-// Asks the running copy to stop once the file in hand is copied and checked (a run of small files
-// in hand is settled first): no file is left half-written. The copy then ends stopped, without
-// records. Any thread; a later run starts with its own, unasked.
+// Asks every running copy (RunInstall may run on several threads, one medium each) to stop once
+// the file in hand is copied and checked (a run of small files in hand is settled first): no file
+// is left half-written. Each copy then ends stopped, without records. Any thread; a later run
+// starts with its own, unasked.
 void RequestStopAfterCurrentFile();
 
 int CopyState();

@@ -1,5 +1,6 @@
 #include "media/MediaSeams.h"
 
+#include "platform/Console.h"
 #include "platform/Text.h"
 #include "platform/Ui.h"
 
@@ -111,7 +112,7 @@ void SetDebugOutput(bool on) {
 }
 void DebugOutput(const char* text) {
     if (g_debugOutput.load())
-        std::fputs(platform::EscapeControls(text, true).c_str(), stderr);
+        platform::DebugEcho(platform::EscapeControls(text, true).c_str());
 }
 
 } // namespace media

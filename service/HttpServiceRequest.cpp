@@ -1,6 +1,7 @@
 #include "service/HttpServiceRequest.h"
 
 #include "app/AppState.h"
+#include "platform/Console.h"
 #include "platform/HttpRequest.h"
 #include "platform/Text.h"
 #include "service/UrlEncode.h"
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <string_view>
 #include <vector>
 
@@ -45,7 +45,7 @@ std::vector<std::string> SplitHeaderBlock(const std::string& block) {
 
 void ReportTransportFailure(int code, const std::string& message) {
     std::string text = message.substr(0, 260);
-    std::fprintf(stderr, "Error (CInternetException) [%d] : %s\n", code, text.c_str());
+    platform::DebugEcho(("Error (CInternetException) [" + std::to_string(code) + "] : " + text + "\n").c_str());
 }
 
 std::string ConvertLine(std::string_view line, bool utf8) {

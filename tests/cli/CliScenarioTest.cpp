@@ -3,15 +3,18 @@
 #include "../media/MediaTestSupport.h"
 #include "cli/CliCommand.h"
 #include "download/FetchFileLists.h"
+#include "platform/Console.h"
 #include "tests/service/TestServer.h"
 
 #include <gtest/gtest.h>
+#include <json/json.h>
 
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
 #include <map>
+#include <regex>
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -84,7 +87,7 @@ TEST_F(CliScenario, UnreadableListsFailBeforeAnythingIsTouched) {
         options.badList = kind;
         Serve(options);
         EXPECT_EQ(Run({"download", "ALDER", "AL-24"}), 1) << m_err.str();
-        EXPECT_NE(m_err.str().find("file lists could not be fetched"), std::string::npos) << m_err.str();
+        EXPECT_NE(m_err.str().find("(file-lists)"), std::string::npos) << m_err.str();
         EXPECT_EQ(Run({"install", "ALDER", "AL-24", "--to", "E:\\", "--clear"}), 1) << m_err.str();
         EXPECT_TRUE(CardUntouched());
         EXPECT_FALSE(fs::exists(Vehicle() / "APP"));
@@ -125,7 +128,7 @@ TEST_F(CliScenario, ServerAndMediumTextIsPrintedEscaped) {
 class CliProgram {
   public:
     CliProgram(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
-               const fs::path& errFile) {
+               const fs::path& errFile, const fs::path& outFile = "/dev/null") {
         std::vector<std::string> argv = {MIREVO_PROGRAM_DIR "/mirevo-cli"};
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<std::string> envText;
@@ -145,7 +148,7 @@ class CliProgram {
         envPtr.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (posix_spawn(&m_pid, argvPtr[0], &actions, nullptr, argvPtr.data(), envPtr.data()) != 0)
             m_pid = -1;
@@ -239,6 +242,148 @@ TEST_F(CliScenario, SignalsEndTheCommandCleanly) {
         EXPECT_EQ(Run({"download", "ALDER", "AL-24"}), 0) << m_err.str();
         EXPECT_EQ(ReadBytes(app), std::string(70000, 'a'));
     }
+}
+
+// Every line of --json output is one event object; empty when a line is not JSON.
+std::vector<Json::Value> Events(const std::string& text) {
+    std::vector<Json::Value> events;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        Json::Value event;
+        Json::CharReaderBuilder builder;
+        std::string error;
+        std::istringstream in(line);
+        if (!Json::parseFromStream(builder, in, &event, &error) || !event.isObject()) {
+            ADD_FAILURE() << "not an event: " << line;
+            return {};
+        }
+        events.push_back(event);
+    }
+    return events;
+}
+
+// "phase:lists phase:download file_done×3 …": the events in order, repeats counted.
+std::string Story(const std::vector<Json::Value>& events) {
+    std::string story, last;
+    int repeats = 0;
+    auto flush = [&] {
+        if (!last.empty())
+            story += (story.empty() ? "" : " ") + last + (repeats > 1 ? "x" + std::to_string(repeats) : "");
+    };
+    for (const Json::Value& e : events) {
+        std::string word = e["event"].asString();
+        if (word == "phase" || word == "end")
+            word += ":" + e["job"].asString() + ":" + e[word == "phase" ? "phase" : "result"].asString();
+        else if (word != "summary")
+            word += ":" + e["job"].asString();
+        if (word == last) {
+            ++repeats;
+            continue;
+        }
+        flush();
+        last = word;
+        repeats = 1;
+    }
+    flush();
+    return story;
+}
+
+// --json: one event per line; a cut transfer is tried again after its pause and resumes; the last
+// line sums up with the exit code; a second run has nothing to do (exit 3).
+TEST_F(CliScenario, JsonEventsOfADownloadWithARetryThenNothingToDo) {
+    updateserver::ServerOptions cut;
+    cut.cutAfter = 30000;
+    cut.faultPath = "app.bin";
+    cut.faultTimes = 1;
+    Serve(cut);
+    ASSERT_EQ(Run({"--json", "download", "ALDER", "AL-24"}), 0) << m_err.str();
+    std::vector<Json::Value> events = Events(m_out.str());
+    EXPECT_TRUE(
+        std::regex_match(Story(events), std::regex("phase:download:lists phase:download:download "
+                                                   "(file_done:download(x2)? )?retry:download "
+                                                   "file_done:download(x[23])? end:download:ok summary")))
+        << Story(events);
+    int filesDone = 0;
+    for (const Json::Value& e : events)
+        filesDone += e["event"] == "file_done";
+    EXPECT_EQ(filesDone, 3);
+    EXPECT_EQ(events.back()["exit"], 0);
+    EXPECT_EQ(events.back()["jobs"]["download"], "ok");
+    EXPECT_EQ(m_err.str(), "") << "a retried transfer is no error";
+    EXPECT_EQ(ReadBytes(Vehicle() / "APP" / "app.bin"), std::string(70000, 'a'));
+
+    ASSERT_EQ(Run({"--json", "download", "ALDER", "AL-24"}), 3) << m_err.str();
+    events = Events(m_out.str());
+    EXPECT_EQ(Story(events), "phase:download:lists end:download:up-to-date summary");
+    EXPECT_EQ(events.back()["exit"], 3);
+}
+
+// One download, two cards at once, one of them bad (a folder stands where a file must go): the
+// good card gets the whole update and its records, the bad one fails alone without records, one
+// result each, exit 1. Installing onto the good card again has nothing to do and touches nothing.
+TEST_F(CliScenario, InstallOntoTwoCardsOneBadCardFailsAlone) {
+    Serve();
+    ASSERT_EQ(Run({"download", "ALDER", "AL-24"}), 0) << m_err.str();
+    const fs::path bad = DeclareCard('F', "bad");
+    fs::create_directories(bad / "APP" / "app.bin");
+    EXPECT_EQ(Run({"--json", "install", "ALDER", "AL-24", "--to", "E:", "--to", "F:\\", "--clear"}), 1)
+        << m_err.str();
+    const std::vector<Json::Value> events = Events(m_out.str());
+    ASSERT_FALSE(events.empty());
+    Json::Value results;
+    results["E:"] = "ok";
+    results["F:"] = "failed";
+    EXPECT_EQ(events.back()["jobs"], results);
+    std::vector<std::string> failedPaths;
+    for (const Json::Value& e : events) {
+        if (e["event"] == "file_failed")
+            failedPaths.push_back(e["job"].asString() + e["path"].asString());
+    }
+    EXPECT_EQ(failedPaths, std::vector<std::string>{"F:/APP/app.bin"});
+    EXPECT_EQ(ReadBytes(m_card / "APP" / "app.bin"), std::string(70000, 'a'));
+    EXPECT_EQ(ReadBytes(m_card / "swversion" / "swversion.info"), "AL.24.1.0.0.7");
+    EXPECT_FALSE(fs::exists(bad / "swversion" / "swversion.info"));
+    EXPECT_NE(m_err.str().find("mirevo-cli: F: "), std::string::npos) << m_err.str();
+    EXPECT_NE(m_err.str().find("(copy-incomplete: 1 of 3 files)"), std::string::npos) << m_err.str();
+    EXPECT_EQ(m_err.str().find("mirevo-cli: E: "), std::string::npos) << m_err.str();
+
+    WriteBytes(m_card / "NAVI" / "mine.txt", "kept");
+    EXPECT_EQ(Run({"install", "ALDER", "AL-24", "--to", "E:", "--clear"}), 3) << m_err.str();
+    EXPECT_EQ(ReadBytes(m_card / "NAVI" / "mine.txt"), "kept");
+    EXPECT_EQ(m_out.str(), "E: lists\nE: up-to-date: 3 of 3 files good\n");
+    EXPECT_EQ(Run({"install", "ALDER", "AL-24", "--to", "E:", "--to", "E:\\"}), 1);
+    EXPECT_NE(m_err.str().find("(named twice)"), std::string::npos) << m_err.str();
+}
+
+// Quiet by default: standard error stays empty and standard output (not a terminal) has one line
+// per phase; --verbose adds the debug trace on standard error.
+TEST_F(CliScenario, QuietByDefaultTheTraceOnlyWithVerbose) {
+    Serve();
+    const std::map<std::string, std::string> env = {
+        {"MIREVO_VOLUMES", m_declared},
+        {"XDG_CONFIG_HOME", (Tmp() / "env" / "config").string()},
+        {"XDG_RUNTIME_DIR", (Tmp() / "env" / "runtime").string()}};
+    for (const bool verbose : {false, true}) {
+        SCOPED_TRACE(verbose ? "--verbose" : "quiet");
+        fs::remove_all(Vehicle());
+        std::vector<std::string> words = {"download", "ALDER", "AL-24"};
+        if (verbose)
+            words.insert(words.begin(), "--verbose");
+        {
+            CliProgram download(Command(words), env, Tmp() / "err.txt", Tmp() / "out.txt");
+            ASSERT_TRUE(download.Started());
+            EXPECT_EQ(download.Exit(120), 0) << ReadBytes(Tmp() / "err.txt");
+        }
+        EXPECT_EQ(ReadBytes(Tmp() / "out.txt"), "download: lists\n"
+                                                "download: download (3 files, 0.1 MB)\n"
+                                                "download: ok: 3 of 3 files good\n");
+        const std::string err = ReadBytes(Tmp() / "err.txt");
+        if (verbose)
+            EXPECT_NE(err.find("___LOG_DOWN_START_"), std::string::npos) << err;
+        else
+            EXPECT_EQ(err, "");
+    }
+    platform::SetDebugEcho(true);
 }
 
 } // namespace

@@ -1,0 +1,68 @@
+#include "cli/CliUpdate.h"
+
+#include "app/AppState.h"
+#include "app/DebugLog.h"
+#include "cli/CliSession.h"
+#include "download/DownloadEvents.h"
+#include "service/ServiceApi.h"
+#include "workflow/ModelCatalogue.h"
+#include "workflow/VehicleSelection.h"
+#include "workflow/versions/VersionRecord.h"
+
+namespace cli {
+namespace {
+
+// The vehicle's rows in the catalogue become the current selection (and so the folder name F).
+bool SelectVehicle(const std::string& model, const std::string& submodel, const std::string& token) {
+    for (const workflow::ModelEntry& m : workflow::ParseModelList(service::NAVI_SVAPI_MODEL_LIST(token))) {
+        for (const workflow::SubmodelEntry& s : m.submodels) {
+            if (m.code == model && s.code == submodel) {
+                workflow::SetSelection(workflow::SelectionFromRows(m, s));
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void LogEngineMessage(const char* text, const char* title) {
+    app::LogBoth("[%s] %s", title ? title : "", text ? text : "");
+}
+
+} // namespace
+
+void QuietEngineMessages() {
+    download::SetShowMessageHandler(&LogEngineMessage);
+}
+
+int FetchUpdate(const std::string& model, const std::string& submodel, const CliSession& session,
+                CliReport& report, size_t job, download::FileListTotals& totals) {
+    report.Phase(job, "lists");
+    if (session.Token().empty()) {
+        report.Error(
+            job, "업데이트 서버에 연결하지 못했습니다. 서버 주소와 네트워크를 확인한 후 다시 실행해 주세요.",
+            "no-session");
+        return -1;
+    }
+    app::App().accessToken = session.Token();
+    if (!SelectVehicle(model, submodel, session.Token())) {
+        report.Error(job,
+                     "서버의 차량 목록에 " + model + " " + submodel +
+                         " 차량이 없습니다. 차종과 모델명을 확인해 주세요.",
+                     "no-vehicle");
+        return -1;
+    }
+    if (workflow::RefreshLocalVersionRecord() != 1 || app::App().latest.updateId.empty()) {
+        report.Error(job, "서버에서 최신 버전 정보를 받지 못했습니다. 잠시 후에 다시 실행해 주세요.",
+                     "no-latest");
+        return -1;
+    }
+    workflow::InstallVehicleNameProvider();
+    const int fetched = download::FetchFileLists(&totals);
+    if (fetched < 0)
+        report.Error(job, "서버에서 파일 목록을 받지 못했습니다. 잠시 후에 다시 실행해 주세요.",
+                     "file-lists");
+    return fetched;
+}
+
+} // namespace cli
