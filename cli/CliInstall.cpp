@@ -154,16 +154,20 @@ void InstallAll(std::vector<Target>& targets, const Job& job) {
             --running;
         });
     }
+    const auto progress = [&targets] {
+        for (const Target& t : targets)
+            g_report->Progress(t.job, t.doneBytes.load() + t.currentBytes.load(), t.filesDone.load());
+    };
     while (running.load() > 0) {
         if (platform::InterruptRequested())
             media::RequestStopAfterCurrentFile();
-        for (const Target& t : targets)
-            g_report->Progress(t.job, t.doneBytes.load() + t.currentBytes.load(), t.filesDone.load());
+        progress();
         g_report->Draw();
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
     for (std::thread& thread : threads)
         thread.join();
+    progress();
     media::RegisterCopyReporter(nullptr);
     media::SetCopyBytesReporter(nullptr);
     media::SetMediaNotice(nullptr);

@@ -169,9 +169,13 @@ std::string CliReport::LiveLine(const Job& j) const {
     const double seconds = Seconds(j.phaseStart);
     const double speed = seconds > 0.5 ? static_cast<double>(j.bytesDone) / seconds : 0;
     char line[256];
-    int n = std::snprintf(line, sizeof line, "%-8s %-10s %d/%d files  %s/%s", j.name.c_str(),
-                          j.result ? j.result : j.phase.c_str(), j.filesDone, j.files,
-                          Megabytes(j.bytesDone).c_str(), Megabytes(j.bytes).c_str());
+    const char* phase = j.result ? j.result : j.phase.c_str();
+    if (j.files == 0 && j.bytes == 0) { // a phase without files: fetching lists, formatting, clearing
+        std::snprintf(line, sizeof line, "%-8s %s", j.name.c_str(), phase);
+        return line;
+    }
+    int n = std::snprintf(line, sizeof line, "%-8s %-10s %d/%d files  %s/%s", j.name.c_str(), phase,
+                          j.filesDone, j.files, Megabytes(j.bytesDone).c_str(), Megabytes(j.bytes).c_str());
     if (!j.result && speed > 0 && n > 0 && static_cast<size_t>(n) < sizeof line) {
         const double left = j.bytes > j.bytesDone ? static_cast<double>(j.bytes - j.bytesDone) / speed : 0;
         std::snprintf(line + n, sizeof line - static_cast<size_t>(n), "  %.1f MB/s  %d:%02d left",
