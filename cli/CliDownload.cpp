@@ -14,6 +14,7 @@
 #include "download/DownloadBatch.h"
 #include "download/DownloadEvents.h"
 #include "platform/Console.h"
+#include "platform/Paths.h"
 #include "uikit/util/UiClock.h"
 
 #include <atomic>
@@ -69,7 +70,8 @@ const char* FileFailureText(int result) {
 void OnEvent(int event, uint32_t low, uint32_t high, const char* text) {
     Batch& b = *g_batch;
     const uint64_t value = (static_cast<uint64_t>(high) << 32) | low;
-    const std::string path = text ? text : "";
+    // The file as the user's system names it.
+    const std::string path = platform::ToNativePath(text ? text : "");
     if (event == download::DL_EVT_BYTES) {
         b.received += value;
     } else if (event == download::DL_EVT_FILE_DONE) {
