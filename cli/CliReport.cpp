@@ -30,6 +30,13 @@ CliReport::CliReport(CliContext& context, std::vector<std::string> jobs)
         m_jobs.push_back(Job{std::move(name)});
 }
 
+Json::Value CliReport::JobEvent(const char* event, size_t job) const {
+    Json::Value e(Json::objectValue);
+    e["event"] = event;
+    e["job"] = m_jobs[job].name;
+    return e;
+}
+
 void CliReport::Event(Json::Value event) {
     if (m_json)
         m_context.out << JsonLine(event) << std::flush;
@@ -44,9 +51,7 @@ void CliReport::Phase(size_t job, const char* phase, int files, uint64_t bytes) 
     j.bytes = bytes;
     j.bytesDone = 0;
     j.phaseStart = std::chrono::steady_clock::now();
-    Json::Value e(Json::objectValue);
-    e["event"] = "phase";
-    e["job"] = j.name;
+    Json::Value e = JobEvent("phase", job);
     e["phase"] = phase;
     e["files"] = files;
     e["bytes"] = Json::UInt64(bytes);
@@ -69,9 +74,7 @@ void CliReport::Progress(size_t job, uint64_t bytes, int files) {
 
 void CliReport::FileDone(size_t job, const std::string& path) {
     std::lock_guard lock(m_mutex);
-    Json::Value e(Json::objectValue);
-    e["event"] = "file_done";
-    e["job"] = m_jobs[job].name;
+    Json::Value e = JobEvent("file_done", job);
     e["path"] = path;
     Event(e);
 }
@@ -79,9 +82,7 @@ void CliReport::FileDone(size_t job, const std::string& path) {
 void CliReport::FileFailed(size_t job, const std::string& path, const char* code,
                            const std::string& message) {
     std::lock_guard lock(m_mutex);
-    Json::Value e(Json::objectValue);
-    e["event"] = "file_failed";
-    e["job"] = m_jobs[job].name;
+    Json::Value e = JobEvent("file_failed", job);
     e["path"] = path;
     e["error"] = code;
     e["message"] = message;
@@ -91,9 +92,7 @@ void CliReport::FileFailed(size_t job, const std::string& path, const char* code
 
 void CliReport::Retry(size_t job, int attempt, int seconds, const char* code) {
     std::lock_guard lock(m_mutex);
-    Json::Value e(Json::objectValue);
-    e["event"] = "retry";
-    e["job"] = m_jobs[job].name;
+    Json::Value e = JobEvent("retry", job);
     e["attempt"] = attempt;
     e["wait_s"] = seconds;
     e["error"] = code;
@@ -106,9 +105,7 @@ void CliReport::Retry(size_t job, int attempt, int seconds, const char* code) {
 
 void CliReport::Error(size_t job, const std::string& message, const std::string& code) {
     std::lock_guard lock(m_mutex);
-    Json::Value e(Json::objectValue);
-    e["event"] = "error";
-    e["job"] = m_jobs[job].name;
+    Json::Value e = JobEvent("error", job);
     e["error"] = code;
     e["message"] = message;
     Event(e);
@@ -126,9 +123,7 @@ void CliReport::End(size_t job, const JobEnd& end) {
     std::lock_guard lock(m_mutex);
     Job& j = m_jobs[job];
     j.result = end.result;
-    Json::Value e(Json::objectValue);
-    e["event"] = "end";
-    e["job"] = j.name;
+    Json::Value e = JobEvent("end", job);
     e["result"] = end.result;
     e["files"] = end.files;
     e["good"] = end.good;

@@ -57,6 +57,7 @@ class CliReport {
         std::chrono::steady_clock::time_point phaseStart = started;
         const char* result = nullptr; // set when the job ended
     };
+    Json::Value JobEvent(const char* event, size_t job) const; // {"event": …, "job": …}
     void Event(Json::Value event);
     std::string LiveLine(const Job& job) const;
     void PrintErrorLocked(size_t job, const std::string& message, const std::string& code);
