@@ -369,6 +369,52 @@ TEST_F(InstallTest, AStopAfterTheFileInHandFinishesItAndGoesNoFurther) {
     EXPECT_FALSE(HasRecords());
 }
 
+// Both copies hold their big file before either is asked to stop.
+std::atomic<int> g_bigFilesInHand{0};
+void StopWhenBothHoldTheirBigFile(const CopyEventRecord& e) {
+    if (e.event != media::CP_EVT_FILE_SIZE || e.text != "\\NAVI\\big.dat")
+        return;
+    ++g_bigFilesInHand;
+    for (int i = 0; i < 2000 && g_bigFilesInHand.load() < 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    media::RequestStopAfterCurrentFile();
+}
+
+// mirevo-cli copies onto several media at once, each on a thread of its own: the stop after the
+// file in hand reaches every copy, not only the one started last.
+TEST_F(InstallTest, AStopAfterTheFileInHandReachesEveryCopyRunningAtOnce) {
+    const fs::path second = DeclareCard('F', "second");
+    const std::string big(3u << 20, 'b');
+    const std::vector<media::InstallEntry> list = Source({{"\\NAVI\\big.dat", big}, {"\\NAVI\\c.dat", "c"}});
+    g_bigFilesInHand = 0;
+    SetEventHook(StopWhenBothHoldTheirBigFile);
+    media::InstallOutcome outcomes[2];
+    std::thread copies[2];
+    const char* const roots[] = {"E:\\", "F:\\"};
+    for (int i = 0; i < 2; ++i) {
+        copies[i] = std::thread([&, i] {
+            media::InstallParam param;
+            param.list = list;
+            param.sourceRoot = m_source.string();
+            param.targetRoot = roots[i];
+            outcomes[i] = media::RunInstall(param);
+        });
+    }
+    for (std::thread& copy : copies)
+        copy.join();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(roots[i]);
+        EXPECT_TRUE(outcomes[i].stopped);
+        EXPECT_EQ(outcomes[i].good, 1);
+        EXPECT_FALSE(outcomes[i].recordsWritten);
+    }
+    for (const fs::path& card : {m_card, second}) {
+        EXPECT_EQ(ReadBytes(card / "NAVI/big.dat"), big);
+        EXPECT_FALSE(fs::exists(card / "NAVI/c.dat"));
+        EXPECT_FALSE(fs::exists(card / "swversion/swversion.info"));
+    }
+}
+
 // Holds the worker at its first file until the test lets it go.
 void HoldFirstFile(const CopyEventRecord& e) {
     if (e.event != media::CP_EVT_FILE_BEGIN || g_hookStarted.exchange(true))
