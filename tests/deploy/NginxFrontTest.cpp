@@ -170,11 +170,13 @@ class NginxFront : public ::testing::Test {
 };
 
 TEST_F(NginxFront, CutDownloadResumesAndTheNextClientIsServedFromTheCache) {
-    const Output cut = Download("first-client");
-    EXPECT_EQ(cut.code, 1) << cut.text;
+    // The instance cuts the transfer; the client tries again by itself, resuming, and a second
+    // run finds nothing left to do.
     const Output resumed = Download("first-client");
     ASSERT_EQ(resumed.code, 0) << resumed.text;
     ExpectEveryFile("first-client");
+    const Output again = Download("first-client");
+    EXPECT_EQ(again.code, 3) << again.text;
 
     // The client asked for the rest of the cut file, and nginx answered that range.
     const std::regex resumeRange("bytes=[1-9][0-9]*-");
