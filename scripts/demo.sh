@@ -42,9 +42,10 @@ print(m["model"], m["submodels"][0]["submodel"])')
 echo "demo: latest versions of $model $submodel"
 "${cli[@]}" latest "$model" "$submodel"
 echo "demo: downloading"
-"${cli[@]}" download "$model" "$submodel"
+# Exit code 3: nothing to do, as on a second run of the demo.
+"${cli[@]}" download "$model" "$submodel" || [ $? -eq 3 ]
 echo "demo: installing onto the simulated medium E: ($demo/card)"
-"${cli[@]}" install "$model" "$submodel" --to 'E:\' --clear
+"${cli[@]}" install "$model" "$submodel" --to 'E:\' --clear || [ $? -eq 3 ]
 echo "demo: the medium's records"
 "${cli[@]}" media 'E:\'
 
