@@ -26,6 +26,7 @@ enum Error : int32_t {
     kAlreadyExists = 183,
     kFilenameTooLong = 206,
     kCancelled = 1223,  // a progress callback asked to stop
+    kNotARegularFile = 1920,  // a link, FIFO or device where a plain file or folder was expected
     kGeneric = 31,      // anything else
 };
 

@@ -43,6 +43,7 @@ Error SetFileTimes(std::string_view path, FileTime creation, FileTime access, Fi
 struct DirEntry {
     std::string name;  // "." and ".." included, as the callers' loops expect
     bool isDirectory = false;
+    bool isLink = false;  // only Folder::List reports links as such (it follows none)
     bool readOnly = false;
     uint64_t size = 0;
     FileTime writeTime = 0;
@@ -84,6 +85,7 @@ public:
     uint64_t Size() const;
 
 private:
+    friend class Folder;
     int m_fd = -1;
 };
 
@@ -128,6 +130,7 @@ Error CopyFileWithProgress(std::string_view from, std::string_view to, const Cop
                            bool failIfExists = false);
 
 class FlushBatch;
+class Folder;
 // As above (an existing target is overwritten), but the final flush is left to `batch`: the system
 // starts writing the copy back at once, and the copy is on the device only once batch.Flush() has
 // said so for it. Meant for many small files, whose flushes one by one would each force a commit of
@@ -156,10 +159,15 @@ public:
 
 private:
     friend Error CopyFileWithProgress(std::string_view, std::string_view, const CopyProgress&, FlushBatch&);
+    friend Error CopyFileInto(std::string_view, const Folder&, std::string_view, const CopyProgress&,
+                              FlushBatch*, uint64_t*);
     struct Pending {
         int fd = -1;
-        std::string nativePath;
+        std::string nativePath;  // the copy's name, or its temporary name when renameTo is set
+        int folderFd = -1;       // with renameTo: the folder both names are in
+        std::string renameTo;    // the final name, taken once the flush succeeded
     };
+    static Error Settle(const Pending& file, Error flushed);
     void CloseAll();
     std::vector<Pending> m_files;
     uint64_t m_bytes = 0;

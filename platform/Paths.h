@@ -8,7 +8,8 @@
 namespace platform {
 
 // "X:\\a\\b" → "<mount point of X>/a/b"; in any other path every '\\' becomes '/'.
-// An unknown drive letter maps to a path that does not exist ("/nonexistent-drive-X").
+// A letter without a mounted volume maps to "": every file call on it fails, and nothing is
+// ever created in a volume's place (a card pulled out must not become a folder on the system disk).
 std::string ToNativePath(std::string_view path);
 
 // The inverse, for paths handed back to the program: a host path under a lettered volume

@@ -1,6 +1,8 @@
 #pragma once
 // One running instance per user: a lock file plus a local socket in PrivateRuntimeFolder(). The first
 // instance owns the lock and listens; a later start asks it to raise its window.
+#include "platform/RunLock.h"
+
 #include <atomic>
 #include <functional>
 #include <string>
@@ -25,9 +27,9 @@ public:
     void Listen(std::function<void()> onRaise);
 
 private:
-    std::string m_lockPath;
+    std::string m_lockName;
     std::string m_socketPath;
-    int m_lockFd = -1;
+    RunLock m_lock;
     int m_listenFd = -1;
     std::atomic<bool> m_stop{false};
     std::thread m_listener;

@@ -36,7 +36,8 @@ std::string ShownPath(std::string_view programPath) {
         std::string rest = ShownPath(programPath.substr(2));
         return rest.empty() ? ShownDrive(root, label) : ShownDrive(root, label) + " " + rest;
     }
-    return platform::ToNativePath(programPath);
+    const std::string native = platform::ToNativePath(programPath);
+    return native.empty() ? std::string(programPath) : native; // a drive that is gone is shown as named
 }
 
 std::string ShownDrive(std::string_view root, std::string_view label) {

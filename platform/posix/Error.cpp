@@ -26,6 +26,7 @@ Error ErrorFromErrno(int err) {
     case ENAMETOOLONG: return kFilenameTooLong;
     case ENOTEMPTY: return kDirNotEmpty;
     case ENOTSUP: return kNotSupported;
+    case ELOOP: return kNotARegularFile;
     default: return kGeneric;
     }
 }

@@ -248,7 +248,7 @@ pid_t TemporaryOwner(std::string_view name) {
 
 int RemoveStaleTemporaries(std::string_view folder) {
     const std::string native = ToNativePath(folder);
-    DIR* dir = opendir(native.c_str());
+    DIR* dir = native.empty() ? nullptr : opendir(native.c_str());
     if (!dir)
         return 0;
     int removed = 0;
@@ -268,6 +268,8 @@ int RemoveStaleTemporaries(std::string_view folder) {
 Error WriteFileAtomic(std::string_view path, std::string_view data) {
     static std::atomic<unsigned> counter{0};
     const std::string native = ToNativePath(path);
+    if (native.empty())
+        return kPathNotFound;
     const std::string temp = native + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
     const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)

@@ -5,10 +5,13 @@
 
 #include "FileFlush.h"
 #include "WriteFault.h"
+#include "platform/Folder.h"
 #include "platform/Paths.h"
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -124,30 +127,43 @@ Error CopyContent(int in, int out, uint64_t total, const CopyProgress& progress)
 
 enum class Flush { Now, Deferred };
 
-// Copies `from` onto the native path `dst`, content, write time and mode; the target stays open in
-// `out`. Flush::Now flushes it before it returns; Flush::Deferred only starts its write-back.
-Error CopyInto(std::string_view from, const std::string& dst, const CopyProgress& progress,
-               bool failIfExists, Flush flush, FdGuard& out) {
+// The source, opened without blocking (a FIFO or device would hang a plain open or read) and
+// only when it is a regular file.
+Error OpenSource(std::string_view from, FdGuard& in, struct stat& sst) {
     const std::string src = ToNativePath(from);
-    FdGuard in(open(src.c_str(), O_RDONLY | O_CLOEXEC));
+    in.Reset(open(src.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (in.Get() < 0)
         return errno == ENOENT ? kFileNotFound : ErrorFromErrno(errno);
-    struct stat sst {};
     if (fstat(in.Get(), &sst) != 0)
         return ErrorFromErrno(errno);
     if (S_ISDIR(sst.st_mode))
         return kAccessDenied;
+    if (!S_ISREG(sst.st_mode))
+        return kNotARegularFile;
+    fcntl(in.Get(), F_SETFL, fcntl(in.Get(), F_GETFL) & ~O_NONBLOCK);
+    return kOk;
+}
+
+// Copies `from` onto `dst` (a host path, or a name in the folder `dirFd`), content, write time and
+// mode; the target stays open in `out`. Flush::Now flushes it before it returns; Flush::Deferred
+// only starts its write-back.
+Error CopyInto(std::string_view from, int dirFd, const std::string& dst, const CopyProgress& progress,
+               bool failIfExists, Flush flush, FdGuard& out) {
+    FdGuard in(-1);
+    struct stat sst {};
+    if (const Error e = OpenSource(from, in, sst); e != kOk)
+        return e;
 
     struct stat dstSt {};
-    if (stat(dst.c_str(), &dstSt) == 0) {
+    if (fstatat(dirFd, dst.c_str(), &dstSt, 0) == 0) {
         if (failIfExists)
             return kFileExists;
         // Truncating the source through its own name would destroy it.
         if (dstSt.st_dev == sst.st_dev && dstSt.st_ino == sst.st_ino)
             return kSharingViolation;
     }
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (failIfExists ? O_EXCL : O_TRUNC);
-    out.Reset(open(dst.c_str(), flags, (sst.st_mode & 0777) | S_IWUSR));
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (failIfExists ? O_EXCL | O_NOFOLLOW : O_TRUNC);
+    out.Reset(openat(dirFd, dst.c_str(), flags, (sst.st_mode & 0777) | S_IWUSR));
     if (out.Get() < 0)
         return errno == EEXIST ? kFileExists : (errno == ENOENT ? kPathNotFound : ErrorFromErrno(errno));
 
@@ -155,9 +171,10 @@ Error CopyInto(std::string_view from, const std::string& dst, const CopyProgress
     if (e == kOk && flush == Flush::Now)
         e = detail::FlushDescriptor(out.Get());
     else if (e == kOk)
-        sync_file_range(out.Get(), 0, 0, SYNC_FILE_RANGE_WRITE); // only a head start: errors show at the flush
+        sync_file_range(out.Get(), 0, 0,
+                        SYNC_FILE_RANGE_WRITE); // only a head start: errors show at the flush
     if (e != kOk) {
-        unlink(dst.c_str()); // never leave a partial copy that looks complete
+        unlinkat(dirFd, dst.c_str(), 0); // never leave a partial copy that looks complete
         return e;
     }
     const timespec times[2] = {sst.st_atim, sst.st_mtim};
@@ -172,20 +189,52 @@ Error CopyInto(std::string_view from, const std::string& dst, const CopyProgress
 Error CopyFileWithProgress(std::string_view from, std::string_view to, const CopyProgress& progress,
                            bool failIfExists) {
     FdGuard out(-1);
-    return CopyInto(from, ToNativePath(to), progress, failIfExists, Flush::Now, out);
+    return CopyInto(from, AT_FDCWD, ToNativePath(to), progress, failIfExists, Flush::Now, out);
 }
 
 Error CopyFileWithProgress(std::string_view from, std::string_view to, const CopyProgress& progress,
                            FlushBatch& batch) {
     std::string dst = ToNativePath(to);
     FdGuard out(-1);
-    const Error e = CopyInto(from, dst, progress, false, Flush::Deferred, out);
+    const Error e = CopyInto(from, AT_FDCWD, dst, progress, false, Flush::Deferred, out);
     if (e != kOk)
         return e;
     struct stat st {};
     batch.m_bytes += fstat(out.Get(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
-    batch.m_files.push_back({out.Release(), std::move(dst)});
+    batch.m_files.push_back({out.Release(), std::move(dst), -1, {}});
     return kOk;
+}
+
+// The copy goes to a temporary name beside the target and takes the target's name only once it is
+// on the device: a file with the final name is always whole, whatever stops the copy. The rename
+// replaces a file or link of that name (a link is never written through).
+Error CopyFileInto(std::string_view from, const Folder& folder, std::string_view name,
+                   const CopyProgress& progress, FlushBatch* batch, uint64_t* copied) {
+    static std::atomic<unsigned> counter{0};
+    if (copied)
+        *copied = 0;
+    if (folder.m_fd < 0)
+        return kInvalidHandle;
+    const std::string finalName(name);
+    const std::string temp = finalName + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    FdGuard out(-1);
+    Error e = CopyInto(from, folder.m_fd, temp, progress, true, batch ? Flush::Deferred : Flush::Now, out);
+    if (e != kOk)
+        return e;
+    struct stat st {};
+    const uint64_t size = fstat(out.Get(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+    if (copied)
+        *copied = size;
+    if (batch) {
+        batch->m_bytes += size;
+        batch->m_files.push_back({out.Release(), temp, fcntl(folder.m_fd, F_DUPFD_CLOEXEC, 0), finalName});
+        return kOk;
+    }
+    if (renameat(folder.m_fd, temp.c_str(), folder.m_fd, finalName.c_str()) != 0) {
+        e = ErrorFromErrno(errno);
+        unlinkat(folder.m_fd, temp.c_str(), 0);
+    }
+    return e;
 }
 
 } // namespace platform

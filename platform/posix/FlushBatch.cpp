@@ -66,9 +66,29 @@ FlushBatch& FlushBatch::operator=(FlushBatch&& other) noexcept {
     return *this;
 }
 
+// A copy made under a temporary name takes its final name only once it is on the device; one that
+// is not leaves nothing behind.
+Error FlushBatch::Settle(const Pending& file, Error flushed) {
+    if (file.renameTo.empty()) {
+        if (flushed != kOk)
+            unlink(file.nativePath.c_str());
+        return flushed;
+    }
+    if (flushed == kOk &&
+        renameat(file.folderFd, file.nativePath.c_str(), file.folderFd, file.renameTo.c_str()) != 0)
+        flushed = ErrorFromErrno(errno);
+    if (flushed != kOk)
+        unlinkat(file.folderFd, file.nativePath.c_str(), 0);
+    close(file.folderFd);
+    return flushed;
+}
+
 void FlushBatch::CloseAll() {
-    for (const Pending& file : m_files)
+    for (const Pending& file : m_files) {
         close(file.fd);
+        if (!file.renameTo.empty())
+            Settle(file, kCancelled);
+    }
     m_files.clear();
     m_bytes = 0;
 }
@@ -80,9 +100,7 @@ std::vector<Error> FlushBatch::Flush() {
         Error e = detail::FlushDescriptor(file.fd);
         if (close(file.fd) != 0 && e == kOk && errno != EINTR)
             e = ErrorFromErrno(errno);
-        if (e != kOk)
-            unlink(file.nativePath.c_str());
-        results.push_back(e);
+        results.push_back(Settle(file, e));
     }
     m_files.clear();
     m_bytes = 0;

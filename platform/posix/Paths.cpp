@@ -83,12 +83,9 @@ std::string ToNativePath(std::string_view path) {
     rest = std::move(collapsed);
 
     VolumeInfo volume;
-    std::string root;
-    if (FindVolume(letter, volume)) {
-        root = volume.mountPoint;
-    } else {
-        root = std::string("/nonexistent-drive-") + letter;
-    }
+    if (!FindVolume(letter, volume))
+        return {}; // no volume: every call on "" fails, and nothing is made in its place
+    std::string root = volume.mountPoint;
     if (rest.empty())
         return root;
     if (root.back() != '/')
@@ -147,6 +144,8 @@ std::string ProgramFolder() {
 
 bool InstalledForSystem(std::string_view programFolder) {
     std::string marker = ToNativePath(programFolder);
+    if (marker.empty())
+        return false;
     marker += '/';
     marker += kSystemInstallMarker;
     return access(marker.c_str(), F_OK) == 0;

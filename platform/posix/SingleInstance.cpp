@@ -1,4 +1,4 @@
-// One instance per user: flock on "<name>.lock" in PrivateRuntimeFolder(); the first instance
+// One instance per user: the RunLock "<name>" in PrivateRuntimeFolder(); the first instance
 // listens on "<name>.sock" beside it, and a later start connects, writes "raise" and waits for "ok".
 #include "platform/SingleInstance.h"
 
@@ -9,7 +9,6 @@
 #include <chrono>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -78,9 +77,8 @@ SingleInstance::SingleInstance(std::string_view name) {
     const std::string folder = PrivateRuntimeFolder();
     if (folder.empty())
         return;
-    const std::string base = folder + "/" + SafeName(name);
-    m_lockPath = base + ".lock";
-    m_socketPath = base + ".sock";
+    m_lockName = SafeName(name);
+    m_socketPath = folder + "/" + m_lockName + ".sock";
 }
 
 SingleInstance::~SingleInstance() {
@@ -91,26 +89,11 @@ SingleInstance::~SingleInstance() {
         close(m_listenFd);
         unlink(m_socketPath.c_str());
     }
-    if (m_lockFd >= 0)
-        close(m_lockFd); // releases the lock
 }
 
 bool SingleInstance::Acquire() {
-    if (m_lockFd >= 0)
-        return true;
     // Without a private folder there is nothing to coordinate with: run rather than refuse.
-    if (m_lockPath.empty())
-        return true;
-    const int fd = open(m_lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return true;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int err = errno;
-        close(fd);
-        return err != EWOULDBLOCK;
-    }
-    m_lockFd = fd;
-    return true;
+    return m_lock.Held() || m_lockName.empty() || m_lock.TryAcquire(m_lockName);
 }
 
 bool SingleInstance::SignalFirst() {
@@ -135,7 +118,7 @@ bool SingleInstance::SignalFirst() {
 }
 
 void SingleInstance::Listen(std::function<void()> onRaise) {
-    if (m_lockFd < 0 || m_listenFd >= 0 || m_listener.joinable())
+    if (!m_lock.Held() || m_listenFd >= 0 || m_listener.joinable())
         return;
     sockaddr_un addr;
     if (!MakeAddress(m_socketPath, addr))

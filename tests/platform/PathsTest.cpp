@@ -18,8 +18,8 @@ TEST(Paths, ProgramFormToHost) {
         {"C:", "/"},
         {"c:\\etc\\hosts", "/etc/hosts"},
         {"C:\\\\double\\\\sep", "/double/sep"},
-        {"Q:\\Download\\x.dat", "/nonexistent-drive-Q/Download/x.dat"},
-        {"Q:", "/nonexistent-drive-Q"},
+        {"Q:\\Download\\x.dat", ""}, // no volume at Q: names nothing
+        {"Q:", ""},
         {"\\Save\\a.txt", "/Save/a.txt"},
         {"relative\\dir\\", "relative/dir/"},
         {"/already/host", "/already/host"},
