@@ -27,6 +27,9 @@ struct Settings {
     // "MIN_DOWNLOAD_SPEED", bytes per second: a listed file must arrive within its size over this
     // speed (plus a grace); 0 switches the deadline off.
     uint64_t minDownloadSpeed = kDefaultMinDownloadSpeed;
+    // "VERIFY_AFTER_COPY": every file copied onto a medium is read back from it and compared with
+    // the list before the records are written; exactly "0" turns that off.
+    bool verifyAfterCopy = true;
 };
 
 struct LatestVersionInfo {

@@ -73,6 +73,7 @@ void LoadSettings() {
         s.caFile = key.Read("CA_FILE").value_or("");
         s.parallelDownloads = ParallelDownloads(key.Read("PARALLEL_DOWNLOADS").value_or(""));
         s.minDownloadSpeed = MinDownloadSpeed(key.Read("MIN_DOWNLOAD_SPEED").value_or(""));
+        s.verifyAfterCopy = key.Read("VERIFY_AFTER_COPY").value_or("") != "0";
         UI_DebugLog("%s[%d]", s.downloadPath.c_str(), __LINE__);
         key.Close();
     }

@@ -65,6 +65,11 @@ bool FormatDrive(char letter, std::string_view label, std::string_view fileSyste
     const bool isLetter = (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
     if (!isLetter || !IsKnownFileSystem(fileSystem))
         return false;
+    MediumLock lock;
+    if (!lock.Take(DescribeMedium(std::string(1, letter) + ":"))) {
+        app::LogBoth("[FormatDrive] %c: another update is using the medium; not formatted", letter);
+        return false;
+    }
     const std::string line = BuildFormatCommandLine(letter, label, fileSystem, quick);
     FormatCommandRunner runner = g_runner.load();
     std::string message;

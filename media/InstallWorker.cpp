@@ -1,10 +1,13 @@
 #include "media/InstallWorker.h"
 
+#include "app/AppState.h"
 #include "app/DebugLog.h"
 #include "media/FormatWorker.h"
 #include "media/MediaPaths.h"
 #include "media/MediaRecords.h"
 #include "media/MediaSeams.h"
+#include "media/MediumPlacement.h"
+#include "media/VerifyAfterCopy.h"
 #include "platform/Format.h"
 #include "uikit/util/UiClock.h"
 
@@ -95,11 +98,11 @@ class Reporter {
   public:
     explicit Reporter(const WorkerTicket* ticket) : m_ticket(ticket) {}
     bool Current() const { return !m_ticket || m_ticket->IsCurrent(); }
-    void Event(int event, uint32_t value = 0, const std::string& text = {}) const {
+    void Event(int event, uint64_t value = 0, const std::string& text = {}) const {
         if (!Current())
             return;
         if (CopyReporter reporter = RegisteredCopyReporter())
-            reporter(event, value, 0, text.c_str());
+            reporter(event, static_cast<uint32_t>(value), static_cast<uint32_t>(value >> 32), text.c_str());
     }
     void Outcome(const InstallOutcome& outcome) const {
         if (Current())
@@ -110,9 +113,10 @@ class Reporter {
     const WorkerTicket* m_ticket;
 };
 
-// The medium's root still answers (a card pulled out takes its root with it).
+// The medium chosen for the run still answers at its root: a card pulled out, or another card (or
+// an empty folder) put in its place, is not it.
 bool TargetPresent(const InstallParam& param) {
-    return platform::PathExists(param.targetRoot);
+    return param.medium.Empty() ? platform::PathExists(param.targetRoot) : SameMedium(param.medium);
 }
 
 void Fail(InstallOutcome& outcome, const InstallEntry& entry, CopyFailure why) {
@@ -151,25 +155,24 @@ void LogRefused(const InstallEntry& entry) {
     app::LogBoth("[InstallWorker][ERR] path leaves the medium, skipped: %s", entry.relativePath.c_str());
 }
 
-// The size check; a good copy gets the source's times.
+// The size check of what the copy wrote.
 bool CheckCopy(const InstallEntry& entry, const std::string& source, const std::string& target,
-               platform::Error copied) {
-    const platform::FileInfo written = platform::GetFileInfo(target);
-    const bool good = copied == platform::kOk && written.exists && entry.size <= kMaxEntrySize &&
-                      written.size == entry.size;
-    if (good)
-        CopyFileTimes(target, platform::GetFileInfo(source));
-    if (!good) {
+               platform::Error copied, uint64_t written) {
+    const bool good = copied == platform::kOk && entry.size <= kMaxEntrySize && written == entry.size;
+    if (copied == platform::kNotARegularFile) {
+        app::LogBoth("[InstallWorker][ERR] %s : not a regular file (a link, FIFO or device), not copied",
+                     source.c_str());
+    } else if (!good) {
         app::LogBoth("[InstallWorker][ERR] %s : copy %d, size %llu of %llu", target.c_str(),
-                     static_cast<int>(copied), static_cast<unsigned long long>(written.size),
+                     static_cast<int>(copied), static_cast<unsigned long long>(written),
                      static_cast<unsigned long long>(entry.size));
     }
     return good;
 }
 
 // A large file: copied, flushed and reported at once, its progress shown as it goes.
-FileResult CopyOne(const InstallParam& param, const InstallEntry& entry, const Reporter& report,
-                   std::set<std::string>& folders) {
+FileResult CopyOne(const InstallParam& param, const platform::Folder& root, const InstallEntry& entry,
+                   const Reporter& report, std::set<std::string>& folders) {
     const std::string source = JoinUnderRoot(param.sourceRoot, entry.relativePath);
     const std::string target = JoinUnderRoot(param.targetRoot, entry.relativePath);
     if (source.empty() || target.empty()) {
@@ -177,15 +180,20 @@ FileResult CopyOne(const InstallParam& param, const InstallEntry& entry, const R
         report.Event(CP_EVT_FILE_DONE, 0, entry.relativePath);
         return FileResult::Refused;
     }
-    const std::string folder = ParentFolder(target);
-    platform::CreateFolderTree(folder);
-    folders.insert(folder);
+    const Placement place = PlaceBelow(root, entry.relativePath);
+    folders.insert(ParentFolder(target));
     report.Event(CP_EVT_FILE_SIZE, static_cast<uint32_t>(entry.size), entry.relativePath);
-    const platform::Error copied = platform::CopyFileWithProgress(source, target, ProgressCopyCallback);
+    uint64_t written = 0;
+    const platform::Error copied = place.error != platform::kOk
+                                       ? place.error
+                                       : platform::CopyFileInto(source, place.folder, place.name,
+                                                                ProgressCopyCallback, nullptr, &written);
     if (copied == platform::kCancelled && MustStop())
         return FileResult::Stopped;
-    // The platform copy has flushed the file to the device before it returns success.
-    const bool good = CheckCopy(entry, source, target, copied);
+    // The platform copy has flushed the file to the device and given it its name before it returns.
+    const bool good = CheckCopy(entry, source, target, copied, written);
+    if (good)
+        CopyFileTimes(target, platform::GetFileInfo(source));
     if (RegisteredCopyReporter())
         report.Event(CP_EVT_FILE_DONE, ResultSize(good, target), entry.relativePath);
     return good ? FileResult::Good : FileResult::Bad;
@@ -219,8 +227,8 @@ void ReportDriveGone(const InstallEntry& entry, const Reporter& report, InstallO
     outcome.driveGone = true;
 }
 
-Step CopyLive(const InstallParam& param, const InstallEntry& entry, const Reporter& report,
-              std::set<std::string>& folders, InstallOutcome& outcome) {
+Step CopyLive(const InstallParam& param, const platform::Folder& root, const InstallEntry& entry,
+              const Reporter& report, std::set<std::string>& folders, InstallOutcome& outcome) {
     if (StopBetweenFiles())
         return Step::Stopped;
     report.Event(CP_EVT_FILE_BEGIN, 0, entry.relativePath);
@@ -228,7 +236,7 @@ Step CopyLive(const InstallParam& param, const InstallEntry& entry, const Report
         ReportDriveGone(entry, report, outcome);
         return Step::DriveGone;
     }
-    const FileResult result = CopyOne(param, entry, report, folders);
+    const FileResult result = CopyOne(param, root, entry, report, folders);
     Settle(result, entry, outcome);
     return result == FileResult::Stopped ? Step::Stopped : Step::Next;
 }
@@ -244,6 +252,7 @@ bool Batched(const InstallEntry& entry) {
 struct HeldFile {
     const InstallEntry* entry = nullptr;
     std::string target;
+    Placement place;             // its folder on the medium and its name there
     bool refused = false;        // the path leaves the medium: never copied
     bool driveGone = false;      // the install drive had vanished before its copy
     bool copiedGood = false;     // copied and of the listed size, not yet flushed
@@ -256,8 +265,8 @@ struct HeldBatch {
     platform::FlushBatch flush;
 };
 
-void CopyHeld(const InstallParam& param, HeldFile& held, platform::FlushBatch& flush,
-              std::set<std::string>& folders) {
+void CopyHeld(const InstallParam& param, const platform::Folder& root, HeldFile& held,
+              platform::FlushBatch& flush, std::set<std::string>& folders) {
     const InstallEntry& entry = *held.entry;
     const std::string source = JoinUnderRoot(param.sourceRoot, entry.relativePath);
     held.target = JoinUnderRoot(param.targetRoot, entry.relativePath);
@@ -266,9 +275,8 @@ void CopyHeld(const InstallParam& param, HeldFile& held, platform::FlushBatch& f
         held.refused = true;
         return;
     }
-    const std::string folder = ParentFolder(held.target);
-    platform::CreateFolderTree(folder);
-    folders.insert(folder);
+    held.place = PlaceBelow(root, entry.relativePath);
+    folders.insert(ParentFolder(held.target));
     const auto progress = [&held](uint64_t total, uint64_t transferred) {
         if (StopNow())
             return platform::CopyReply::Stop;
@@ -276,17 +284,22 @@ void CopyHeld(const InstallParam& param, HeldFile& held, platform::FlushBatch& f
         return transferred == total ? platform::CopyReply::Quiet : platform::CopyReply::Continue;
     };
     const size_t before = flush.Count();
-    const platform::Error copied = platform::CopyFileWithProgress(source, held.target, progress, flush);
+    uint64_t written = 0;
+    const platform::Error copied =
+        held.place.error != platform::kOk
+            ? held.place.error
+            : platform::CopyFileInto(source, held.place.folder, held.place.name, progress, &flush, &written);
     if (flush.Count() > before)
         held.flushIndex = static_cast<int>(before);
     if (copied == platform::kCancelled && MustStop())
         return;
-    held.copiedGood = CheckCopy(entry, source, held.target, copied);
+    held.copiedGood = CheckCopy(entry, source, held.target, copied, written);
 }
 
 // Copies the small files from `next` on until the batch is full, a large file comes, the drive
 // is gone or a stop is asked; returns the index after the last file taken.
-size_t CopyAhead(const InstallParam& param, size_t next, HeldBatch& batch, std::set<std::string>& folders) {
+size_t CopyAhead(const InstallParam& param, const platform::Folder& root, size_t next, HeldBatch& batch,
+                 std::set<std::string>& folders) {
     batch.files.reserve(kBatchMaxFiles);
     while (next < param.list.size() && Batched(param.list[next]) && batch.files.size() < kBatchMaxFiles &&
            batch.flush.Bytes() < kBatchMaxBytes && !StopBetweenFiles()) {
@@ -296,7 +309,7 @@ size_t CopyAhead(const InstallParam& param, size_t next, HeldBatch& batch, std::
             held.driveGone = true;
             break;
         }
-        CopyHeld(param, held, batch.flush, folders);
+        CopyHeld(param, root, held, batch.flush, folders);
     }
     return next;
 }
@@ -308,12 +321,12 @@ void Abandon(const std::vector<HeldFile>& files, size_t from, const Reporter& re
         return;
     for (size_t i = from; i < files.size(); ++i) {
         if (files[i].flushIndex >= 0)
-            platform::DeleteFile(files[i].target);
+            files[i].place.folder.Remove(files[i].place.name); // on the medium it was copied to
     }
 }
 
-FileResult ReplayHeld(const HeldFile& held, const std::vector<platform::Error>& flushed,
-                      const Reporter& report) {
+FileResult ReplayHeld(const InstallParam& param, const HeldFile& held,
+                      const std::vector<platform::Error>& flushed, const Reporter& report) {
     const InstallEntry& entry = *held.entry;
     if (held.refused) {
         report.Event(CP_EVT_FILE_DONE, 0, entry.relativePath);
@@ -331,6 +344,9 @@ FileResult ReplayHeld(const HeldFile& held, const std::vector<platform::Error>& 
     const bool good = held.copiedGood && flush == platform::kOk;
     if (held.copiedGood && !good)
         app::LogBoth("[InstallWorker][ERR] %s : flush %d", held.target.c_str(), static_cast<int>(flush));
+    if (good)
+        CopyFileTimes(held.target,
+                      platform::GetFileInfo(JoinUnderRoot(param.sourceRoot, entry.relativePath)));
     if (RegisteredCopyReporter())
         report.Event(CP_EVT_FILE_DONE, ResultSize(good, held.target), entry.relativePath);
     if (good)
@@ -357,7 +373,7 @@ Step SettleBatch(const InstallParam& param, HeldBatch& batch, const Reporter& re
             ReportDriveGone(*held.entry, report, outcome);
             return Step::DriveGone;
         }
-        const FileResult result = ReplayHeld(held, flushed, report);
+        const FileResult result = ReplayHeld(param, held, flushed, report);
         if (result == FileResult::Stopped) {
             Abandon(batch.files, i, report);
             return Step::Stopped;
@@ -381,19 +397,29 @@ void WriteRecordsLast(const InstallParam& param, std::set<std::string>& folders,
     outcome.recordsWritten = WriteMediaVersionRecords(param.targetRoot);
 }
 
+// The read-back of every copied file, stopped as the copy is (between files, never inside one).
+bool Verify(const InstallParam& param, const Reporter& report, InstallOutcome& outcome) {
+    VerifyHooks hooks;
+    hooks.event = [&report](int event, uint64_t value, const std::string& text) {
+        report.Event(event, value, text);
+    };
+    hooks.stop = [] { return StopBetweenFiles(); };
+    return VerifyAfterCopy(param, hooks, outcome);
+}
+
 // Copies the list in order: large files one by one, runs of small files in flush batches.
-Step CopyAll(const InstallParam& param, const Reporter& report, std::set<std::string>& folders,
-             InstallOutcome& outcome) {
+Step CopyAll(const InstallParam& param, const platform::Folder& root, const Reporter& report,
+             std::set<std::string>& folders, InstallOutcome& outcome) {
     for (size_t next = 0; next < param.list.size();) {
         Step step;
         if (Batched(param.list[next])) {
             HeldBatch batch;
-            next = CopyAhead(param, next, batch, folders);
+            next = CopyAhead(param, root, next, batch, folders);
             step = SettleBatch(param, batch, report, outcome);
             if (step == Step::Next && next < param.list.size() && StopBetweenFiles())
                 step = Step::Stopped;
         } else {
-            step = CopyLive(param, param.list[next++], report, folders, outcome);
+            step = CopyLive(param, root, param.list[next++], report, folders, outcome);
         }
         if (step != Step::Next)
             return step;
@@ -404,6 +430,16 @@ Step CopyAll(const InstallParam& param, const Reporter& report, std::set<std::st
 InstallOutcome CopyRun(const InstallParam& param, const Reporter& report) {
     InstallOutcome outcome;
     outcome.listed = static_cast<int>(param.list.size());
+    MediumLock lock;
+    if (!lock.Take(param.medium.Empty() ? DescribeMedium(param.targetRoot) : param.medium)) {
+        app::LogBoth("[InstallWorker] %s : another update is using the medium; nothing copied",
+                     param.targetRoot.c_str());
+        ShowMediaNotice("미레보", std::string(kMediumBusyText) + " (" + kMediumBusyCode + ")");
+        outcome.mediumBusy = true;
+        NotReached(param, 0, outcome);
+        report.Event(CP_EVT_ALL_DONE);
+        return outcome;
+    }
     DeleteMediaVersionRecords(param.targetRoot);
     if (MustStop() || param.list.empty()) {
         outcome.stopped = MustStop();
@@ -414,18 +450,33 @@ InstallOutcome CopyRun(const InstallParam& param, const Reporter& report) {
     g_copyState.store(kCopyRunning);
     report.Event(CP_EVT_START);
     std::set<std::string> folders;
-    const Step step = CopyAll(param, report, folders, outcome);
+    // Everything is written through the root held open: nothing lands beside the medium, and no
+    // link on it is followed.
+    platform::Folder root;
+    root.Open(param.targetRoot);
+    const Step step = CopyAll(param, root, report, folders, outcome);
     // The list is copied in order and every file it came to is settled once: the rest was not reached.
     NotReached(param, static_cast<size_t>(outcome.good) + outcome.failed.size(), outcome);
     if (step == Step::Stopped || MustStop()) {
         Stop(report, outcome); // a stopped or abandoned run never writes the records
         return outcome;
     }
-    if (outcome.good == outcome.listed) {
-        WriteRecordsLast(param, folders, outcome);
-    } else {
+    if (outcome.good != outcome.listed) {
         app::LogBoth("[InstallWorker] %d of %d files good: the medium keeps no version records", outcome.good,
                      outcome.listed);
+    } else if (!TargetPresent(param)) {
+        app::LogBoth(
+            "[InstallWorker][ERR] %s is no longer the medium the update began on: no version records",
+            param.targetRoot.c_str());
+        outcome.driveGone = true;
+    } else if (param.verify && !Verify(param, report, outcome)) {
+        if (outcome.stopped) {
+            Stop(report, outcome);
+            return outcome;
+        }
+        app::LogBoth("[InstallWorker] the medium does not hold what was copied: no version records");
+    } else {
+        WriteRecordsLast(param, folders, outcome);
     }
     report.Event(CP_EVT_ALL_DONE);
     return outcome;
@@ -459,6 +510,11 @@ bool StartInstall(std::vector<InstallEntry> list, std::string_view sourceRoot, c
     param.sourceRoot = std::string(sourceRoot.substr(0, 260));
     param.medium = target;
     param.targetRoot = target.root;
+    {
+        app::AppState& s = app::App();
+        std::lock_guard lock(s.mutex);
+        param.verify = s.settings.verifyAfterCopy;
+    }
     g_copyState.store(kCopyStarting);
     slot.Start([param = std::move(param), token = NewRunToken()](const WorkerTicket& ticket) {
         RunInstallWith(param, &ticket, token);

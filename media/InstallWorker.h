@@ -24,6 +24,10 @@ enum CopyEvent {
     CP_EVT_STOPPED = 5,
     CP_EVT_BYTES = 6, // value, value2: bytes of the current file so far (low, high half)
     CP_EVT_FILE_SIZE = 7,
+    // The verify phase after the last file (on unless VERIFY_AFTER_COPY is "0"):
+    CP_EVT_VERIFY_START = 8,   // value: the files to read back
+    CP_EVT_VERIFY_BYTES = 9,   // value, value2: bytes read back so far of all files (low, high half)
+    CP_EVT_VERIFY_FAILED = 10, // value: the ReadBackFault, text: the file that differs
 };
 
 // CopyState values.
@@ -34,6 +38,7 @@ constexpr int kCopyStoppedByQuit = 3;
 struct InstallEntry {
     std::string relativePath; // below both roots: "\\NAVI\\ZQ\\DATA\\KOR\\map.dat"
     uint64_t size = 0;
+    uint32_t crc = 0; // as listed; 0: none listed, the size alone is checked
 };
 
 struct InstallParam {
@@ -41,6 +46,7 @@ struct InstallParam {
     std::string sourceRoot; // the download folder + "\\" + vehicle folder
     std::string targetRoot; // the medium's root: "E:\\" (a bare "E:" is taken as "E:\\")
     Medium medium;          // the medium chosen for the run (empty when only a root was given)
+    bool verify = true;     // read every file back from the medium before the records
 };
 
 // The copy itself on the caller's thread (the command-line tool and the benchmarks use it). Reports

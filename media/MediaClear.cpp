@@ -1,8 +1,10 @@
 #include "media/MediaClear.h"
 
 #include "app/DebugLog.h"
+#include "media/MediaRecords.h"
 #include "media/MediaSeams.h"
 #include "platform/Files.h"
+#include "platform/Folder.h"
 #include "platform/Format.h"
 #include "platform/Volumes.h"
 #include "uikit/util/UiClock.h"
@@ -17,63 +19,39 @@ namespace {
 constexpr int kMaxDepth = 64; // a medium deeper than this is not an update's layout
 constexpr int kPreviousRunWaitMs = 100;
 
-bool IsDotEntry(const std::string& name) {
-    return name == "." || name == "..";
-}
-
-std::string Child(std::string_view path, const std::string& name) {
-    std::string full(path);
-    if (full.empty() || full.back() != '\\')
-        full += '\\';
-    return full + name;
-}
-
-void SizeOfTree(std::string_view path, uint64_t& total, int depth) {
-    if (depth > kMaxDepth || platform::IsSymbolicLink(path))
-        return;
+// Every name below is one entry of the folder held open, as the medium lists it: a name such as
+// "..\\..\\x" is never read as a path, and a link is never entered.
+void SizeOfTree(const platform::Folder& folder, uint64_t& total, int depth) {
     std::vector<platform::DirEntry> entries;
-    if (platform::ListFolder(path, entries) != platform::kOk)
+    if (depth > kMaxDepth || folder.List(entries) != platform::kOk)
         return;
     for (const platform::DirEntry& e : entries) {
-        if (IsDotEntry(e.name))
+        platform::Folder child;
+        if (e.isLink)
             continue;
-        const std::string full = Child(path, e.name);
-        if (platform::IsSymbolicLink(full))
-            continue;
-        if (e.isDirectory) {
-            SizeOfTree(full, total, depth + 1);
-        } else {
+        if (!e.isDirectory)
             total += e.size;
-        }
+        else if (folder.OpenChild(e.name, child) == platform::kOk)
+            SizeOfTree(child, total, depth + 1);
     }
 }
 
-int DeleteTreeAt(std::string_view path, int depth) {
+void DeleteEntries(const platform::Folder& folder, int depth) {
     std::vector<platform::DirEntry> entries;
-    if (platform::IsSymbolicLink(path) || depth > kMaxDepth ||
-        platform::ListFolder(path, entries) != platform::kOk) {
-        if (depth > 0)
-            platform::RemoveFolder(path);
-        platform::DeleteFile(path);
-        return -1;
-    }
+    if (folder.List(entries) != platform::kOk)
+        return;
     for (const platform::DirEntry& e : entries) {
-        const std::string full = Child(path, e.name);
-        if (!IsDotEntry(e.name) && platform::IsSymbolicLink(full)) {
-            platform::DeleteFile(full); // the link goes; what it points at stays untouched
+        if (e.readOnly)
+            folder.SetWritable(e.name);
+        if (e.isLink || !e.isDirectory) {
+            folder.Remove(e.name); // a link goes; what it points at stays untouched
             continue;
         }
-        if (e.readOnly)
-            platform::SetReadOnly(full, false);
-        if (!e.isDirectory) {
-            platform::DeleteFile(full);
-        } else if (!IsDotEntry(e.name)) {
-            DeleteTreeAt(full, depth + 1);
-        }
+        platform::Folder child;
+        if (depth < kMaxDepth && folder.OpenChild(e.name, child) == platform::kOk)
+            DeleteEntries(child, depth + 1);
+        folder.RemoveFolder(e.name);
     }
-    if (depth > 0)
-        platform::RemoveFolder(path);
-    return 0;
 }
 
 void MediaClearWorker(const Medium& medium, uint64_t neededBytes, const WorkerTicket& ticket) {
@@ -114,20 +92,34 @@ void DirectorySize(std::string_view path, uint64_t& total) {
     if (platform::IsSymbolicLink(path))
         return;
     const platform::FileInfo info = platform::GetFileInfo(path);
-    if (!info.exists)
-        return;
-    if (!info.isDirectory) {
+    platform::Folder folder;
+    if (info.exists && !info.isDirectory)
         total += info.size;
-        return;
-    }
-    SizeOfTree(path, total, 0);
+    else if (info.exists && folder.Open(path) == platform::kOk)
+        SizeOfTree(folder, total, 0);
 }
 
 int DeleteTree(std::string_view path, int depth) {
-    return DeleteTreeAt(path, depth);
+    platform::Folder folder;
+    if (folder.Open(path) != platform::kOk) { // a file, a link or nothing
+        if (depth > 0)
+            platform::RemoveFolder(path);
+        platform::DeleteFile(path);
+        return -1;
+    }
+    DeleteEntries(folder, depth);
+    if (depth > 0)
+        platform::RemoveFolder(path);
+    return 0;
 }
 
 int ClearMedia(const ClearRequest& request) {
+    MediumLock lock;
+    if (!lock.Take(DescribeMedium(request.root))) {
+        app::LogBoth("[MediaClear] %s : another update is using the medium; nothing deleted",
+                     request.root.c_str());
+        return kClearMediumBusy;
+    }
     uint64_t reclaimable = 0;
     for (const std::string& path : request.paths) {
         if (!platform::PathExists(path) && !platform::IsSymbolicLink(path))
@@ -147,6 +139,9 @@ int ClearMedia(const ClearRequest& request) {
     app::LogBoth("  >> SDcard  UsedBytes :  %" PRIu64, space.total - space.available);
     if (space.available + reclaimable < request.neededBytes)
         return kClearNotEnoughSpace;
+    // The records go first: a clearing cut short (a kill, a power cut, a card pulled out) must not
+    // leave them on a half-deleted medium, where they would pass it off as current.
+    DeleteMediaVersionRecords(request.root);
     for (const std::string& path : request.paths) {
         if (platform::PathExists(path) || platform::IsSymbolicLink(path))
             DeleteTree(path, 1);

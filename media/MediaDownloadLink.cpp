@@ -49,7 +49,7 @@ std::vector<InstallEntry> InstallListFromStore(const download::FileListStore& st
         // A listed record is written last by the records step, never copied ahead of the update.
         if (!relative.empty() && IsRecordPath(relative))
             continue;
-        list.push_back({std::move(relative), entry->size});
+        list.push_back({std::move(relative), entry->size, entry->crc});
     }
     return list;
 }

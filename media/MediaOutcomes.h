@@ -20,6 +20,7 @@ constexpr int kClearDone = 1;
 constexpr int kClearNoFreeSpaceInfo = 2;
 constexpr int kClearNotEnoughSpace = 3;
 constexpr int kClearMediumChanged = 4; // refused, nothing deleted: the medium is not the chosen one
+constexpr int kClearMediumBusy = 5;    // refused, nothing deleted: another update is using the medium
 
 struct ClearOutcome {
     int result = 0;
@@ -30,8 +31,9 @@ enum class CopyFailure {
     kRefused,    // its path would leave the medium
     kCopyFailed, // the copy failed or its size differs from the list
     kFlushFailed,
-    kDriveGone,  // the medium vanished before or during its copy
-    kNotReached, // the copy ended (medium gone, stopped) before this file
+    kDriveGone,    // the medium vanished before or during its copy
+    kNotReached,   // the copy ended (medium gone, stopped) before this file
+    kVerifyFailed, // copied, but the medium gave other bytes (or none) when read back
 };
 
 struct FailedCopy {
@@ -44,7 +46,9 @@ struct InstallOutcome {
     int good = 0;                   // files copied and checked
     std::vector<FailedCopy> failed; // every listed file that is not good, in list order
     bool stopped = false;           // quitting or StopAllWorkers
-    bool driveGone = false;         // the install drive vanished
+    bool driveGone = false;         // the install drive vanished, or another medium took its place
+    bool mediumBusy = false;        // refused, nothing touched: another update is using the medium
+    bool verified = false;          // every file was read back from the medium and matched the list
     bool recordsWritten = false;
     // The update is on the medium: every listed file good and the records written last.
     bool Complete() const { return !stopped && good == listed && recordsWritten; }

@@ -4,6 +4,7 @@
 #include "app/DebugLog.h"
 #include "media/MediaSeams.h"
 #include "platform/Files.h"
+#include "platform/Folder.h"
 #include "platform/Text.h"
 #include "platform/Volumes.h"
 
@@ -26,17 +27,23 @@ constexpr size_t kMapTextBytes = 1500;
 constexpr size_t kMapJsonFieldBytes = 259;
 const char* const kUnknownVersion = "알 수 없음.";
 
+// At most `limit` bytes of a record file. Only a regular file is read, and never through a link
+// (as the file or its folder): a medium's link could point anywhere, and a FIFO or device would
+// hang the read.
+bool ReadRecordBytes(std::string_view path, size_t limit, std::string& bytes) {
+    bytes.assign(limit, '\0');
+    platform::File file;
+    size_t got = 0;
+    const bool read = platform::OpenRegularFile(path, file) == platform::kOk &&
+                      file.Read(bytes.data(), bytes.size(), &got) == platform::kOk;
+    bytes.resize(read ? got : 0);
+    return read;
+}
+
 // The first line of a record: at most 199 bytes, cut at the first CR, LF or NUL.
 bool ReadFirstLine(std::string_view path, std::string& line) {
-    line.clear();
-    platform::File file;
-    if (file.Open(path, platform::File::kRead) != platform::kOk)
+    if (!ReadRecordBytes(path, kLineBytes, line))
         return false;
-    char buffer[kLineBytes];
-    size_t got = 0;
-    if (file.Read(buffer, sizeof buffer, &got) != platform::kOk)
-        return false;
-    line.assign(buffer, got);
     const size_t end = line.find_first_of(std::string_view("\r\n\0", 3));
     if (end != std::string::npos)
         line.resize(end);
@@ -65,7 +72,7 @@ bool ParseMapVersion(const std::string& text, std::string& version) {
 // cannot be read.
 bool ReadMapFile(std::string_view path, std::string& text) {
     std::string bytes;
-    if (platform::ReadFileToString(path, bytes, kMapFileBytes) != platform::kOk)
+    if (!ReadRecordBytes(path, kMapFileBytes, bytes))
         return false;
     if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
         bytes.erase(0, 3);

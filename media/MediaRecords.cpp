@@ -1,8 +1,8 @@
 #include "media/MediaRecords.h"
 
 #include "app/AppState.h"
-#include "platform/Files.h"
-#include "platform/Format.h"
+#include "app/DebugLog.h"
+#include "platform/Folder.h"
 #include "platform/Text.h"
 
 #include <cctype>
@@ -15,15 +15,13 @@ namespace {
 constexpr size_t kRootBytes = 511;
 constexpr size_t kRecordBytes = 511;
 
-bool WriteOneRecord(const std::string& folder, const std::string& path, const std::string& content) {
-    const platform::Error made = platform::CreateFolder(folder);
-    if (made != platform::kOk && made != platform::kAlreadyExists)
-        return false;
-    platform::File file;
-    if (file.Open(path, platform::File::kCreate) != platform::kOk)
-        return false;
-    // A record is what makes a medium look current, so it must be on the device, not in a cache.
-    return file.Write(content.data(), content.size()) == platform::kOk && file.Sync() == platform::kOk;
+const char* const kRecordFolder = "swversion";
+const char* const kRecordNames[] = {"swversion.info", "sdversion.info"};
+
+// The root of the records, held open: nothing below it is followed.
+bool OpenRecordRoot(std::string_view root, platform::Folder& top) {
+    const std::string r = RecordRoot(root);
+    return !r.empty() && top.Open(r) == platform::kOk;
 }
 
 } // namespace
@@ -38,13 +36,21 @@ std::string RecordRoot(std::string_view root) {
 }
 
 bool DeleteMediaVersionRecords(std::string_view root) {
-    const std::string r = RecordRoot(root);
-    if (r.empty())
+    if (RecordRoot(root).empty())
         return false;
-    platform::DeleteFile(r + "swversion\\swversion.info");
-    platform::DeleteFile(r + "swversion\\sdversion.info");
-    platform::RemoveFolder(r + "swversion");
-    platform::FlushFolder(r);
+    platform::Folder top;
+    if (!OpenRecordRoot(root, top))
+        return true; // nothing to delete where nothing answers
+    platform::Folder records;
+    const platform::Error opened = top.OpenChild(kRecordFolder, records);
+    if (opened == platform::kNotARegularFile) {
+        top.Remove(kRecordFolder); // a link: it goes, what it points at stays untouched
+    } else if (opened == platform::kOk) {
+        for (const char* name : kRecordNames)
+            records.Remove(name);
+        top.RemoveFolder(kRecordFolder);
+    }
+    top.Flush();
     return true;
 }
 
@@ -58,21 +64,27 @@ bool WriteMediaVersionRecords(std::string_view root) {
     return WriteMediaVersionRecords(root, version);
 }
 
+// Each record goes on under a temporary name, is flushed and read back, and only then takes its
+// name: a full card or a failing write leaves no record, never an empty or cut one. A link in the
+// way (the folder or a record) is replaced, never written through. When the second record fails,
+// the first goes too: the medium carries both or none.
 bool WriteMediaVersionRecords(std::string_view root, std::string_view firmwareVersion) {
-    const std::string r = RecordRoot(root);
-    if (r.empty())
+    platform::Folder top, records;
+    if (!OpenRecordRoot(root, top) || top.MakeChild(kRecordFolder, records) != platform::kOk)
         return false;
     const std::string content =
         platform::ConvertCodePage(platform::CutAtCharBoundary(firmwareVersion, kRecordBytes),
                                   platform::kCodePageAnsi, platform::kCodePageUtf8);
-    const std::string folder = r + "swversion";
-    if (!WriteOneRecord(folder, folder + "\\swversion.info", content))
-        return false;
-    if (!WriteOneRecord(folder, folder + "\\sdversion.info", content))
-        return false;
-    platform::FlushFolder(folder);
-    platform::FlushFolder(r);
-    return true;
+    for (const char* name : kRecordNames) {
+        if (const platform::Error e = records.WriteWholeFile(name, content); e != platform::kOk) {
+            for (const char* written : kRecordNames)
+                records.Remove(written);
+            records.Flush();
+            app::LogBoth("[WriteMediaVersionRecords][ERR] %s : %d", name, static_cast<int>(e));
+            return false;
+        }
+    }
+    return records.Flush() == platform::kOk && top.Flush() == platform::kOk;
 }
 
 bool IsRecordPath(std::string_view relativePath) {

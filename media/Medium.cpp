@@ -3,6 +3,9 @@
 #include "media/DetectedDrive.h"
 #include "platform/Paths.h"
 
+#include <map>
+#include <mutex>
+
 namespace media {
 
 Medium DescribeMedium(std::string_view root) {
@@ -43,6 +46,31 @@ bool MediumHoldsPath(const Medium& medium, std::string_view path) {
     platform::VolumeIdentity holder;
     return !root.empty() && platform::GetVolumeIdentity(root, holder) == platform::kOk &&
            holder == medium.identity;
+}
+
+std::string MediumLockName(const Medium& medium) {
+    const platform::VolumeIdentity& id = medium.identity;
+    if (id == platform::VolumeIdentity{})
+        return {};
+    return "medium-" + std::to_string(id.device) + "-" + std::to_string(id.inode);
+}
+
+bool MediumLock::Take(const Medium& medium) {
+    static std::mutex mutex;
+    static std::map<std::string, std::weak_ptr<platform::RunLock>> held; // by this process
+    const std::string name = MediumLockName(medium);
+    if (name.empty())
+        return true;
+    std::lock_guard lock(mutex);
+    m_held = held[name].lock();
+    if (m_held)
+        return true;
+    auto taken = std::make_shared<platform::RunLock>();
+    if (!taken->TryAcquire(name))
+        return false;
+    held[name] = taken;
+    m_held = std::move(taken);
+    return true;
 }
 
 } // namespace media

@@ -3,9 +3,11 @@
 // rule or the drive selection dialog) and handed to everything that reads, prepares, copies to or
 // records on the medium. Its identity tells whether the volume now answering at its root is still
 // the one chosen: a card swapped for another at the same letter is a different medium.
+#include "platform/RunLock.h"
 #include "platform/Volumes.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -27,5 +29,23 @@ bool SameMedium(const Medium& medium);
 std::string MediumName(const Medium& medium);
 // True when the path (program form, or a host path) lies on the medium's volume.
 bool MediumHoldsPath(const Medium& medium, std::string_view path);
+
+// One update per medium at a time: a lock keyed by the medium's identity, held while a MediumLock
+// that took it lives. Another process (a second updater or mirevo-cli) holding it refuses the
+// update. Within one process the workers already run one at a time (a copy given up on stays
+// stopped), so the lock is shared there. A medium without an identity (gone already) takes no
+// lock: every operation on it fails anyway.
+class MediumLock {
+  public:
+    bool Take(const Medium& medium); // false when another process holds the medium
+  private:
+    std::shared_ptr<platform::RunLock> m_held;
+};
+// The lock's name for the medium ("medium-<device>-<inode>"); empty without an identity.
+std::string MediumLockName(const Medium& medium);
+// What the refused update tells the user, and its English code.
+inline constexpr const char* kMediumBusyText =
+    "다른 업데이트가 이 이동식 저장매체를 사용하고 있습니다.\n그 업데이트가 끝난 뒤 다시 시도해 주십시오.";
+inline constexpr const char* kMediumBusyCode = "medium busy";
 
 } // namespace media

@@ -3,6 +3,7 @@
 #include "download/Crc32.h"
 #include "download/ListPath.h"
 #include "platform/Files.h"
+#include "platform/Folder.h"
 
 namespace media {
 
@@ -36,7 +37,7 @@ class Reader {
         if (info.size != entry.size)
             return Fault(result, ReadBackFault::kSizeDiffers);
         platform::File in;
-        result.error = in.Open(file, platform::File::kRead);
+        result.error = platform::OpenRegularFile(file, in); // never a link, FIFO or device
         if (result.error == platform::kOk)
             result.error = in.DropCachedPages();
         if (result.error == platform::kOk)

@@ -85,6 +85,7 @@ double TimeOurs(const std::vector<media::InstallEntry>& list, const fs::path& so
     param.list = list;
     param.sourceRoot = source.string();
     param.targetRoot = "E:\\";
+    param.verify = false; // the copy against cp's: the read-back after it has no counterpart there
     const auto start = std::chrono::steady_clock::now();
     const media::InstallOutcome outcome = media::RunInstall(param);
     const double s = Seconds(start);

@@ -54,6 +54,8 @@ class InstallTest : public MediaFixture {
         m_source = Tmp() / "Download/ALDER";
         fs::create_directories(m_source);
         app::App().firmwareVersion = kFirmware;
+        // The copy's own events and checks; the read-back after it has its rows in HostileMediumTest.
+        app::App().settings.verifyAfterCopy = false;
         g_doneCount = 0;
         g_recordSeenEarly = false;
         g_hookStarted = false;
@@ -246,6 +248,7 @@ TEST_F(InstallTest, AFailedFlushFailsThatFileAndWritesNoRecords) {
             Seams().events.clear();
         }
         PutOldRecords();
+        fs::remove_all(m_card / "NAVI"); // a file a failed copy never replaced stays whole, as it was
         std::vector<std::pair<std::string, std::string>> files;
         for (size_t i = 0; i < c.sizes.size(); ++i)
             files.push_back({"\\NAVI\\f" + std::to_string(i) + ".dat", std::string(c.sizes[i], 'x')});
