@@ -20,6 +20,7 @@
 #include "media/MediaRecordReader.h"
 #include "media/MediaSeams.h"
 #include "media/Medium.h"
+#include "media/ReadBack.h"
 #include "platform/Console.h"
 #include "platform/Files.h"
 #include "platform/Volumes.h"
@@ -45,6 +46,9 @@ struct Target {
     std::atomic<int> filesDone{0};
     std::atomic<uint64_t> doneBytes{0};    // of the files finished
     std::atomic<uint64_t> currentBytes{0}; // of the file being copied
+    std::atomic<bool> verifying{false};    // the verify phase: the copied files are read back
+    std::atomic<uint64_t> verifiedBytes{0};
+    uint64_t listedBytes = 0;
 };
 
 CliReport* g_report = nullptr;
@@ -67,7 +71,23 @@ void OnCopyEvent(int event, uint32_t value, uint32_t value2, const char* text) {
             g_report->FileFailed(t->job, text ? text : "", "copy-failed",
                                  "이동식 저장매체에 복사하지 못한 파일입니다");
         }
+    } else if (event == media::CP_EVT_VERIFY_START) {
+        t->verifying = true;
+        g_report->Phase(t->job, "verify", static_cast<int>(value), t->listedBytes);
+    } else if (event == media::CP_EVT_VERIFY_BYTES) {
+        t->verifiedBytes = static_cast<uint64_t>(value2) << 32 | value;
+    } else if (event == media::CP_EVT_VERIFY_FAILED) {
+        g_report->FileFailed(t->job, text ? text : "",
+                             media::ReadBackFaultCode(static_cast<media::ReadBackFault>(value)),
+                             "이동식 저장매체에서 다시 읽은 내용이 받은 파일과 다릅니다");
     }
+}
+
+// The busy medium's message on one line, as every error line is.
+void ReportMediumBusy(const Target& t) {
+    std::string line = media::kMediumBusyText;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    g_report->Error(t.job, line, "medium-busy");
 }
 
 // A worker's notice (the medium vanished) belongs to the medium of its thread.
@@ -104,6 +124,10 @@ bool PrepareMedium(const Target& t, const std::string& how, uint64_t needed) {
                          "unreadable");
             return false;
         }
+        if (result == media::kClearMediumBusy) {
+            ReportMediumBusy(t);
+            return false;
+        }
         if (result == media::kClearNotEnoughSpace) {
             report.Error(
                 t.job,
@@ -133,6 +157,7 @@ void InstallOnto(Target& t, const Job& job) {
         param.list = job.list;
         param.sourceRoot = job.source;
         param.targetRoot = t.root;
+        t.listedBytes = job.bytes;
         t.outcome = media::RunInstall(param);
     }
     t_target = nullptr;
@@ -156,7 +181,10 @@ void InstallAll(std::vector<Target>& targets, const Job& job) {
     }
     const auto progress = [&targets] {
         for (const Target& t : targets)
-            g_report->Progress(t.job, t.doneBytes.load() + t.currentBytes.load(), t.filesDone.load());
+            g_report->Progress(t.job,
+                               t.verifying.load() ? t.verifiedBytes.load()
+                                                  : t.doneBytes.load() + t.currentBytes.load(),
+                               t.filesDone.load());
     };
     while (running.load() > 0) {
         if (platform::InterruptRequested())
@@ -189,6 +217,8 @@ bool Settle(Target& t, const Job& job) {
                      t.prepared ? "중단되었습니다. 이 매체에는 업데이트 기록이 없으니 다시 설치해 주세요."
                                 : "중단되었습니다. 이동식 저장매체는 그대로입니다.",
                      "interrupted");
+    } else if (t.prepared && o.mediumBusy) {
+        ReportMediumBusy(t);
     } else if (t.prepared && !complete) {
         report.Error(t.job,
                      o.driveGone

@@ -101,7 +101,8 @@ void BarLine(XDC& dc, int top, const std::string& text, uint32_t colour, int per
 // The speed text reads "5.00 MB/sec,  16초": speed, then the time left.
 std::string NoteLine(const workflow::ProgressView& v) {
     const bool downloading = v.state == workflow::CURRENT_STATE_DOWNLOAD_START ||
-                             v.state == workflow::CURRENT_STATE_DOWNLOAD_RESUME;
+                             v.state == workflow::CURRENT_STATE_DOWNLOAD_RESUME ||
+                             (v.state == workflow::CURRENT_STATE_COPY_START && v.verifying);
     const size_t comma = v.speedText.find(',');
     if (!downloading || comma == std::string::npos)
         return kFixedNote;
@@ -145,7 +146,7 @@ std::string StatusLine(const workflow::ProgressView& v, int percent) {
     case workflow::CURRENT_STATE_FORMAT_END:
         return "포맷 종료";
     case workflow::CURRENT_STATE_COPY_START:
-        return Format("복사 중 (%d%%)", percent);
+        return Format(v.verifying ? "검증 중 (%d%%)" : "복사 중 (%d%%)", percent);
     case workflow::CURRENT_STATE_COPY_END:
         return "복사 완료";
     default:
@@ -242,7 +243,9 @@ void DLG_CAR_INFO::DrawTexts(XDC& dc) {
 void DLG_CAR_INFO::DrawProgress(XDC& dc, const workflow::ProgressView& v) {
     const bool copying = v.state == workflow::CURRENT_STATE_COPY_START;
     const bool copied = v.state == workflow::CURRENT_STATE_COPY_END;
-    const int total = Drawn(copying ? workflow::Percent(v.copiedBytes, v.totalBytes)
+    const bool verifying = copying && v.verifying;
+    const uint64_t copyPhaseBytes = verifying ? v.verifiedBytes : v.copiedBytes;
+    const int total = Drawn(copying ? workflow::Percent(copyPhaseBytes, v.totalBytes)
                                     : workflow::Percent(v.bytesDone, v.totalBytes));
     // A long status (why the download stands, a current medium) is set smaller, never cut.
     const std::string status = StatusLine(v, total);
@@ -254,7 +257,8 @@ void DLG_CAR_INFO::DrawProgress(XDC& dc, const workflow::ProgressView& v) {
 
     std::string totalText, countText;
     if (copying) {
-        totalText = "전체: " + FormatSize(v.copiedBytes) + "/" + FormatSize(v.totalBytes);
+        totalText =
+            (verifying ? "검증: " : "전체: ") + FormatSize(copyPhaseBytes) + "/" + FormatSize(v.totalBytes);
         countText = std::to_string(v.filesCopied) + "/" + std::to_string(v.fileCount);
     } else if (copied) {
         totalText = "용량: " + FormatSize(v.totalBytes) + "/" + FormatSize(v.totalBytes);

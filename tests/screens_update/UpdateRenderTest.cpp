@@ -1,8 +1,8 @@
 // The update screen drawn with the built skin pack and font in its main states, kept for a look:
 // /tmp/update-0.png (ready, a medium present), /tmp/update-1.png (downloading), /tmp/update-2.png
-// (paused), /tmp/update-7.png (copying onto the medium), /tmp/update-retrying.png and
-// /tmp/update-stopped.png (a broken connection before and after its retries) and
-// /tmp/update-current.png (a medium that holds the latest versions already).
+// (paused), /tmp/update-7.png (copying onto the medium), /tmp/update-verify.png (reading it back),
+// /tmp/update-retrying.png and /tmp/update-stopped.png (a broken connection before and after its
+// retries) and /tmp/update-current.png (a medium that holds the latest versions already).
 #include <gtest/gtest.h>
 
 #include "../screens/BuiltSkin.h"
@@ -74,6 +74,20 @@ class UpdateRenderTest : public UpdateScreenTest {
         Event(download::DL_EVT_FILE_BEGIN, 20971520, "map2.dat");
     }
 
+    // Three files of 50 MB downloaded, the medium cleared, the copy begun.
+    void CopyStarted() {
+        DeclareCard('E', "card");
+        Services().totals = {3u * 52428800, 3, 0, 3u * 52428800, 3, 0};
+        Services().fetchResult = 0;
+        Open();
+        screen->OnTick();
+        Click(DLG_CAR_INFO::kFormatOnId); // clear the medium instead of formatting it
+        Click(DLG_CAR_INFO::kMainId);
+        ASSERT_EQ(screen->Controller().GetCurrentUpdateState(), workflow::CURRENT_STATE_CLEAR_START);
+        screen->Controller().OnMediaOutcome(media::ClearOutcome{media::kClearDone});
+        screen->OnTick();
+    }
+
     BuiltSkin m_skin;
 };
 
@@ -129,16 +143,7 @@ TEST_F(UpdateRenderTest, Paused) {
 }
 
 TEST_F(UpdateRenderTest, Copying) {
-    DeclareCard('E', "card");
-    Services().totals = {3u * 52428800, 3, 0, 3u * 52428800, 3, 0};
-    Services().fetchResult = 0;
-    Open();
-    screen->OnTick();
-    Click(DLG_CAR_INFO::kFormatOnId); // clear the medium instead of formatting it
-    Click(DLG_CAR_INFO::kMainId);
-    ASSERT_EQ(screen->Controller().GetCurrentUpdateState(), workflow::CURRENT_STATE_CLEAR_START);
-    screen->Controller().OnMediaOutcome(media::ClearOutcome{media::kClearDone});
-    screen->OnTick();
+    CopyStarted();
     auto& c = screen->Controller();
     c.OnCopyProgress(media::CP_EVT_START, 0, 0, "");
     for (const char* name : {"\\NAVI\\map1.dat", "\\NAVI\\map2.dat"}) {
@@ -153,6 +158,34 @@ TEST_F(UpdateRenderTest, Copying) {
     Save(7);
     EXPECT_EQ(Services().installs.size(), 1u);
     EXPECT_EQ(c.View().filesCopied, 2);
+}
+
+// After the last file the copy reads everything back: the screen says "검증 중" with the phase's
+// own percentage and time estimate. Kept as /tmp/update-verify.png.
+TEST_F(UpdateRenderTest, VerifyingAfterTheCopy) {
+    CopyStarted();
+    auto& c = screen->Controller();
+    c.OnCopyProgress(media::CP_EVT_START, 0, 0, "");
+    for (const char* name : {"\\NAVI\\map1.dat", "\\NAVI\\map2.dat", "\\NAVI\\map3.dat"}) {
+        c.OnCopyProgress(media::CP_EVT_FILE_BEGIN, 0, 0, name);
+        c.OnCopyProgress(media::CP_EVT_FILE_SIZE, 52428800, 0, name);
+        c.OnCopyProgress(media::CP_EVT_BYTES, 52428800, 0, "");
+        c.OnCopyProgress(media::CP_EVT_FILE_DONE, 52428800, 0, name);
+    }
+    c.OnCopyProgress(media::CP_EVT_VERIFY_START, 3, 0, "");
+    Services().tick = 1000;
+    c.OnCopyProgress(media::CP_EVT_VERIFY_BYTES, 0, 0, "");
+    Services().tick = 5000; // 40 MB read back in 4 s: 10 MB/s, 110 MB to go
+    c.OnCopyProgress(media::CP_EVT_VERIFY_BYTES, 41943040, 0, "");
+    ASSERT_EQ(screen->Controller().GetCurrentUpdateState(), 7);
+    SaveAs("update-verify");
+    const workflow::ProgressView v = c.View();
+    EXPECT_TRUE(v.verifying);
+    EXPECT_EQ(v.verifiedBytes, 41943040u);
+    EXPECT_EQ(v.speedText, "10.00 MB/sec,  11초");
+    if (!m_skin.skinned || !m_skin.font)
+        GTEST_SKIP() << "skin pack or font not built";
+    EXPECT_GT(CountNear({385, 386, 845, 430}, 0x83382D), 40); // "검증 중 (26%)"
 }
 
 // The medium's versions beside the latest, and the widest numbers the bar lines can carry: every

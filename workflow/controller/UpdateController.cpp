@@ -250,6 +250,8 @@ ProgressView UpdateController::View() const {
     v.moving =
         v.state == CURRENT_STATE_COPY_START || (downloading && now < m_lastDataTick.load() + kStillAfterMs);
     v.upToDate = m_upToDate.load();
+    v.verifying = m_verifying.load();
+    v.verifiedBytes = m_verifiedBytes.load();
     std::lock_guard lock(m_textMutex);
     v.fileName = m_fileName;
     v.copyFileName = m_copyFileName;

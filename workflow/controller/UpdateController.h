@@ -70,6 +70,8 @@ struct ProgressView {
     int retryInSeconds = 0; // when it comes
     bool moving = false;    // data arrived lately (else the busy animation stands still)
     bool upToDate = false;  // the medium already holds the latest versions
+    bool verifying = false;     // the copy's verify phase: its files are read back from the medium
+    uint64_t verifiedBytes = 0; // read back so far (speedText then estimates this phase's time)
 };
 
 class UpdateController {
@@ -245,6 +247,8 @@ class UpdateController {
     std::atomic<uint64_t> m_copyFileBytes{0};
     std::atomic<uint64_t> m_copyLastPos{0};
     std::atomic<int> m_filesCopied{0};
+    std::atomic<bool> m_verifying{false};
+    std::atomic<uint64_t> m_verifiedBytes{0};
 
     mutable std::mutex m_textMutex; // the names and the failed list
     std::string m_fileName;

@@ -194,6 +194,8 @@ void UpdateController::onCopyStart() {
     m_copyFileSize.store(0);
     m_copyFileBytes.store(0);
     m_copyLastPos.store(0);
+    m_verifying.store(false);
+    m_verifiedBytes.store(0);
     const std::string source = m_services.vehicleFolder ? m_services.vehicleFolder() : std::string();
     {
         app::AppState& s = app::App();
@@ -294,6 +296,19 @@ void UpdateController::OnCopyProgress(int event, uint32_t low, uint32_t high, co
         m_copyFileSize.store(value);
         m_copyFileBytes.store(0);
         m_copyLastPos.store(0);
+        break;
+    case media::CP_EVT_VERIFY_START: // the phase has its own time estimate
+        app::LogBoth("검증 시작: %u 파일", low);
+        m_sampler.Reset();
+        m_verifiedBytes.store(0);
+        m_verifying.store(true);
+        break;
+    case media::CP_EVT_VERIFY_BYTES:
+        m_verifiedBytes.store(value);
+        m_sampler.Sample(m_services.tickMs ? m_services.tickMs() : 0, value, m_totalBytes.load());
+        break;
+    case media::CP_EVT_VERIFY_FAILED:
+        app::LogBoth("%s 검증실패.", path.c_str());
         break;
     default:
         break;
