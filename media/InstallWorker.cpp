@@ -170,6 +170,13 @@ bool CheckCopy(const InstallEntry& entry, const std::string& source, const std::
     return good;
 }
 
+// A folder the copy writes into: flushed before the records, and rid of the partial copies a killed
+// run left there under their temporary names.
+void NoteFolder(const std::string& folder, std::set<std::string>& folders) {
+    if (folders.insert(folder).second)
+        platform::RemoveStaleTemporaries(folder);
+}
+
 // A large file: copied, flushed and reported at once, its progress shown as it goes.
 FileResult CopyOne(const InstallParam& param, const platform::Folder& root, const InstallEntry& entry,
                    const Reporter& report, std::set<std::string>& folders) {
@@ -181,7 +188,7 @@ FileResult CopyOne(const InstallParam& param, const platform::Folder& root, cons
         return FileResult::Refused;
     }
     const Placement place = PlaceBelow(root, entry.relativePath);
-    folders.insert(ParentFolder(target));
+    NoteFolder(ParentFolder(target), folders);
     report.Event(CP_EVT_FILE_SIZE, static_cast<uint32_t>(entry.size), entry.relativePath);
     uint64_t written = 0;
     const platform::Error copied = place.error != platform::kOk
@@ -276,7 +283,7 @@ void CopyHeld(const InstallParam& param, const platform::Folder& root, HeldFile&
         return;
     }
     held.place = PlaceBelow(root, entry.relativePath);
-    folders.insert(ParentFolder(held.target));
+    NoteFolder(ParentFolder(held.target), folders);
     const auto progress = [&held](uint64_t total, uint64_t transferred) {
         if (StopNow())
             return platform::CopyReply::Stop;

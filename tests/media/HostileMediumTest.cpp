@@ -192,6 +192,9 @@ TEST_F(HostileMediumTest, NothingOutsideTheMediumAndRecordsOnlyOnACompleteOne) {
              EXPECT_FALSE(outcome.Complete());
              EXPECT_EQ(outcome.good, 0);
              EXPECT_FALSE(media::WriteMediaVersionRecords("Q:\\"));
+             // What the copy and the download do on the way to a file, once a card is gone under them.
+             EXPECT_NE(platform::CreateFolderTree("Q:\\NAVI\\ZQ"), platform::kOk);
+             EXPECT_NE(platform::WriteFileAtomic("Q:\\NAVI\\x.dat", "x"), platform::kOk);
              EXPECT_FALSE(fs::exists("/nonexistent-drive-Q"));
              fs::remove_all("/nonexistent-drive-Q"); // what an unmended engine made as root
          }},
@@ -265,12 +268,14 @@ TEST_F(HostileMediumTest, NothingOutsideTheMediumAndRecordsOnlyOnACompleteOne) {
          }},
         {"a file with its final name is always whole",
          [](HostileMediumTest& t) {
+             WriteBytes(t.m_card / "NAVI/big.dat.tmp-999999999-0", "the part a killed run left");
              media::SetCopyBytesReporter(CheckNoFinalNameWhileCopying);
              const auto outcome = t.Install(t.Source({{"\\NAVI\\big.dat", std::string(3 * kLarge, 'g')}}));
              media::SetCopyBytesReporter(nullptr);
              EXPECT_TRUE(outcome.Complete());
              EXPECT_FALSE(g_finalNameSeenEarly.load());
              EXPECT_EQ(fs::file_size(t.m_card / "NAVI/big.dat"), 3 * kLarge);
+             EXPECT_FALSE(fs::exists(t.m_card / "NAVI/big.dat.tmp-999999999-0"));
          }},
         {"a second update onto the same medium is refused and touches nothing",
          [](HostileMediumTest& t) {
