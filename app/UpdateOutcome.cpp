@@ -29,6 +29,8 @@ std::string FailureText(const UpdateOutcome& o) {
         return "Update failed: the medium was changed during the update.";
     case FailureReason::kDownloadFolderOnMedium:
         return "Update failed: the download folder is on the medium.";
+    case FailureReason::kMediumBusy:
+        return "Update failed: another update is using the medium.";
     case FailureReason::kNone:
         break;
     }

@@ -26,6 +26,7 @@ enum class FailureReason {
     kCopyIncomplete,         // not every file reached the medium
     kMediumChanged,          // the medium is not the one chosen for this run any more
     kDownloadFolderOnMedium, // preparing the medium would destroy the copy's source
+    kMediumBusy,             // another update is using the medium
 };
 
 struct UpdateOutcome {

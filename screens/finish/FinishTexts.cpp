@@ -29,6 +29,8 @@ std::string_view FailureLine(app::FailureReason reason) {
         return "다운로드 폴더가 업데이트할 이동식 저장매체에 있습니다.";
     case app::FailureReason::kLatestUnavailable:
         return "서버에서 최신 버전 정보를 받지 못했습니다.";
+    case app::FailureReason::kMediumBusy:
+        return "다른 업데이트가 이 이동식 저장매체를 사용하고 있습니다.";
     case app::FailureReason::kNone:
         break;
     }
@@ -45,6 +47,8 @@ std::string_view FailureAdvice(app::FailureReason reason) {
         return "다운로드 폴더를 다른 드라이브로 변경한 후 다시 시도해 주십시오.";
     case app::FailureReason::kLatestUnavailable:
         return "잠시 후에 재시도 버튼을 눌러 주십시오.";
+    case app::FailureReason::kMediumBusy:
+        return "그 업데이트가 끝난 뒤 재시도 버튼을 눌러 주십시오.";
     case app::FailureReason::kNone:
         return {};
     default:

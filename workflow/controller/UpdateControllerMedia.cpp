@@ -26,6 +26,8 @@ const char* ClearFailureText(int result) {
         return kTextMediumFullAfterClear;
     case media::kClearMediumChanged:
         return kTextMediumChanged;
+    case media::kClearMediumBusy:
+        return media::kMediumBusyText;
     default:
         return kTextMediumUnreadable; // no outcome at all: the clearing never reported
     }
@@ -183,6 +185,7 @@ void UpdateController::onSDCardDropEnd() {
     }
     // The screen stays: the main button retries once the medium is seen to.
     RecordFailure(outcome.result == media::kClearNotEnoughSpace ? app::FailureReason::kMediumTooSmall
+                  : outcome.result == media::kClearMediumBusy   ? app::FailureReason::kMediumBusy
                                                                 : app::FailureReason::kMediumUnreadable);
 }
 
