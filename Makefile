@@ -1,11 +1,10 @@
 # Thin front over CMake. `make demo` runs the demo, `make test` builds and runs every test.
 BUILD   ?= build/release
 ASAN    ?= build/asan
-FUZZ    ?= build/fuzz
 CMAKE_FLAGS ?=
 JOBS    ?= $(shell nproc)
 
-.PHONY: all deps build demo test test-release test-asan test-fuzz bench package clean
+.PHONY: all deps build demo test test-release test-asan bench package clean
 
 all: build
 
@@ -15,11 +14,10 @@ deps:
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 
-$(FUZZ)/build.ninja:
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIREVO_SANITIZE=ON -DMIREVO_FUZZ=ON -DMIREVO_BENCH=OFF $(CMAKE_FLAGS)
-
+# One clang tree for the sanitizers and the fuzzers: the tests and the fuzz targets share its
+# instrumented libraries, so a 2-core machine builds the code twice, not three times.
 $(ASAN)/build.ninja:
-	cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMIREVO_SANITIZE=ON -DMIREVO_BENCH=OFF $(CMAKE_FLAGS)
+	CC=clang CXX=clang++ cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIREVO_SANITIZE=ON -DMIREVO_FUZZ=ON -DMIREVO_BENCH=OFF $(CMAKE_FLAGS)
 
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
@@ -27,18 +25,14 @@ build: deps $(BUILD)/build.ninja
 demo: build
 	scripts/demo.sh $(BUILD)
 
-test: test-release test-asan test-fuzz
+test: test-release test-asan
 
 test-release: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
 test-asan: deps $(ASAN)/build.ninja
 	cmake --build $(ASAN) -j $(JOBS)
-	cd $(ASAN) && ctest --output-on-failure -j $(JOBS) --timeout 900 -L 'unit|integration'
-
-test-fuzz: deps $(FUZZ)/build.ninja
-	cmake --build $(FUZZ) -j $(JOBS) --target fuzzers
-	cd $(FUZZ) && ctest --output-on-failure -j $(JOBS) -L fuzz
+	cd $(ASAN) && ctest --output-on-failure -j $(JOBS) --timeout 900 -L 'unit|integration|fuzz'
 
 package: build
 	cmake --build $(BUILD) --target package
