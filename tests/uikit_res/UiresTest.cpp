@@ -13,7 +13,7 @@
 
 namespace {
 
-struct CountingOwner : UIRES_OWNER {
+struct CountingOwner final : UIRES_OWNER {
     int forgotten = 0;
     void ForgetPackImage() override { ++forgotten; }
 };
