@@ -13,4 +13,4 @@ AppState& App() {
     return state;
 }
 
-}  // namespace app
+} // namespace app

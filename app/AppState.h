@@ -17,13 +17,13 @@ namespace app {
 constexpr uint64_t kDefaultMinDownloadSpeed = 8192;
 
 struct Settings {
-    std::string serverUrl;                       // "UPDATE_SERVER_URL", host[:port]
-    std::string uuid = "0000-0000-0000-0000";    // "UUID"
-    std::string mode;                            // "MODE", at most 20 characters
-    std::string scheme = "https";                // "SSL" exactly "0" gives "http"
-    std::string downloadPath;                    // "DOWNLOAD_PATH", no trailing backslash
-    std::string caFile;                          // "CA_FILE", an extra CA bundle (empty: system only)
-    int parallelDownloads = 1;                   // "PARALLEL_DOWNLOADS", transfers at once (1 … 16)
+    std::string serverUrl;                    // "UPDATE_SERVER_URL", host[:port]
+    std::string uuid = "0000-0000-0000-0000"; // "UUID"
+    std::string mode;                         // "MODE", at most 20 characters
+    std::string scheme = "https";             // "SSL" exactly "0" gives "http"
+    std::string downloadPath;                 // "DOWNLOAD_PATH", no trailing backslash
+    std::string caFile;                       // "CA_FILE", an extra CA bundle (empty: system only)
+    int parallelDownloads = 1;                // "PARALLEL_DOWNLOADS", transfers at once (1 … 16)
     // "MIN_DOWNLOAD_SPEED", bytes per second: a listed file must arrive within its size over this
     // speed (plus a grace); 0 switches the deadline off.
     uint64_t minDownloadSpeed = kDefaultMinDownloadSpeed;
@@ -33,17 +33,17 @@ struct Settings {
 };
 
 struct LatestVersionInfo {
-    std::string updateId;  // "id"
-    std::string firmware;  // at most 50 bytes each
+    std::string updateId; // "id"
+    std::string firmware; // at most 50 bytes each
     std::string map;
     std::string app;
-    std::string downloadUrl;  // updater installer address of the downloader-version answer
+    std::string downloadUrl; // updater installer address of the downloader-version answer
 };
 
 struct AppState {
     AppState();
 
-    int programVersion = 0;  // "PrivateBuild"
+    int programVersion = 0; // "PrivateBuild"
     Settings settings;
 
     // Session with the update server.
@@ -57,7 +57,7 @@ struct AppState {
     // Versions: the latest of the server, and the medium's before the update (taken at the
     // version check, reported as "old_firmware" / "old_map").
     LatestVersionInfo latest;
-    std::string firmwareVersion;  // latest firmware (mirrors latest.firmware for the screens)
+    std::string firmwareVersion; // latest firmware (mirrors latest.firmware for the screens)
     std::string oldFirmwareVersion;
     std::string oldMapVersion;
 
@@ -66,15 +66,15 @@ struct AppState {
     std::string updateEndTime;
 
     // Drives.
-    std::string selectedDrive;   // at most 15 characters, "E:\\"
-    std::string installDrive;    // at most 259 characters, "E:"
+    std::string selectedDrive; // at most 15 characters, "E:\\"
+    std::string installDrive;  // at most 259 characters, "E:"
     std::atomic<int> allDrives{0};
 
     // The medium's records.
     std::string mediaModelCode;
     std::string mediaSubmodelCode;
-    std::string mediaFirmwareVersion;  // 50 bytes
-    std::string mediaSdVersion;        // 50 bytes
+    std::string mediaFirmwareVersion; // 50 bytes
+    std::string mediaSdVersion;       // 50 bytes
     std::string mediaMapVersion;
     std::string mediaMapJson;
     std::string mediaFirmwareRaw;
@@ -97,4 +97,4 @@ struct AppState {
 // The accessor every subsystem uses.
 AppState& App();
 
-}  // namespace app
+} // namespace app

@@ -26,4 +26,4 @@ XBMP* VehiclePicture(int packNumber);
 bool LoadCommonSkin();
 void ReleaseCommonSkin();
 
-}  // namespace app
+} // namespace app

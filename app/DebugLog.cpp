@@ -17,12 +17,13 @@ namespace {
 std::mutex g_mutex;
 platform::File g_file;
 
-}  // namespace
+} // namespace
 
 void OpenTimedLog() {
     std::lock_guard lock(g_mutex);
     std::string path = UI_AppPath("\\debug_log.txt");
-    if (g_file.IsOpen() || !platform::PathExists(path)) return;
+    if (g_file.IsOpen() || !platform::PathExists(path))
+        return;
     g_file.Open(path, platform::File::kCreate);
 }
 
@@ -35,12 +36,14 @@ static int TimedLogV(const char* format, va_list args) {
     char message[1024];
     int n = UI_FormatLogLine(message, format, args);
     std::string text(message, static_cast<size_t>(n));
-    if (text.empty() || text.back() != '\n') text += '\n';
+    if (text.empty() || text.back() != '\n')
+        text += '\n';
     // Lines carry server and medium text; on a terminal their control characters must not act.
     platform::DebugEcho(platform::EscapeControls(text, true).c_str());
 
     std::lock_guard lock(g_mutex);
-    if (!g_file.IsOpen()) return 0;
+    if (!g_file.IsOpen())
+        return 0;
     time_t now = time(nullptr);
     tm local{};
     localtime_r(&now, &local);
@@ -71,4 +74,4 @@ void LogBoth(const char* format, ...) {
     va_end(args);
 }
 
-}  // namespace app
+} // namespace app

@@ -6,10 +6,10 @@
 
 namespace app {
 
-void OpenTimedLog();   // truncates debug_log.txt when it exists
+void OpenTimedLog(); // truncates debug_log.txt when it exists
 void CloseTimedLog();
 int TimedLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The common case: the same line to the timed log, then to the plain log.
 void LogBoth(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-}  // namespace app
+} // namespace app

@@ -7,25 +7,25 @@
 namespace app {
 
 struct PointerTarget {
-    int screen = 0;  // the screen that received the press (0: none)
+    int screen = 0; // the screen that received the press (0: none)
     int x = 0, y = 0;
 };
 
 class PointerRouter {
-public:
+  public:
     static constexpr int kTapTolerance = 5;
 
     void Press(int screen, int x, int y);
-    void Move(int x, int y);  // while the button is held
+    void Move(int x, int y); // while the button is held
     // The position the release is delivered at, and whether it goes to `currentScreen` at all.
     bool Release(int currentScreen, int x, int y, int& outX, int& outY);
     bool Held() const { return m_held; }
     int PressedScreen() const { return m_press.screen; }
 
-private:
+  private:
     bool m_held = false;
     PointerTarget m_press;
     int m_maxDistance = 0;
 };
 
-}  // namespace app
+} // namespace app

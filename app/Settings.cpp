@@ -20,7 +20,9 @@ namespace {
 constexpr const char* kDefaultId = "0000-0000-0000-0000";
 
 // Fields are cut at a character boundary, never inside a multi-byte character.
-std::string Cut(const std::string& text, size_t max) { return platform::CutAtCharBoundary(text, max); }
+std::string Cut(const std::string& text, size_t max) {
+    return platform::CutAtCharBoundary(text, max);
+}
 
 // Bytes per second; anything but a plain number keeps the default, so a typo never switches the
 // deadline off.
@@ -30,7 +32,7 @@ uint64_t MinDownloadSpeed(const std::string& text) {
     return error == std::errc() && end == text.data() + text.size() ? value : kDefaultMinDownloadSpeed;
 }
 
-}  // namespace
+} // namespace
 
 // Transfers at once: a number from 1 to kMaxParallelDownloads; anything else keeps one.
 int ParallelDownloads(const std::string& text) {
@@ -48,7 +50,8 @@ SettingsHooks& SettingsUiHooks() {
 
 std::string NormaliseDownloadPath(std::string path) {
     path = Cut(path, 511);
-    if (!path.empty() && path.back() == '\\') path.pop_back();
+    if (!path.empty() && path.back() == '\\')
+        path.pop_back();
     return path;
 }
 
@@ -56,8 +59,8 @@ std::string MakeInstallationId() {
     // A real random source: identifiers made in the same second on two machines must differ.
     std::random_device device;
     std::uniform_int_distribution<int> draw(0, 32767);
-    return std::to_string(draw(device)) + "-" + std::to_string(draw(device)) + "-" + std::to_string(draw(device)) +
-           "-" + std::to_string(draw(device));
+    return std::to_string(draw(device)) + "-" + std::to_string(draw(device)) + "-" +
+           std::to_string(draw(device)) + "-" + std::to_string(draw(device));
 }
 
 void LoadSettings() {
@@ -65,10 +68,12 @@ void LoadSettings() {
     platform::RemoveStaleTemporaries(platform::ConfigFolder()); // left by a killed run's saves
     CRegistry key;
     if (key.OpenForRead()) {
-        if (auto v = key.Read("UPDATE_SERVER_URL")) s.serverUrl = Cut(*v, 259);
+        if (auto v = key.Read("UPDATE_SERVER_URL"))
+            s.serverUrl = Cut(*v, 259);
         s.uuid = Cut(key.Read("UUID").value_or(kDefaultId), 259);
         s.mode = Cut(key.Read("MODE").value_or(""), 20);
-        if (key.Read("SSL").value_or("") == "0") s.scheme = "http";
+        if (key.Read("SSL").value_or("") == "0")
+            s.scheme = "http";
         s.downloadPath = NormaliseDownloadPath(key.Read("DOWNLOAD_PATH").value_or(""));
         s.caFile = key.Read("CA_FILE").value_or("");
         s.parallelDownloads = ParallelDownloads(key.Read("PARALLEL_DOWNLOADS").value_or(""));
@@ -86,7 +91,8 @@ void LoadSettings() {
         CRegistry writer;
         if (writer.OpenForWrite()) {
             std::string id = MakeInstallationId();
-            if (writer.Write("UUID", id)) s.uuid = id;
+            if (writer.Write("UUID", id))
+                s.uuid = id;
             writer.Close();
         }
     }
@@ -96,8 +102,8 @@ int ChooseDownloadFolder() {
     Settings& s = App().settings;
     SettingsHooks& hooks = SettingsUiHooks();
     std::string chosenHost;
-    if (!hooks.pickFolder ||
-        !hooks.pickFolder("복사할 디렉토리를 선택하세요", platform::ToNativePath(s.downloadPath), chosenHost)) {
+    if (!hooks.pickFolder || !hooks.pickFolder("복사할 디렉토리를 선택하세요",
+                                               platform::ToNativePath(s.downloadPath), chosenHost)) {
         return 1;
     }
     std::string chosen = platform::ToProgramPath(chosenHost);
@@ -105,7 +111,8 @@ int ChooseDownloadFolder() {
         std::string root = platform::DriveRootOf(chosen);
         if (root.empty() || platform::GetDriveType(root) != platform::DriveType::Fixed) {
             if (hooks.showMessage) {
-                hooks.showMessage("하드디스크에만 다운로드 위치를 지정할 수 있습니다.\n\n다운로드 위치를 다시 선택해 주시기 바랍니다.",
+                hooks.showMessage("하드디스크에만 다운로드 위치를 지정할 수 있습니다.\n\n다운로드 위치를 "
+                                  "다시 선택해 주시기 바랍니다.",
                                   "미레보");
             }
             return 0;
@@ -127,8 +134,9 @@ int ChooseDownloadFolder() {
             writer.Close();
         }
     }
-    if (hooks.prepareUpdate) hooks.prepareUpdate();
+    if (hooks.prepareUpdate)
+        hooks.prepareUpdate();
     return 1;
 }
 
-}  // namespace app
+} // namespace app

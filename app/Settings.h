@@ -32,4 +32,4 @@ SettingsHooks& SettingsUiHooks();
 // The download folder value as stored: at most 511 characters, one trailing backslash removed.
 std::string NormaliseDownloadPath(std::string path);
 
-}  // namespace app
+} // namespace app

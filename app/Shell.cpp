@@ -15,42 +15,54 @@ constexpr const char* kExitQuestion = "미레보를 종료하시겠습니까?";
 constexpr const char* kExitTitle = "미레보";
 constexpr const char* kCancelled = kReportCancelled;
 
-template <typename F, typename... A>
-void Call(const F& f, A&&... args) {
-    if (f) f(std::forward<A>(args)...);
+template <typename F, typename... A> void Call(const F& f, A&&... args) {
+    if (f)
+        f(std::forward<A>(args)...);
 }
 
 bool AskExit() {
     return Hooks().messageBox && Hooks().messageBox(kExitQuestion, kExitTitle, kMsgQuestion) == 1;
 }
 
-}  // namespace
+} // namespace
 
 ShellHooks& Hooks() {
     static ShellHooks hooks;
     return hooks;
 }
 
-void SetQuit() { UI_SetQuit(1); }
-bool IsQuitting() { return UI_IsQuitting() != 0; }
-bool IsClosing() { return g_closing.load(); }
-void SetClosing() { g_closing.store(true); }
+void SetQuit() {
+    UI_SetQuit(1);
+}
+bool IsQuitting() {
+    return UI_IsQuitting() != 0;
+}
+bool IsClosing() {
+    return g_closing.load();
+}
+void SetClosing() {
+    g_closing.store(true);
+}
 
 void SuspendTimerWork(int seconds) {
     long long ticks = static_cast<long long>(seconds) * 1000 / kMainTimerMs;
     g_suspend.store(ticks > 0x7fffffff ? 0x7fffffff : static_cast<int>(ticks));
 }
 
-int TimerSuspendCount() { return g_suspend.load(); }
+int TimerSuspendCount() {
+    return g_suspend.load();
+}
 
 void OnMainTimerTick() {
-    if (IsClosing()) return;
+    if (IsClosing())
+        return;
     if (g_suspend.load() > 0) {
         g_suspend.fetch_sub(1);
         return;
     }
     Call(Hooks().toolkitTick);
-    if (!(Hooks().mouseCaptured && Hooks().mouseCaptured())) Call(Hooks().screenTimer);
+    if (!(Hooks().mouseCaptured && Hooks().mouseCaptured()))
+        Call(Hooks().screenTimer);
 }
 
 void ConfirmExit(bool ask) {
@@ -70,8 +82,10 @@ void ConfirmExitAndReport(const ExitRequest& request) {
     SuspendTimerWork(100000);
     if (!request.ask || AskExit()) {
         Call(Hooks().saveCrcCacheIfChanged);
-        if (request.resultCode != -1) Call(Hooks().reportResult, request.resultCode, request.message);
-        if (!request.accessToken.empty()) Call(Hooks().closeSession, request.accessToken);
+        if (request.resultCode != -1)
+            Call(Hooks().reportResult, request.resultCode, request.message);
+        if (!request.accessToken.empty())
+            Call(Hooks().closeSession, request.accessToken);
         SetQuit();
         SetClosing();
         Call(Hooks().stopAllWorkers);
@@ -123,4 +137,4 @@ void ResetShellForTest() {
     Hooks() = ShellHooks{};
 }
 
-}  // namespace app
+} // namespace app

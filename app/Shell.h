@@ -23,9 +23,9 @@ inline constexpr uint32_t kMainTimerId = 7070;
 inline constexpr int kMainTimerMs = 250;
 
 struct ExitRequest {
-    int32_t resultCode = -1;  // −1: no result is sent
+    int32_t resultCode = -1; // −1: no result is sent
     std::string message;
-    std::string accessToken;  // empty: no server session to end
+    std::string accessToken; // empty: no server session to end
     bool ask = true;
 };
 
@@ -40,8 +40,8 @@ struct ShellHooks {
     std::function<void()> stopAllWorkers;
     std::function<void()> closeAllScreens;
     std::function<void()> destroyMainWindow;
-    std::function<void()> toolkitTick;      // the toolkit's tick (views)
-    std::function<void()> screenTimer;      // the current screen's timer handler
+    std::function<void()> toolkitTick; // the toolkit's tick (views)
+    std::function<void()> screenTimer; // the current screen's timer handler
     std::function<bool()> mouseCaptured;
 };
 ShellHooks& Hooks();
@@ -73,4 +73,4 @@ ExitRequest CloseRequestNow();
 // Tests: back to the starting state.
 void ResetShellForTest();
 
-}  // namespace app
+} // namespace app

@@ -2,7 +2,8 @@
 // mirevo-cli's command table. Each command lives in its own file cli/Cli<Name>.cpp and registers
 // itself with one line at namespace scope:
 //
-//     static const cli::CliRegistration kRegistration{"models", "models", "print the vehicle catalogue", RunModels};
+//     static const cli::CliRegistration kRegistration{"models", "models", "print the vehicle catalogue",
+//     RunModels};
 //
 // The global options (--server, --http, --mode, --download-dir, --json, --verbose) are applied to
 // AppState before a command runs; a command reads the settings from there.
@@ -26,8 +27,8 @@ using CliHandler = int (*)(const std::vector<std::string>& args, CliContext& con
 
 struct CliCommand {
     const char* name;
-    const char* usage;    // "latest MODEL SUBMODEL"
-    const char* summary;  // one line for the help text
+    const char* usage;   // "latest MODEL SUBMODEL"
+    const char* summary; // one line for the help text
     CliHandler run;
 };
 
@@ -50,4 +51,4 @@ std::string Printable(const std::string& text);
 int Fail(CliContext& context, const std::string& message);
 int UsageError(CliContext& context, const char* usage);
 
-}  // namespace cli
+} // namespace cli

@@ -37,7 +37,8 @@ int RunCrc(const std::vector<std::string>& args, CliContext& context) {
     return exit;
 }
 
-const CliRegistration kRegistration{"crc", "crc FILE...", "print the CRC-32 of files (decimal, hex, path)", RunCrc};
+const CliRegistration kRegistration{"crc", "crc FILE...", "print the CRC-32 of files (decimal, hex, path)",
+                                    RunCrc};
 
-}  // namespace
-}  // namespace cli
+} // namespace
+} // namespace cli

@@ -9,4 +9,4 @@ std::string JsonLine(const Json::Value& value) {
     return Json::writeString(builder, value) + "\n";
 }
 
-}  // namespace cli
+} // namespace cli

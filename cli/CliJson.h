@@ -8,4 +8,4 @@ namespace cli {
 
 std::string JsonLine(const Json::Value& value);
 
-}  // namespace cli
+} // namespace cli

@@ -10,11 +10,13 @@ namespace cli {
 namespace {
 
 int RunLatest(const std::vector<std::string>& args, CliContext& context) {
-    if (args.size() != 2) return UsageError(context, "latest MODEL SUBMODEL");
+    if (args.size() != 2)
+        return UsageError(context, "latest MODEL SUBMODEL");
     if (app::App().settings.serverUrl.empty())
         return Fail(context, "no update server: set UPDATE_SERVER_URL or pass --server HOST[:PORT]");
     CliSession session;
-    if (session.Token().empty()) return Fail(context, "the update server opened no session");
+    if (session.Token().empty())
+        return Fail(context, "the update server opened no session");
     std::string answer = service::NAVI_SVAPI_VERSION_NEW(args[0], args[1], session.Token());
     app::LatestVersionInfo info;
     if (answer.empty() || !service::ParseLatestVersion(answer, info) || info.updateId.empty())
@@ -34,7 +36,8 @@ int RunLatest(const std::vector<std::string>& args, CliContext& context) {
 }
 
 const CliRegistration kRegistration{"latest", "latest MODEL SUBMODEL",
-                                    "print the latest update of a vehicle (id, firmware, map, app)", RunLatest};
+                                    "print the latest update of a vehicle (id, firmware, map, app)",
+                                    RunLatest};
 
-}  // namespace
-}  // namespace cli
+} // namespace
+} // namespace cli

@@ -25,14 +25,15 @@ struct GlobalOptions {
     bool verbose = false;
 };
 
-const char* const kGlobalUsage =
-    "usage: mirevo-cli [--server HOST[:PORT]] [--http] [--mode TEXT] [--download-dir DIR] [--json] [--verbose]\n"
-    "                  COMMAND ...\n"
-    "       mirevo-cli --help | --version\n";
+const char* const kGlobalUsage = "usage: mirevo-cli [--server HOST[:PORT]] [--http] [--mode TEXT] "
+                                 "[--download-dir DIR] [--json] [--verbose]\n"
+                                 "                  COMMAND ...\n"
+                                 "       mirevo-cli --help | --version\n";
 
 void PrintUsage(std::ostream& out) {
     out << kGlobalUsage << "commands:\n";
-    for (const CliCommand& c : CliCommands()) out << "  " << c.usage << "\n      " << c.summary << "\n";
+    for (const CliCommand& c : CliCommands())
+        out << "  " << c.usage << "\n      " << c.summary << "\n";
 }
 
 // Parses the options before the command; returns the index of the command word, or −1.
@@ -49,14 +50,24 @@ int ParseGlobalOptions(const std::vector<std::string>& argv, GlobalOptions& o, s
             set = true;
             return true;
         };
-        if (a == "--http") o.http = true;
-        else if (a == "--json") o.json = true;
-        else if (a == "--help") o.help = true;
-        else if (a == "--verbose") o.verbose = true;
-        else if (a == "--server") { if (!value(o.server, o.serverSet)) return -1; }
-        else if (a == "--mode") { if (!value(o.mode, o.modeSet)) return -1; }
-        else if (a == "--download-dir") { if (!value(o.downloadDir, o.dirSet)) return -1; }
-        else {
+        if (a == "--http")
+            o.http = true;
+        else if (a == "--json")
+            o.json = true;
+        else if (a == "--help")
+            o.help = true;
+        else if (a == "--verbose")
+            o.verbose = true;
+        else if (a == "--server") {
+            if (!value(o.server, o.serverSet))
+                return -1;
+        } else if (a == "--mode") {
+            if (!value(o.mode, o.modeSet))
+                return -1;
+        } else if (a == "--download-dir") {
+            if (!value(o.downloadDir, o.dirSet))
+                return -1;
+        } else {
             error = "unknown option " + a;
             return -1;
         }
@@ -72,13 +83,17 @@ void ApplySettings(const GlobalOptions& o) {
     }
     app::LoadSettings();
     app::Settings& s = app::App().settings;
-    if (o.serverSet) s.serverUrl = o.server;
-    if (o.http) s.scheme = "http";
-    if (o.modeSet) s.mode = o.mode.substr(0, 20);
-    if (o.dirSet) s.downloadPath = app::NormaliseDownloadPath(platform::ToProgramPath(o.downloadDir));
+    if (o.serverSet)
+        s.serverUrl = o.server;
+    if (o.http)
+        s.scheme = "http";
+    if (o.modeSet)
+        s.mode = o.mode.substr(0, 20);
+    if (o.dirSet)
+        s.downloadPath = app::NormaliseDownloadPath(platform::ToProgramPath(o.downloadDir));
 }
 
-}  // namespace
+} // namespace
 
 CliRegistration::CliRegistration(const char* name, const char* usage, const char* summary, CliHandler run) {
     Registry().push_back({name, usage, summary, run});
@@ -114,7 +129,8 @@ int RunCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream
         return kExitOk;
     }
     if (index < 0 || static_cast<size_t>(index) >= argv.size()) {
-        if (!error.empty()) err << "mirevo-cli: " << error << "\n";
+        if (!error.empty())
+            err << "mirevo-cli: " << error << "\n";
         PrintUsage(err);
         return kExitUsage;
     }
@@ -124,7 +140,8 @@ int RunCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream
         return kExitOk;
     }
     for (const CliCommand& command : CliCommands()) {
-        if (name != command.name) continue;
+        if (name != command.name)
+            continue;
         // The trace stays in the debug log; standard error is for what the user must read.
         platform::SetDebugEcho(options.verbose);
         media::SetDebugOutput(options.verbose);
@@ -137,4 +154,4 @@ int RunCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream
     return kExitUsage;
 }
 
-}  // namespace cli
+} // namespace cli

@@ -41,16 +41,18 @@ void PrintModels(const std::vector<workflow::ModelEntry>& models, std::ostream& 
 }
 
 int RunModels(const std::vector<std::string>& args, CliContext& context) {
-    if (!args.empty()) return UsageError(context, "models");
+    if (!args.empty())
+        return UsageError(context, "models");
     if (app::App().settings.serverUrl.empty())
         return Fail(context, "no update server: set UPDATE_SERVER_URL or pass --server HOST[:PORT]");
     workflow::WorkerThread::Context worker;
     workflow::CatalogueLoaderOptions options;
-    options.fetch = nullptr;  // the pictures are not needed here
+    options.fetch = nullptr; // the pictures are not needed here
     workflow::LoadCatalogue(worker, options);
     std::vector<workflow::ModelEntry> models = workflow::Catalogue().Rows();
     std::string token = app::App().accessToken;
-    if (!token.empty()) service::NAVI_SVAPI_SESSION_DELETE(token);
+    if (!token.empty())
+        service::NAVI_SVAPI_SESSION_DELETE(token);
     if (models.empty())
         return Fail(context, "no vehicle catalogue from " + app::App().settings.scheme + "://" +
                                  app::App().settings.serverUrl);
@@ -65,5 +67,5 @@ int RunModels(const std::vector<std::string>& args, CliContext& context) {
 const CliRegistration kRegistration{"models", "models", "print the vehicle catalogue (models and submodels)",
                                     RunModels};
 
-}  // namespace
-}  // namespace cli
+} // namespace
+} // namespace cli

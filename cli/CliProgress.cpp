@@ -6,10 +6,12 @@
 
 namespace cli {
 
-std::string FileNameOf(const std::string& path) { return path.substr(path.find_last_of("\\/") + 1); }
+std::string FileNameOf(const std::string& path) {
+    return path.substr(path.find_last_of("\\/") + 1);
+}
 
-void PrintProgressLine(std::ostream& out, bool terminal, uint64_t done, uint64_t total, const std::string& middle,
-                       const std::string& file) {
+void PrintProgressLine(std::ostream& out, bool terminal, uint64_t done, uint64_t total,
+                       const std::string& middle, const std::string& file) {
     char line[512];
     std::snprintf(line, sizeof line, "%5.1f%%  %llu/%llu MB  %s  %s",
                   total ? 100.0 * static_cast<double>(done) / static_cast<double>(total) : 100.0,
@@ -22,4 +24,4 @@ void PrintProgressLine(std::ostream& out, bool terminal, uint64_t done, uint64_t
     }
 }
 
-}  // namespace cli
+} // namespace cli

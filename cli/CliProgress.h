@@ -12,7 +12,7 @@ namespace cli {
 // The part after the last separator of a program or host path.
 std::string FileNameOf(const std::string& path);
 
-void PrintProgressLine(std::ostream& out, bool terminal, uint64_t done, uint64_t total, const std::string& middle,
-                       const std::string& file);
+void PrintProgressLine(std::ostream& out, bool terminal, uint64_t done, uint64_t total,
+                       const std::string& middle, const std::string& file);
 
-}  // namespace cli
+} // namespace cli

@@ -9,7 +9,8 @@ namespace cli {
 CliSession::CliSession() : m_token(service::OpenSession(app::App().settings.uuid)) {}
 
 CliSession::~CliSession() {
-    if (!m_token.empty()) service::NAVI_SVAPI_SESSION_DELETE(m_token);
+    if (!m_token.empty())
+        service::NAVI_SVAPI_SESSION_DELETE(m_token);
 }
 
-}  // namespace cli
+} // namespace cli

@@ -5,7 +5,7 @@
 namespace cli {
 
 class CliSession {
-public:
+  public:
     CliSession();
     ~CliSession();
     CliSession(const CliSession&) = delete;
@@ -13,8 +13,8 @@ public:
 
     const std::string& Token() const { return m_token; }
 
-private:
+  private:
     std::string m_token;
 };
 
-}  // namespace cli
+} // namespace cli

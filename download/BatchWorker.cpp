@@ -42,7 +42,9 @@ struct BatchRun {
     }
 };
 
-bool PauseWanted() { return DownloadState.load() == kStatePauseRequested || DownloadPaused.load() != 0; }
+bool PauseWanted() {
+    return DownloadState.load() == kStatePauseRequested || DownloadPaused.load() != 0;
+}
 
 void EndPaused() {
     app::LogBoth("일시 정지 상태. 다운로드 종료.");
@@ -56,7 +58,8 @@ void EndPaused() {
 // connection or a full disk.
 void TellFailure(int result) {
     if (result == DL_ERR_NOT_FOUND) {
-        ShowMessage("파일 다운로드에 실패하였습니다. (HTTP 404 ERROR)\n\n잠시후에 다시 시도해 주세요.", "미레보");
+        ShowMessage("파일 다운로드에 실패하였습니다. (HTTP 404 ERROR)\n\n잠시후에 다시 시도해 주세요.",
+                    "미레보");
     } else if (result == DL_ERR_PAUSED) {
         app::LogBoth("일시 정지 버튼을 누름!");
     } else if (result == DL_ERR_WRITE || result == DL_ERR_TOO_LONG) {
@@ -270,7 +273,7 @@ void FinishBatch() {
     SetLastBatchOutcome(BatchOutcome::kCompleted);
 }
 
-}  // namespace
+} // namespace
 
 std::string DownloadRequestPath(const std::string& updateId, const FileEntry& entry) {
     std::string path = entry.path;
@@ -306,4 +309,4 @@ void DownloadBatch(const DownloadBatchParams& p) {
     WriteVehicleRecords(p.vehicleFolder);
 }
 
-}  // namespace download
+} // namespace download

@@ -9,7 +9,7 @@ namespace download {
 
 struct DownloadBatchParams {
     FileListStore* list = nullptr;
-    std::string vehicleFolder;  // D\F, at most 259 characters
+    std::string vehicleFolder; // D\F, at most 259 characters
     std::string updateId;
     std::string host;
     uint64_t generation = 0;
@@ -23,4 +23,4 @@ void DeleteVehicleRecords(const std::string& folder);
 void WriteVehicleRecords(const std::string& folder);
 void SetLastBatchOutcome(BatchOutcome outcome);
 
-}  // namespace download
+} // namespace download

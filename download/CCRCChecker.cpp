@@ -15,4 +15,4 @@ bool CCRCChecker::Check(std::string_view path, uint32_t* crc) {
     return e == platform::kOk;
 }
 
-}  // namespace download
+} // namespace download

@@ -6,10 +6,10 @@
 namespace download {
 
 class CCRCChecker {
-public:
+  public:
     virtual ~CCRCChecker() = default;
     // True when the file could be read; *crc is 0 otherwise.
     virtual bool Check(std::string_view path, uint32_t* crc);
 };
 
-}  // namespace download
+} // namespace download

@@ -47,7 +47,7 @@ CCachedCRCChecker::Entry ParseEntryValue(std::string_view text) {
     return entry;
 }
 
-}  // namespace
+} // namespace
 
 CCachedCRCChecker& CrcCache() {
     static CCachedCRCChecker cache;
@@ -219,7 +219,8 @@ std::string CCachedCRCChecker::Serialize() const {
             std::snprintf(line, sizeof line, "FILE_%d=", ++index);
             out += line;
             out += rel;
-            std::snprintf(line, sizeof line, "|%u|%" PRIu64 "|%" PRIu64 "\n", entry.crc, entry.size, entry.writeTime);
+            std::snprintf(line, sizeof line, "|%u|%" PRIu64 "|%" PRIu64 "\n", entry.crc, entry.size,
+                          entry.writeTime);
             out += line;
         }
     };
@@ -305,4 +306,4 @@ bool CCachedCRCChecker::Lookup(std::string_view path, int kind, Entry* out) cons
     return true;
 }
 
-}  // namespace download
+} // namespace download

@@ -21,14 +21,14 @@
 namespace download {
 
 class CCachedCRCChecker : public CCRCChecker {
-public:
+  public:
     struct Entry {
         uint32_t crc = 0;
         uint64_t size = 0;
         uint64_t writeTime = 0;
-        bool stamped = false;  // size and writeTime are known
+        bool stamped = false; // size and writeTime are known
     };
-    using Table = std::map<std::string, Entry>;  // byte-wise ordered
+    using Table = std::map<std::string, Entry>; // byte-wise ordered
 
     // kind != 0: map table; 0: firmware table.
     virtual bool CachedCheck(std::string_view path, uint32_t* crc, int kind);
@@ -61,7 +61,7 @@ public:
     size_t Count(int kind) const;
     bool Lookup(std::string_view path, int kind, Entry* out) const;
 
-private:
+  private:
     Table& TableOf(int kind) { return kind != 0 ? m_mapTable : m_firmwareTable; }
     const Table& TableOf(int kind) const { return kind != 0 ? m_mapTable : m_firmwareTable; }
     void ClearLocked();
@@ -84,4 +84,4 @@ private:
 // The process's one cache.
 CCachedCRCChecker& CrcCache();
 
-}  // namespace download
+} // namespace download

@@ -70,4 +70,4 @@ platform::Error FileCrc32(std::string_view path, uint32_t* crc) {
     return platform::kOk;
 }
 
-}  // namespace download
+} // namespace download

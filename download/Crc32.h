@@ -31,4 +31,4 @@ platform::Error Crc32Read(platform::File& file, uint64_t limit, uint32_t* crc, u
 // what copying them out does, and the CRC itself is faster than either.
 platform::Error FileCrc32(std::string_view path, uint32_t* crc);
 
-}  // namespace download
+} // namespace download

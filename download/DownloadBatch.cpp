@@ -28,7 +28,7 @@ struct WorkerSlot {
         if (Ended())
             thread.join();
         else
-            thread.detach();  // muted; it ends at its next check
+            thread.detach(); // muted; it ends at its next check
         done.reset();
     }
 };
@@ -59,7 +59,7 @@ std::shared_ptr<std::atomic<bool>> CurrentDone(bool* onWorker) {
     return g_worker.Registered() ? g_worker.done : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<UI_HTTP_Downloader> MakeDownloader() {
     if (DownloaderFactory f = g_factory.load())
@@ -78,9 +78,13 @@ void SetLastBatchOutcome(BatchOutcome outcome) {
     if (IsCurrentWorker())
         g_outcome.store(outcome);
 }
-BatchOutcome LastBatchOutcome() { return g_outcome.load(); }
+BatchOutcome LastBatchOutcome() {
+    return g_outcome.load();
+}
 
-void SetDownloaderFactory(DownloaderFactory factory) { g_factory.store(factory); }
+void SetDownloaderFactory(DownloaderFactory factory) {
+    g_factory.store(factory);
+}
 void SetVehicleRecordHooks(VehicleRecordFn deleteRecords, VehicleRecordFn writeRecords) {
     g_deleteRecords.store(deleteRecords);
     g_writeRecords.store(writeRecords);
@@ -153,6 +157,8 @@ void UI_StopDownload() {
     DownloadState.store(kStateIdle);
 }
 
-bool WaitDownloadBatch(int milliseconds) { return WaitEnded(CurrentDone(nullptr), milliseconds); }
+bool WaitDownloadBatch(int milliseconds) {
+    return WaitEnded(CurrentDone(nullptr), milliseconds);
+}
 
-}  // namespace download
+} // namespace download

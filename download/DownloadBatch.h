@@ -31,7 +31,7 @@ bool WaitDownloadBatch(int milliseconds);
 // Seams. The downloader factory lets tests stand in for the network; the record hooks are the
 // media records' delete/write on the vehicle folder (installed by the media module).
 using DownloaderFactory = std::unique_ptr<UI_HTTP_Downloader> (*)();
-void SetDownloaderFactory(DownloaderFactory factory);  // null: the real downloader
+void SetDownloaderFactory(DownloaderFactory factory); // null: the real downloader
 using VehicleRecordFn = void (*)(const std::string& vehicleFolder);
 void SetVehicleRecordHooks(VehicleRecordFn deleteRecords, VehicleRecordFn writeRecords);
 
@@ -39,4 +39,4 @@ void SetVehicleRecordHooks(VehicleRecordFn deleteRecords, VehicleRecordFn writeR
 // with the path percent-encoded, so that no character of a file name can change the request.
 std::string DownloadRequestPath(const std::string& updateId, const FileEntry& entry);
 
-}  // namespace download
+} // namespace download

@@ -41,10 +41,14 @@ bool PassesLane(int event) {
 void DefaultShowMessage(const char* text, const char* title) {
     std::fprintf(stderr, "[%s] %s\n", title ? title : "", text ? text : "");
 }
-}  // namespace
+} // namespace
 
-void SetDownloadProgressCallback(DownloadProgressCallback callback) { g_callback.store(callback); }
-DownloadProgressCallback GetDownloadProgressCallback() { return g_callback.load(); }
+void SetDownloadProgressCallback(DownloadProgressCallback callback) {
+    g_callback.store(callback);
+}
+DownloadProgressCallback GetDownloadProgressCallback() {
+    return g_callback.load();
+}
 
 void SendDownloadEvent(int event, uint64_t value, const char* text) {
     if (!IsCurrentWorker())
@@ -60,9 +64,15 @@ void EnterEventLane(std::atomic<int>* newest, int lane) {
     t_lane = EventLane{newest, lane};
 }
 
-uint64_t NewWorkerGeneration() { return g_generation.fetch_add(1) + 1; }
-void EnterWorkerGeneration(uint64_t generation) { t_generation = generation; }
-bool IsCurrentWorker() { return t_generation == 0 || t_generation == g_generation.load(); }
+uint64_t NewWorkerGeneration() {
+    return g_generation.fetch_add(1) + 1;
+}
+void EnterWorkerGeneration(uint64_t generation) {
+    t_generation = generation;
+}
+bool IsCurrentWorker() {
+    return t_generation == 0 || t_generation == g_generation.load();
+}
 
 void SetDownloadState(int state) {
     if (IsCurrentWorker())
@@ -85,9 +95,15 @@ void MarkDownloadRunning() {
     }
 }
 
-void SetShowMessageHandler(ShowMessageFn handler) { g_showMessage.store(handler); }
-void SetTellConnectFailures(bool on) { g_tellConnectFailures.store(on); }
-bool TellConnectFailures() { return g_tellConnectFailures.load(); }
+void SetShowMessageHandler(ShowMessageFn handler) {
+    g_showMessage.store(handler);
+}
+void SetTellConnectFailures(bool on) {
+    g_tellConnectFailures.store(on);
+}
+bool TellConnectFailures() {
+    return g_tellConnectFailures.load();
+}
 void ShowMessage(const char* text, const char* title) {
     if (!IsCurrentWorker())
         return;
@@ -95,7 +111,9 @@ void ShowMessage(const char* text, const char* title) {
     (fn ? fn : DefaultShowMessage)(text, title);
 }
 
-void SetButtonGroupForwarder(ButtonGroupFn enableButtonGroup) { g_buttonGroup.store(enableButtonGroup); }
+void SetButtonGroupForwarder(ButtonGroupFn enableButtonGroup) {
+    g_buttonGroup.store(enableButtonGroup);
+}
 void EnableButtonGroup(int enabled) {
     if (!IsCurrentWorker())
         return;
@@ -103,4 +121,4 @@ void EnableButtonGroup(int enabled) {
         fn(enabled);
 }
 
-}  // namespace download
+} // namespace download

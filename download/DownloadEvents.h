@@ -12,7 +12,7 @@
 
 namespace download {
 
-void SetDownloadProgressCallback(DownloadProgressCallback callback);  // null: no reports
+void SetDownloadProgressCallback(DownloadProgressCallback callback); // null: no reports
 DownloadProgressCallback GetDownloadProgressCallback();
 
 // Sends an event; a 64-bit value is split into its two halves, low first. Calls reach the
@@ -29,8 +29,8 @@ void EnterEventLane(std::atomic<int>* newest, int lane);
 // NewWorkerGeneration makes every older worker mute.
 uint64_t NewWorkerGeneration();
 void EnterWorkerGeneration(uint64_t generation);
-bool IsCurrentWorker();  // false for a worker whose generation was replaced
-bool OnBatchThread();    // the calling thread is a batch worker or one of its lanes
+bool IsCurrentWorker(); // false for a worker whose generation was replaced
+bool OnBatchThread();   // the calling thread is a batch worker or one of its lanes
 // DownloadState / DownloadPaused writes of a transfer or worker; a muted worker changes nothing.
 void SetDownloadState(int state);
 void SetDownloadPaused(int paused);
@@ -41,7 +41,7 @@ void MarkDownloadRunning();
 // message box to the UI thread without waiting; the default writes to standard error, which is
 // what mirevo-cli uses. Callable from any thread.
 using ShowMessageFn = void (*)(const char* text, const char* title);
-void SetShowMessageHandler(ShowMessageFn handler);  // null restores the default
+void SetShowMessageHandler(ShowMessageFn handler); // null restores the default
 void ShowMessage(const char* text, const char* title);
 // Whether a transfer whose connection failed (a cut, an error status, a time-out) tells the user
 // itself. On by default (mirevo-cli); the updater turns it off: its controller retries such a
@@ -55,4 +55,4 @@ using ButtonGroupFn = void (*)(int enabled);
 void SetButtonGroupForwarder(ButtonGroupFn enableButtonGroup);
 void EnableButtonGroup(int enabled);
 
-}  // namespace download
+} // namespace download

@@ -60,4 +60,4 @@ constexpr int DL_EVT_FILE_DONE = 90;
 // transfer or the batch.
 using DownloadProgressCallback = void (*)(int event, uint32_t low, uint32_t high, const char* text);
 
-}  // namespace download
+} // namespace download

@@ -5,8 +5,8 @@
 #include "download/DownloadEvents.h"
 #include "download/ListPath.h"
 #include "platform/Files.h"
-#include "uikit/util/UiClock.h"
 #include "service/ServiceApi.h"
+#include "uikit/util/UiClock.h"
 
 #include <atomic>
 #include <chrono>
@@ -30,7 +30,8 @@ void DefaultWait(int milliseconds) {
 
 void WriteAnswerDump(const std::string& path, const std::string& answer) {
     char head[1400];
-    std::snprintf(head, sizeof head, ">>  filename:  %s,  len:  %d \n", path.c_str(), static_cast<int>(answer.size()));
+    std::snprintf(head, sizeof head, ">>  filename:  %s,  len:  %d \n", path.c_str(),
+                  static_cast<int>(answer.size()));
     platform::WriteFileAtomic(path, std::string(head) + answer);
 }
 
@@ -60,23 +61,27 @@ bool FetchOne(FileListStore& store, int kind, const std::string& updateId, const
     return false;
 }
 
-}  // namespace
+} // namespace
 
-void SetFileListCall(FileListCallFn call) { g_call.store(call ? call : &service::NAVI_SVAPI_FILE_LIST); }
-void SetFetchWait(FetchWaitFn wait) { g_wait.store(wait); }
+void SetFileListCall(FileListCallFn call) {
+    g_call.store(call ? call : &service::NAVI_SVAPI_FILE_LIST);
+}
+void SetFetchWait(FetchWaitFn wait) {
+    g_wait.store(wait);
+}
 
 std::string LocalTimeStamp() {
     const std::time_t now = std::time(nullptr);
     std::tm tm{};
     localtime_r(&now, &tm);
     char text[96];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                  tm.tm_hour, tm.tm_min, tm.tm_sec);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1,
+                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
     return text;
 }
 
-int FetchFileListsFor(const FileListContext& context, const std::string& updateId, const std::string& accessToken,
-                      FileListTotals* totals) {
+int FetchFileListsFor(const FileListContext& context, const std::string& updateId,
+                      const std::string& accessToken, FileListTotals* totals) {
     {
         app::AppState& s = app::App();
         std::lock_guard lock(s.mutex);
@@ -84,7 +89,8 @@ int FetchFileListsFor(const FileListContext& context, const std::string& updateI
     }
     FileListStore& store = FileLists();
     store.Reset(context);
-    if (!FetchOne(store, kKindMap, updateId, accessToken) || !FetchOne(store, kKindFirmware, updateId, accessToken))
+    if (!FetchOne(store, kKindMap, updateId, accessToken) ||
+        !FetchOne(store, kKindFirmware, updateId, accessToken))
         return -1;
     const int need = store.NeedsDownloadCount();
     if (totals) {
@@ -106,4 +112,4 @@ int FetchFileLists(FileListTotals* totals) {
     return FetchFileListsFor(CurrentFileListContext(), updateId, token, totals);
 }
 
-}  // namespace download
+} // namespace download

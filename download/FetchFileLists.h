@@ -28,10 +28,10 @@ struct FileListTotals {
 // numbers for the controller.
 int FetchFileLists(FileListTotals* totals = nullptr);
 // The same with an explicit context (tests, mirevo-cli).
-int FetchFileListsFor(const FileListContext& context, const std::string& updateId, const std::string& accessToken,
-                      FileListTotals* totals = nullptr);
+int FetchFileListsFor(const FileListContext& context, const std::string& updateId,
+                      const std::string& accessToken, FileListTotals* totals = nullptr);
 
 // "%04d-%02d-%02d %02d:%02d:%02d" of the local time now.
 std::string LocalTimeStamp();
 
-}  // namespace download
+} // namespace download

@@ -18,8 +18,8 @@ namespace {
 
 std::atomic<VehicleNameFn> g_vehicleName{nullptr};
 
-const char* const kDeleteNames[] = {"DATA", "NAVI", "vr2_6", "CORVEXPLUS", "CORVEXPLUS_M", "swversion",
-                                    "VRANO_Navi.apk"};
+const char* const kDeleteNames[] = {"DATA",         "NAVI",      "vr2_6",         "CORVEXPLUS",
+                                    "CORVEXPLUS_M", "swversion", "VRANO_Navi.apk"};
 
 // A JSON number or a string of decimal digits as an unsigned 64-bit value; false otherwise.
 // Strings are read up to their first non-digit (the "crc" member's rule).
@@ -28,7 +28,7 @@ bool JsonUnsigned(const Json::Value& v, uint64_t* out) {
         *out = v.asUInt64();
         return true;
     }
-    if (v.isInt64()) {  // negative
+    if (v.isInt64()) { // negative
         *out = static_cast<uint64_t>(v.asInt64());
         return true;
     }
@@ -87,7 +87,7 @@ std::string JoinLines(const std::vector<std::string>& lines) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
 uint64_t FileTimeFromListStamp(uint64_t t) {
     int digits = 0;
@@ -98,7 +98,9 @@ uint64_t FileTimeFromListStamp(uint64_t t) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(t)) + 11644473600ULL) * 10000000ULL;
 }
 
-FileListStore::FileListStore() { m_fileList.Init(sizeof(FileEntry), 100); }
+FileListStore::FileListStore() {
+    m_fileList.Init(sizeof(FileEntry), 100);
+}
 
 FileListStore& FileLists() {
     static FileListStore store;
@@ -249,7 +251,9 @@ bool FileListStore::IsPassFile(const FileEntry& entry, int kind) {
     return pass;
 }
 
-void SetVehicleNameProvider(VehicleNameFn provider) { g_vehicleName.store(provider); }
+void SetVehicleNameProvider(VehicleNameFn provider) {
+    g_vehicleName.store(provider);
+}
 
 FileListContext CurrentFileListContext() {
     app::AppState& s = app::App();
@@ -267,9 +271,15 @@ FileListContext CurrentFileListContext() {
     return c;
 }
 
-void ResetFileListStore() { FileLists().Reset(CurrentFileListContext()); }
-int ParseFileList(std::string_view answer, int kind) { return FileLists().ParseFileList(answer, kind); }
-bool IsPassFile(const FileEntry& entry, int kind) { return FileLists().IsPassFile(entry, kind); }
+void ResetFileListStore() {
+    FileLists().Reset(CurrentFileListContext());
+}
+int ParseFileList(std::string_view answer, int kind) {
+    return FileLists().ParseFileList(answer, kind);
+}
+bool IsPassFile(const FileEntry& entry, int kind) {
+    return FileLists().IsPassFile(entry, kind);
+}
 
 bool ReadListFile(std::string_view path, std::vector<std::string>& lines) {
     std::string text;
@@ -296,5 +306,4 @@ bool ReadListFile(std::string_view path, std::vector<std::string>& lines) {
     return true;
 }
 
-}  // namespace download
-
+} // namespace download

@@ -20,15 +20,15 @@ constexpr unsigned kMaxListEntries = 100000;
 
 // What a fetch needs to know about the current vehicle and versions.
 struct FileListContext {
-    std::string downloadFolder;  // D, no trailing separator
-    std::string vehicleName;     // F
-    std::string targetRoot;      // the medium root for the delete set ("E:\\"), may be empty
+    std::string downloadFolder; // D, no trailing separator
+    std::string vehicleName;    // F
+    std::string targetRoot;     // the medium root for the delete set ("E:\\"), may be empty
     std::string latestFirmware;
     std::string latestMap;
 };
 
 class FileListStore {
-public:
+  public:
     FileListStore();
 
     // ResetFileListStore: empties the store, creates D and D\F, points the CRC cache at
@@ -59,7 +59,7 @@ public:
     std::vector<std::string> m_vtFileListFirmware;
     std::set<std::string> m_setSDcardPathDel;
 
-private:
+  private:
     enum class Built { kEntry, kRefused, kSkipped };
     Built BuildEntry(const void* jsonElement, int kind, FileEntry* entry);
     void WriteListFiles();
@@ -95,4 +95,4 @@ uint64_t FileTimeFromListStamp(uint64_t stamp);
 // reading there). False when the file cannot be opened.
 bool ReadListFile(std::string_view path, std::vector<std::string>& lines);
 
-}  // namespace download
+} // namespace download

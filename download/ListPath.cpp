@@ -52,7 +52,8 @@ std::string JoinVehiclePath(std::string_view folder, std::string_view rel) {
     return ToBackslashes(out);
 }
 
-std::string VehicleRecordPath(std::string_view downloadFolder, std::string_view vehicleName, std::string_view name) {
+std::string VehicleRecordPath(std::string_view downloadFolder, std::string_view vehicleName,
+                              std::string_view name) {
     std::string out(downloadFolder);
     if (!out.empty() && out.back() != '\\' && out.back() != '/')
         out += '\\';
@@ -62,4 +63,4 @@ std::string VehicleRecordPath(std::string_view downloadFolder, std::string_view 
     return out;
 }
 
-}  // namespace download
+} // namespace download

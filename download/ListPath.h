@@ -22,4 +22,4 @@ std::string ToBackslashes(std::string_view rel);
 std::string VehicleRecordPath(std::string_view downloadFolder, std::string_view vehicleName,
                               std::string_view name);
 
-}  // namespace download
+} // namespace download

@@ -32,16 +32,23 @@ const char kDiskFullMessage[] = "디스크가 가득 찼습니다. 디스크를 
 std::atomic<long> g_deadlineGrace{60};
 
 // A worker muted by a stop counts as stopped too.
-bool StopWanted() { return DownloadState.load() == kStateStopRequested || UI_IsQuitting() || !IsCurrentWorker(); }
+bool StopWanted() {
+    return DownloadState.load() == kStateStopRequested || UI_IsQuitting() || !IsCurrentWorker();
+}
 
-bool HaltSet(const std::atomic<bool>* halt) { return halt && halt->load(); }
+bool HaltSet(const std::atomic<bool>* halt) {
+    return halt && halt->load();
+}
 // Of parallel transfers that fail together, only the first tells the user.
-bool ClaimReport(std::atomic<bool>* halt) { return !halt || !halt->exchange(true); }
+bool ClaimReport(std::atomic<bool>* halt) {
+    return !halt || !halt->exchange(true);
+}
 
 // The sink that turns the answer into the local file.
 class FileSink : public platform::HttpDownloadSink {
-public:
-    FileSink(platform::File& file, uint64_t offset, uint64_t limit, std::string fileName, std::atomic<bool>* halt)
+  public:
+    FileSink(platform::File& file, uint64_t offset, uint64_t limit, std::string fileName,
+             std::atomic<bool>* halt)
         : m_file(file), m_offset(offset), m_limit(limit), m_fileName(std::move(fileName)), m_halt(halt) {
         m_pending.reserve(kWriteBlockBytes + kChunkBytes);
     }
@@ -61,11 +68,11 @@ public:
     }
 
     int result = DL_OK;
-    bool decided = false;  // result was set by the sink
+    bool decided = false; // result was set by the sink
     bool transferFailed = false;
     int status = 0;
 
-private:
+  private:
     bool Finish(int code) {
         result = code;
         decided = true;
@@ -92,7 +99,7 @@ private:
     uint64_t m_start = 0;
     bool m_prepared = false;
     std::vector<uint8_t> m_pending;
-    const uint8_t* m_held = nullptr;  // the chunks of the present receive, not yet copied
+    const uint8_t* m_held = nullptr; // the chunks of the present receive, not yet copied
     size_t m_heldSize = 0;
     uint32_t m_crc = 0;
     bool m_crcKnown = false;
@@ -104,7 +111,7 @@ bool FileSink::OnHead(const platform::HttpResponseHead& head) {
     if (head.status == 206 && head.hasContentRange && head.rangeFirst == m_offset) {
         start = m_offset;
     } else if (head.status == 200) {
-        start = 0;  // the server ignored the range: the whole file follows
+        start = 0; // the server ignored the range: the whole file follows
     } else if (head.status == 404) {
         return Finish(DL_ERR_NOT_FOUND);
     } else {
@@ -150,7 +157,8 @@ bool FileSink::Prepare() {
         return true;
     StartCrc();
     if (m_file.Truncate(m_start) != platform::kOk || m_file.Seek(m_start) != platform::kOk) {
-        app::LogBoth("[Download][ERR] cannot prepare the local file at %llu", static_cast<unsigned long long>(m_start));
+        app::LogBoth("[Download][ERR] cannot prepare the local file at %llu",
+                     static_cast<unsigned long long>(m_start));
         return false;
     }
     m_prepared = true;
@@ -256,7 +264,9 @@ int RestartFromZero(FileSink& sink, platform::File& file, std::atomic<bool>* hal
     return result;
 }
 
-bool Contains(std::string_view hay, std::string_view needle) { return hay.find(needle) != std::string_view::npos; }
+bool Contains(std::string_view hay, std::string_view needle) {
+    return hay.find(needle) != std::string_view::npos;
+}
 
 std::string BaseName(std::string_view localPath) {
     std::string name(localPath);
@@ -268,7 +278,7 @@ std::string BaseName(std::string_view localPath) {
     return cut == std::string::npos ? name : name.substr(cut + 1);
 }
 
-}  // namespace
+} // namespace
 
 long TransferDeadlineSeconds(uint64_t bytes, uint64_t floorBytesPerSecond) {
     if (floorBytesPerSecond == 0)
@@ -278,7 +288,9 @@ long TransferDeadlineSeconds(uint64_t bytes, uint64_t floorBytesPerSecond) {
     return g_deadlineGrace.load() + static_cast<long>(seconds < kMost ? seconds : kMost);
 }
 
-void SetTransferDeadlineGrace(long seconds) { g_deadlineGrace.store(seconds); }
+void SetTransferDeadlineGrace(long seconds) {
+    g_deadlineGrace.store(seconds);
+}
 
 bool ContainsNotFoundPage(const uint8_t* data, size_t size) {
     const void* zero = std::memchr(data, 0, size);
@@ -295,8 +307,8 @@ void UI_HTTP_Downloader::SetHost(std::string_view host) {
     m_host[n] = 0;
 }
 
-int UI_HTTP_Downloader::Download(std::string_view objectPath, std::string_view localPath, uint64_t expectedSize,
-                                 bool resume) {
+int UI_HTTP_Downloader::Download(std::string_view objectPath, std::string_view localPath,
+                                 uint64_t expectedSize, bool resume) {
     std::string scheme = m_scheme, caFile;
     uint64_t floorSpeed = 0;
     {
@@ -345,7 +357,8 @@ int UI_HTTP_Downloader::Download(std::string_view objectPath, std::string_view l
 
     platform::File file;
     if (platform::Error e = file.Open(localPath, platform::File::kOpenAlways); e != platform::kOk) {
-        app::LogBoth("[Download][ERR] cannot open %s : [%d]", std::string(localPath).c_str(), static_cast<int>(e));
+        app::LogBoth("[Download][ERR] cannot open %s : [%d]", std::string(localPath).c_str(),
+                     static_cast<int>(e));
         SetDownloadState(kStateStopped);
         return DL_ERR_WRITE;
     }
@@ -409,4 +422,4 @@ void UI_HTTP_Downloader::SetTransferCrc(bool known, uint32_t crc, uint64_t size)
     m_crcSize = size;
 }
 
-}  // namespace download
+} // namespace download

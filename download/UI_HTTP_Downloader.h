@@ -13,11 +13,11 @@
 namespace download {
 
 class UI_HTTP_Downloader {
-public:
+  public:
     UI_HTTP_Downloader() = default;
     virtual ~UI_HTTP_Downloader() = default;
 
-    void SetHost(std::string_view host);  // "host[:port]", at most 511 characters
+    void SetHost(std::string_view host); // "host[:port]", at most 511 characters
     const char* Host() const { return m_host; }
     // "https" or "http"; empty (the default) takes the scheme setting.
     void SetScheme(std::string_view scheme) { m_scheme = std::string(scheme); }
@@ -43,11 +43,11 @@ public:
     // message and DL_EVT_PAUSED) sets it, and is told only by the first transfer to set it.
     void SetHalt(std::atomic<bool>* halt) { m_halt = halt; }
 
-protected:
+  protected:
     void SetTransferCrc(bool known, uint32_t crc, uint64_t size);
     bool Halted() const { return m_halt && m_halt->load(); }
 
-private:
+  private:
     char m_host[512] = {};
     std::string m_scheme;
     std::atomic<bool>* m_halt = nullptr;
@@ -66,4 +66,4 @@ void SetTransferDeadlineGrace(long seconds);
 // True when the bytes (up to their first zero byte) contain one of the servers' not-found pages.
 bool ContainsNotFoundPage(const uint8_t* data, size_t size);
 
-}  // namespace download
+} // namespace download

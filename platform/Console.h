@@ -14,6 +14,6 @@ bool IsTerminal(int stream);
 // debug logs. On by default; a command-line tool that keeps standard error for its own messages
 // turns it off (and on for its --verbose). Any thread.
 void SetDebugEcho(bool on);
-void DebugEcho(const char* text);  // written as given, while on
+void DebugEcho(const char* text); // written as given, while on
 
-}  // namespace platform
+} // namespace platform

@@ -12,7 +12,7 @@ enum Error : int32_t {
     kPathNotFound = 3,
     kAccessDenied = 5,
     kInvalidHandle = 6,
-    kNotReady = 21,     // the volume or device is gone
+    kNotReady = 21, // the volume or device is gone
     kWriteFault = 29,
     kReadFault = 30,
     kSharingViolation = 32,
@@ -25,12 +25,12 @@ enum Error : int32_t {
     kDirNotEmpty = 145,
     kAlreadyExists = 183,
     kFilenameTooLong = 206,
-    kCancelled = 1223,  // a progress callback asked to stop
-    kNotARegularFile = 1920,  // a link, FIFO or device where a plain file or folder was expected
-    kGeneric = 31,      // anything else
+    kCancelled = 1223,       // a progress callback asked to stop
+    kNotARegularFile = 1920, // a link, FIFO or device where a plain file or folder was expected
+    kGeneric = 31,           // anything else
 };
 
 // Maps a POSIX errno value to the codes above.
 Error ErrorFromErrno(int err);
 
-}  // namespace platform
+} // namespace platform

@@ -23,27 +23,27 @@ struct FileInfo {
     bool isDirectory = false;
     bool readOnly = false;
     uint64_t size = 0;
-    FileTime creationTime = 0;  // the birth time where the file system keeps one, else the change time
+    FileTime creationTime = 0; // the birth time where the file system keeps one, else the change time
     FileTime accessTime = 0;
     FileTime writeTime = 0;
 };
 
 FileInfo GetFileInfo(std::string_view path);
-bool PathExists(std::string_view path);  // any kind of file-system object
+bool PathExists(std::string_view path); // any kind of file-system object
 bool IsDirectory(std::string_view path);
 
-Error CreateFolder(std::string_view path);         // one level; kAlreadyExists when present
-Error CreateFolderTree(std::string_view path);     // every missing level; kOk when present
-Error RemoveFolder(std::string_view path);         // empty folders only
+Error CreateFolder(std::string_view path);     // one level; kAlreadyExists when present
+Error CreateFolderTree(std::string_view path); // every missing level; kOk when present
+Error RemoveFolder(std::string_view path);     // empty folders only
 Error DeleteFile(std::string_view path);
-Error MoveFile(std::string_view from, std::string_view to);  // replaces the target atomically
+Error MoveFile(std::string_view from, std::string_view to); // replaces the target atomically
 Error SetReadOnly(std::string_view path, bool readOnly);
 Error SetFileTimes(std::string_view path, FileTime creation, FileTime access, FileTime write);
 
 struct DirEntry {
-    std::string name;  // "." and ".." included, as the callers' loops expect
+    std::string name; // "." and ".." included, as the callers' loops expect
     bool isDirectory = false;
-    bool isLink = false;  // only Folder::List reports links as such (it follows none)
+    bool isLink = false; // only Folder::List reports links as such (it follows none)
     bool readOnly = false;
     uint64_t size = 0;
     FileTime writeTime = 0;
@@ -53,13 +53,13 @@ Error ListFolder(std::string_view path, std::vector<DirEntry>& out);
 
 // An open file. Move-only; closes on destruction.
 class File {
-public:
+  public:
     enum Mode {
-        kRead,           // existing file, read only
-        kReadWrite,      // existing file, read and write
-        kCreate,         // create or truncate, write (and read)
-        kOpenAlways,     // open or create without truncating, read and write
-        kAppend,         // open or create, every write at the end
+        kRead,       // existing file, read only
+        kReadWrite,  // existing file, read and write
+        kCreate,     // create or truncate, write (and read)
+        kOpenAlways, // open or create without truncating, read and write
+        kAppend,     // open or create, every write at the end
     };
     File() = default;
     ~File();
@@ -78,13 +78,13 @@ public:
     Error Write(const void* data, size_t size);
     Error Seek(uint64_t offset);
     Error Truncate(uint64_t size);
-    Error Sync();  // data and metadata reach the device
+    Error Sync(); // data and metadata reach the device
     // Writes back what is still cached of the file and lets the system forget its cached pages,
     // so that the next read comes from the device (a read-back check of a medium).
     Error DropCachedPages();
     uint64_t Size() const;
 
-private:
+  private:
     friend class Folder;
     int m_fd = -1;
 };
@@ -100,7 +100,7 @@ int RemoveStaleTemporaries(std::string_view folder);
 
 // A read-only or writable mapping of a whole file (or of a window of it).
 class MappedFile {
-public:
+  public:
     MappedFile() = default;
     ~MappedFile();
     MappedFile(MappedFile&& other) noexcept;
@@ -114,7 +114,7 @@ public:
     size_t Length() const { return m_length; }
     uint64_t FileSize() const { return m_fileSize; }
 
-private:
+  private:
     int m_fd = -1;
     uint8_t* m_data = nullptr;
     size_t m_length = 0;
@@ -122,7 +122,7 @@ private:
 };
 
 // Copying with progress. The callback is called after each block with the bytes copied so far.
-enum class CopyReply { Continue, Quiet, Stop };  // Quiet: go on without further callbacks
+enum class CopyReply { Continue, Quiet, Stop }; // Quiet: go on without further callbacks
 using CopyProgress = std::function<CopyReply(uint64_t total, uint64_t copied)>;
 // Copies the content (the kernel's copy where it can, read/write otherwise); kCancelled when
 // the callback answered Stop (the partial target is removed). failIfExists gives kFileExists.
@@ -142,7 +142,7 @@ Error CopyFileWithProgress(std::string_view from, std::string_view to, const Cop
 // commits the whole batch and the others find little left to do. Move-only; a batch destroyed
 // before Flush() closes its files unflushed (they may not be on the device).
 class FlushBatch {
-public:
+  public:
     FlushBatch() = default;
     ~FlushBatch();
     FlushBatch(FlushBatch&& other) noexcept;
@@ -157,15 +157,15 @@ public:
     // may not be on the device never looks complete.
     std::vector<Error> Flush();
 
-private:
+  private:
     friend Error CopyFileWithProgress(std::string_view, std::string_view, const CopyProgress&, FlushBatch&);
     friend Error CopyFileInto(std::string_view, const Folder&, std::string_view, const CopyProgress&,
                               FlushBatch*, uint64_t*);
     struct Pending {
         int fd = -1;
-        std::string nativePath;  // the copy's name, or its temporary name when renameTo is set
-        int folderFd = -1;       // with renameTo: the folder both names are in
-        std::string renameTo;    // the final name, taken once the flush succeeded
+        std::string nativePath; // the copy's name, or its temporary name when renameTo is set
+        int folderFd = -1;      // with renameTo: the folder both names are in
+        std::string renameTo;   // the final name, taken once the flush succeeded
     };
     static Error Settle(const Pending& file, Error flushed);
     void CloseAll();
@@ -184,4 +184,4 @@ void InjectWriteFault(Error error, uint64_t afterBytes);
 // FlushBatch. Fires once; kOk switches it off.
 void InjectFlushFault(Error error, uint32_t skip);
 
-}  // namespace platform
+} // namespace platform

@@ -10,4 +10,4 @@ enum class PickResult { Chosen, Cancelled, Unavailable };
 // initial and the result are host paths. Blocks the calling (UI) thread while the chooser is open.
 PickResult PickFolder(std::string_view title, std::string_view initial, std::string& chosen);
 
-}  // namespace platform
+} // namespace platform

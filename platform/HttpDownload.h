@@ -13,30 +13,30 @@
 namespace platform {
 
 struct HttpDownloadRequest {
-    std::string url;                   // full address, sent as it is (no percent-encoding added)
-    std::string userAgent;             // the session's agent name, sent unless a header line
-                                       // names its own User-Agent
-    std::vector<std::string> headers;  // "Name: value" lines
-    std::string caFile;                // extra CA bundle; empty: the system's store only
-    size_t bufferSize = 20480;         // largest chunk handed to the sink
-    long connectTimeoutSeconds = 30;   // time allowed to connect (TLS included)
-    long stallTimeoutSeconds = 60;     // a transfer that moves no byte for this long fails
-    long deadlineSeconds = 0;          // the whole exchange must end within this; 0: no deadline
+    std::string url;                  // full address, sent as it is (no percent-encoding added)
+    std::string userAgent;            // the session's agent name, sent unless a header line
+                                      // names its own User-Agent
+    std::vector<std::string> headers; // "Name: value" lines
+    std::string caFile;               // extra CA bundle; empty: the system's store only
+    size_t bufferSize = 20480;        // largest chunk handed to the sink
+    long connectTimeoutSeconds = 30;  // time allowed to connect (TLS included)
+    long stallTimeoutSeconds = 60;    // a transfer that moves no byte for this long fails
+    long deadlineSeconds = 0;         // the whole exchange must end within this; 0: no deadline
     // Polled between chunks and while the transfer waits for data; true ends it (kAborted).
     std::function<bool()> shouldAbort;
 };
 
 struct HttpResponseHead {
-    int status = 0;                  // 200, 206, 404, 416, ...
-    bool hasContentRange = false;    // a "Content-Range: bytes a-b/n" header was present
-    uint64_t rangeFirst = 0;         // a
-    uint64_t rangeLast = 0;          // b
-    int64_t rangeTotal = -1;         // n, −1 for "*"
-    int64_t contentLength = -1;      // −1 when the server sent none
+    int status = 0;               // 200, 206, 404, 416, ...
+    bool hasContentRange = false; // a "Content-Range: bytes a-b/n" header was present
+    uint64_t rangeFirst = 0;      // a
+    uint64_t rangeLast = 0;       // b
+    int64_t rangeTotal = -1;      // n, −1 for "*"
+    int64_t contentLength = -1;   // −1 when the server sent none
 };
 
 class HttpDownloadSink {
-public:
+  public:
     virtual ~HttpDownloadSink() = default;
     // Called once per answer, before any body byte (also for an answer without a body).
     virtual bool OnHead(const HttpResponseHead& head) = 0;
@@ -59,4 +59,4 @@ enum class HttpDownloadResult {
 HttpDownloadResult HttpDownload(const HttpDownloadRequest& request, HttpDownloadSink& sink,
                                 std::string* errorText = nullptr);
 
-}  // namespace platform
+} // namespace platform

@@ -35,9 +35,9 @@ bool InstalledForSystem(std::string_view programFolder);
 std::string WritableFolder();
 
 // The user's configuration, data and runtime folders (XDG), host form.
-std::string ConfigFolder();   // $XDG_CONFIG_HOME/MirevoQRNB (default ~/.config/MirevoQRNB)
-std::string DataFolder();     // $XDG_DATA_HOME/MirevoQRNB (default ~/.local/share/MirevoQRNB)
-std::string RuntimeFolder();  // $XDG_RUNTIME_DIR, else /tmp/mirevoqrnb-<uid>
+std::string ConfigFolder();  // $XDG_CONFIG_HOME/MirevoQRNB (default ~/.config/MirevoQRNB)
+std::string DataFolder();    // $XDG_DATA_HOME/MirevoQRNB (default ~/.local/share/MirevoQRNB)
+std::string RuntimeFolder(); // $XDG_RUNTIME_DIR, else /tmp/mirevoqrnb-<uid>
 
 // Makes `folder` (host form) when it is missing, as a folder only this user can enter, and tells
 // whether it is one: a real folder (no link), owned by this user, without rights for group or
@@ -48,4 +48,4 @@ bool EnsurePrivateFolder(const std::string& folder);
 // private (EnsurePrivateFolder).
 std::string PrivateRuntimeFolder();
 
-}  // namespace platform
+} // namespace platform

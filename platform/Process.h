@@ -14,4 +14,4 @@ bool StartDetached(const std::vector<std::string>& argv);
 // Opens a document or folder with the desktop's default (xdg-open).
 bool OpenWithDesktop(const std::string& path);
 
-}  // namespace platform
+} // namespace platform

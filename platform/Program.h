@@ -5,4 +5,4 @@ namespace platform {
 // The build's "PrivateBuild" number (a build setting), 0 when the build carries none.
 int ProgramVersionNumber();
 
-}  // namespace platform
+} // namespace platform

@@ -10,9 +10,9 @@
 namespace platform {
 
 class QuitChannel {
-public:
-    explicit QuitChannel(std::string_view name);  // "MirevoQRNB"
-    ~QuitChannel();                               // stops listening and removes this copy's socket
+  public:
+    explicit QuitChannel(std::string_view name); // "MirevoQRNB"
+    ~QuitChannel();                              // stops listening and removes this copy's socket
     QuitChannel(const QuitChannel&) = delete;
     QuitChannel& operator=(const QuitChannel&) = delete;
 
@@ -29,7 +29,7 @@ public:
     // no private runtime folder.
     const std::string& Folder() const { return m_folder; }
 
-private:
+  private:
     bool EnsureFolder() const;
     bool ReadMessage(int fd, int* first, int* second) const;
 
@@ -38,4 +38,4 @@ private:
     int m_listenFd = -1;
 };
 
-}  // namespace platform
+} // namespace platform

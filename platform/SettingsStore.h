@@ -11,7 +11,7 @@
 namespace platform {
 
 class SettingsKey {
-public:
+  public:
     // Opens an existing key ("Software\\MirevoQRNB\\Updater\\reserved\\"); false when it does not exist
     // or cannot be read.
     bool Open(std::string_view keyPath);
@@ -27,7 +27,7 @@ public:
     // The file that holds a key (tests and diagnostics).
     static std::string FileForKey(std::string_view keyPath);
 
-private:
+  private:
     bool Load();
     bool Save();
     bool m_open = false;
@@ -37,4 +37,4 @@ private:
     std::map<std::string, std::string, std::less<>> m_values;
 };
 
-}  // namespace platform
+} // namespace platform

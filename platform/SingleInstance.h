@@ -12,8 +12,8 @@
 namespace platform {
 
 class SingleInstance {
-public:
-    explicit SingleInstance(std::string_view name);  // "MIREVOQRNB"
+  public:
+    explicit SingleInstance(std::string_view name); // "MIREVOQRNB"
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
@@ -26,7 +26,7 @@ public:
     // callback must only post to the UI thread.
     void Listen(std::function<void()> onRaise);
 
-private:
+  private:
     std::string m_lockName;
     std::string m_socketPath;
     RunLock m_lock;
@@ -35,4 +35,4 @@ private:
     std::thread m_listener;
 };
 
-}  // namespace platform
+} // namespace platform

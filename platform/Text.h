@@ -7,7 +7,7 @@
 namespace platform {
 
 constexpr unsigned kCodePageUtf8 = 65001;
-constexpr unsigned kCodePageAnsi = 0;  // the narrow code page of this backend (UTF-8)
+constexpr unsigned kCodePageAnsi = 0; // the narrow code page of this backend (UTF-8)
 
 // Code page → UTF-16. Invalid input bytes become U+FFFD.
 std::u16string ToUtf16(std::string_view text, unsigned codePage = kCodePageAnsi);
@@ -29,4 +29,4 @@ bool IsValidUtf8(std::string_view text);
 // keepLayout keeps line feeds and tabs (whole messages); fields escape them too.
 std::string EscapeControls(std::string_view text, bool keepLayout = false);
 
-}  // namespace platform
+} // namespace platform

@@ -13,9 +13,9 @@
 namespace platform {
 
 enum class TrayStatus {
-    kShown,       // the icon is registered with a tray host
-    kNoDisplay,   // no graphical session: no icon
-    kNoTrayHost,  // a display but no tray host yet: no icon (it appears if a host starts later)
+    kShown,      // the icon is registered with a tray host
+    kNoDisplay,  // no graphical session: no icon
+    kNoTrayHost, // a display but no tray host yet: no icon (it appears if a host starts later)
 };
 
 struct TrayMenuItem {
@@ -24,9 +24,9 @@ struct TrayMenuItem {
 };
 
 class TrayIcon {
-public:
+  public:
     TrayIcon();
-    ~TrayIcon();  // removes the icon
+    ~TrayIcon(); // removes the icon
     TrayIcon(const TrayIcon&) = delete;
     TrayIcon& operator=(const TrayIcon&) = delete;
 
@@ -40,9 +40,9 @@ public:
     void Run(int tickMs, const std::function<void()>& onTick);
     void Quit();
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };
 
-}  // namespace platform
+} // namespace platform

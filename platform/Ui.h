@@ -12,21 +12,19 @@ struct UiRect {
     int left = 0, top = 0, right = 0, bottom = 0;
 };
 
-
-
 struct UiEvent {
     enum Kind {
-        kMouseDown,     // left button; x, y in client pixels
+        kMouseDown, // left button; x, y in client pixels
         kMouseUp,
-        kMouseMove,     // buttons: bit 0 left held
-        kWheel,         // wheel: +1 away from the user, −1 towards
-        kKeyDown,       // key: virtual-key code
+        kMouseMove, // buttons: bit 0 left held
+        kWheel,     // wheel: +1 away from the user, −1 towards
+        kKeyDown,   // key: virtual-key code
         kKeyUp,
-        kText,          // text: UTF-8
-        kTimer,         // timerId
-        kActivate,      // the window became active
-        kExpose,        // the window must be presented again
-        kCloseRequest,  // the window manager asked to close
+        kText,         // text: UTF-8
+        kTimer,        // timerId
+        kActivate,     // the window became active
+        kExpose,       // the window must be presented again
+        kCloseRequest, // the window manager asked to close
     };
     Kind kind = kMouseMove;
     int x = 0, y = 0;
@@ -42,19 +40,19 @@ using UiHandler = std::function<void(const UiEvent&)>;
 // Starts the video and event subsystems. False (with a reason in *why) when no display can be had.
 bool UiInit(std::string* why = nullptr);
 void UiShutdown();
-bool UiIsHeadless();  // the dummy video driver
+bool UiIsHeadless(); // the dummy video driver
 
 // The one top-level window.
 struct UiWindowSpec {
-    std::string title;          // UTF-8
-    int width = 0, height = 0;  // client size; the window is centred on the primary screen
-    UiRect dragBand;            // a left press here moves the window (the system's own move)
+    std::string title;         // UTF-8
+    int width = 0, height = 0; // client size; the window is centred on the primary screen
+    UiRect dragBand;           // a left press here moves the window (the system's own move)
     bool borderless = true;
 };
 bool UiCreateWindow(const UiWindowSpec& spec);
 void UiDestroyWindow();
 bool UiHasWindow();
-void UiSetHandler(UiHandler handler);  // receives every event of the window and every timer
+void UiSetHandler(UiHandler handler); // receives every event of the window and every timer
 
 // Copies rectangles of a top-down 24-bit BGR image (width × height, stride bytes per row) to the
 // window. With a scale other than 1 the whole image is stretched into the window.
@@ -101,4 +99,4 @@ void UiKeepAwake(bool on);
 // answer nobody gave is never a Yes.
 int UiSystemMessageBox(std::string_view title, std::string_view text, int buttons);
 
-}  // namespace platform
+} // namespace platform

@@ -11,19 +11,27 @@
 
 namespace platform {
 
-enum class DriveType { NoRootDir = 1, Removable = 2, Fixed = 3, Remote = 4, CdRom = 5, RamDisk = 6, Unknown = 0 };
+enum class DriveType {
+    NoRootDir = 1,
+    Removable = 2,
+    Fixed = 3,
+    Remote = 4,
+    CdRom = 5,
+    RamDisk = 6,
+    Unknown = 0
+};
 
 struct VolumeInfo {
-    char letter = 0;          // 'C' … 'Z'
-    std::string mountPoint;   // host path
-    std::string device;       // host device ("/dev/sdb1"), empty for declared volumes
-    std::string fsType;       // "vfat", "ext4", …
+    char letter = 0;        // 'C' … 'Z'
+    std::string mountPoint; // host path
+    std::string device;     // host device ("/dev/sdb1"), empty for declared volumes
+    std::string fsType;     // "vfat", "ext4", …
     DriveType type = DriveType::Unknown;
-    bool declared = false;    // from $MIREVO_VOLUMES
+    bool declared = false; // from $MIREVO_VOLUMES
 };
 
 struct FreeSpace {
-    uint64_t available = 0;   // to this user
+    uint64_t available = 0; // to this user
     uint64_t total = 0;
     uint64_t totalFree = 0;
 };
@@ -44,7 +52,7 @@ std::vector<VolumeInfo> ListVolumes();
 // The volume with that letter; false when none.
 bool FindVolume(char letter, VolumeInfo& out);
 
-DriveType GetDriveType(std::string_view root);  // "E:\\" or "E:"; NoRootDir when unknown
+DriveType GetDriveType(std::string_view root); // "E:\\" or "E:"; NoRootDir when unknown
 Error GetFreeSpace(std::string_view root, FreeSpace& out);
 Error GetVolumeLabel(std::string_view root, std::string& label);
 // kPathNotFound when no volume has the root's letter, kNotReady when its root cannot be read.
@@ -55,10 +63,10 @@ Error SetVolumeLabel(std::string_view root, std::string_view label);
 struct VolumeSources {
     std::string mountInfoPath = "/proc/self/mountinfo";
     std::string sysfsRoot = "/sys";
-    std::string declaredPath;  // empty: $MIREVO_VOLUMES
-    std::string devRoot = "/dev";  // for the /dev/disk/by-label links
+    std::string declaredPath;     // empty: $MIREVO_VOLUMES
+    std::string devRoot = "/dev"; // for the /dev/disk/by-label links
 };
 void SetVolumeSources(const VolumeSources& sources);
-void ResetDriveLetters();  // forget every assigned letter (tests)
+void ResetDriveLetters(); // forget every assigned letter (tests)
 
-}  // namespace platform
+} // namespace platform

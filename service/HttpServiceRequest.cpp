@@ -18,7 +18,8 @@ namespace {
 constexpr const char* kAgent = "UPDATE_CLIENT";
 
 bool IsSecure(const std::string& address) {
-    if (address.size() < 5) return false;
+    if (address.size() < 5)
+        return false;
     std::string head = address.substr(0, 5);
     std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
     return head == "https";
@@ -27,7 +28,8 @@ bool IsSecure(const std::string& address) {
 // The scheme is matched without regard to case; the client library gets it in lower case.
 std::string NormaliseScheme(std::string url, bool secure) {
     size_t sep = url.find("://");
-    if (sep == std::string::npos) return url;
+    if (sep == std::string::npos)
+        return url;
     return std::string(secure ? "https" : "http") + url.substr(sep);
 }
 
@@ -36,8 +38,10 @@ std::vector<std::string> SplitHeaderBlock(const std::string& block) {
     size_t start = 0;
     while (start < block.size()) {
         size_t end = block.find("\r\n", start);
-        if (end == std::string::npos) end = block.size();
-        if (end > start) lines.push_back(block.substr(start, end - start));
+        if (end == std::string::npos)
+            end = block.size();
+        if (end > start)
+            lines.push_back(block.substr(start, end - start));
         start = end + 2;
     }
     return lines;
@@ -45,7 +49,8 @@ std::vector<std::string> SplitHeaderBlock(const std::string& block) {
 
 void ReportTransportFailure(int code, const std::string& message) {
     std::string text = message.substr(0, 260);
-    platform::DebugEcho(("Error (CInternetException) [" + std::to_string(code) + "] : " + text + "\n").c_str());
+    platform::DebugEcho(
+        ("Error (CInternetException) [" + std::to_string(code) + "] : " + text + "\n").c_str());
 }
 
 std::string ConvertLine(std::string_view line, bool utf8) {
@@ -55,7 +60,7 @@ std::string ConvertLine(std::string_view line, bool utf8) {
 
 thread_local long t_totalLimitSeconds = 0;
 
-}  // namespace
+} // namespace
 
 ServiceCallTimeLimit::ServiceCallTimeLimit(long seconds) : m_previous(t_totalLimitSeconds) {
     t_totalLimitSeconds = seconds;
@@ -72,7 +77,8 @@ const char* HttpVerbText(int verb) {
 
 std::string DecodeServiceAnswer(const std::string& rawHeaders, const std::string& body) {
     std::string lower = rawHeaders;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     bool utf8 = lower.find("charset=utf-8") != std::string::npos;
     std::string result;
     std::string line;
@@ -81,14 +87,16 @@ std::string DecodeServiceAnswer(const std::string& rawHeaders, const std::string
         line.clear();
     };
     for (char c : body) {
-        if (c == '\r') continue;
+        if (c == '\r')
+            continue;
         if (c == '\n') {
             flush();
             continue;
         }
         line += c;
     }
-    if (!line.empty()) flush();
+    if (!line.empty())
+        flush();
     return result;
 }
 
@@ -129,4 +137,4 @@ std::string HttpServiceRequest(const std::string& address, const std::string& re
     return HttpServiceExchange(address, referer, headers, body, verb).text;
 }
 
-}  // namespace service
+} // namespace service

@@ -63,4 +63,4 @@ class ServiceCallTimeLimit {
 // memory before the time-outs end it.
 constexpr size_t kMaxServiceAnswerBytes = 32u << 20;
 
-}  // namespace service
+} // namespace service

@@ -6,13 +6,15 @@ namespace service {
 namespace {
 
 const Json::Value* Member(const Json::Value& object, const char* name) {
-    if (!object.isObject()) return nullptr;
+    if (!object.isObject())
+        return nullptr;
     const Json::Value& value = object[name];
-    if (value.isNull()) return nullptr;
+    if (value.isNull())
+        return nullptr;
     return &value;
 }
 
-}  // namespace
+} // namespace
 
 bool ParseJson(std::string_view text, Json::Value& out) {
     out = Json::Value();
@@ -35,34 +37,42 @@ bool ParseJson(std::string_view text, Json::Value& out) {
 
 MemberRead ReadStringMember(const Json::Value& object, const char* name, std::string& out) {
     const Json::Value* value = Member(object, name);
-    if (value == nullptr) return MemberRead::kAbsent;
-    if (!value->isString()) return MemberRead::kWrongType;
+    if (value == nullptr)
+        return MemberRead::kAbsent;
+    if (!value->isString())
+        return MemberRead::kWrongType;
     out = value->asString();
     return MemberRead::kOk;
 }
 
 MemberRead ReadIntMember(const Json::Value& object, const char* name, int32_t& out) {
     const Json::Value* value = Member(object, name);
-    if (value == nullptr) return MemberRead::kAbsent;
-    if (!value->isInt()) return MemberRead::kWrongType;
+    if (value == nullptr)
+        return MemberRead::kAbsent;
+    if (!value->isInt())
+        return MemberRead::kWrongType;
     out = value->asInt();
     return MemberRead::kOk;
 }
 
 MemberRead ReadUIntMember(const Json::Value& object, const char* name, uint32_t& out) {
     const Json::Value* value = Member(object, name);
-    if (value == nullptr) return MemberRead::kAbsent;
-    if (!value->isUInt()) return MemberRead::kWrongType;
+    if (value == nullptr)
+        return MemberRead::kAbsent;
+    if (!value->isUInt())
+        return MemberRead::kWrongType;
     out = value->asUInt();
     return MemberRead::kOk;
 }
 
 bool HasMembers(const Json::Value& object, std::initializer_list<const char*> names) {
-    if (!object.isObject()) return false;
+    if (!object.isObject())
+        return false;
     for (const char* name : names) {
-        if (!object.isMember(name)) return false;
+        if (!object.isMember(name))
+            return false;
     }
     return true;
 }
 
-}  // namespace service
+} // namespace service

@@ -24,4 +24,4 @@ MemberRead ReadUIntMember(const Json::Value& object, const char* name, uint32_t&
 // True when the object holds every named member (present, any type, null included).
 bool HasMembers(const Json::Value& object, std::initializer_list<const char*> names);
 
-}  // namespace service
+} // namespace service

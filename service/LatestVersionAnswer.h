@@ -6,7 +6,7 @@
 
 namespace service {
 
-constexpr size_t kVersionFieldBytes = 50;  // firmware, map, app: cut to 49 bytes at a character boundary
+constexpr size_t kVersionFieldBytes = 50; // firmware, map, app: cut to 49 bytes at a character boundary
 
 // The update identifier is always replaced: the decimal text of an integer "id", the text of a
 // string "id", else empty (also when the answer is not JSON). "firmware", "map" and "app" replace
@@ -15,4 +15,4 @@ constexpr size_t kVersionFieldBytes = 50;  // firmware, map, app: cut to 49 byte
 // nothing but the identifier has been changed.
 bool ParseLatestVersion(const std::string& answer, app::LatestVersionInfo& info);
 
-}  // namespace service
+} // namespace service

@@ -30,4 +30,4 @@ void InstallSessionReportingHooks() {
     };
 }
 
-}  // namespace service
+} // namespace service

@@ -7,4 +7,4 @@ namespace service {
 
 void InstallSessionReportingHooks();
 
-}  // namespace service
+} // namespace service

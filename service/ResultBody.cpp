@@ -26,34 +26,40 @@ std::string LocalTimeText() {
     localtime_r(&now, &local);
     char text[96];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
-                   local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
     return text;
 }
 
 int32_t UpdateIdToInt(std::string_view text) {
     size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
     bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    if (i >= text.size() || !std::isdigit(static_cast<unsigned char>(text[i]))) return 0;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        negative = text[i++] == '-';
+    if (i >= text.size() || !std::isdigit(static_cast<unsigned char>(text[i])))
+        return 0;
     int64_t value = 0;
     const int64_t limit = static_cast<int64_t>(std::numeric_limits<int32_t>::max()) + (negative ? 1 : 0);
     for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
         value = value * 10 + (text[i] - '0');
-        if (value > limit) return 0;
+        if (value > limit)
+            return 0;
     }
     return static_cast<int32_t>(negative ? -value : value);
 }
 
 std::string OldVersionText(const std::string& version, const char* fallback) {
-    if (version.empty() || version == kUnknownVersion) return fallback;
+    if (version.empty() || version == kUnknownVersion)
+        return fallback;
     return UrlEncode(ToUtf8(version));
 }
 
 std::string BuildResultBody(int result, const std::string& message) {
     app::AppState& state = app::App();
     std::lock_guard lock(state.mutex);
-    if (state.latest.updateId.empty()) state.latest.updateId = "0";
+    if (state.latest.updateId.empty())
+        state.latest.updateId = "0";
     state.updateEndTime = LocalTimeText();
 
     Json::Value root(Json::objectValue);
@@ -74,4 +80,4 @@ std::string BuildResultBody(int result, const std::string& message) {
     return WriteStyledJson(root);
 }
 
-}  // namespace service
+} // namespace service

@@ -29,4 +29,4 @@ std::string OldVersionText(const std::string& version, const char* fallback);
 // sets an empty update identifier to "0" there first.
 std::string BuildResultBody(int result, const std::string& message);
 
-}  // namespace service
+} // namespace service

@@ -14,9 +14,8 @@
 
 namespace service {
 
-const char* const kServiceHeaders =
-    "Content-type: application/json; charset=utf-8\r\n"
-    "Accept-Language: ko-KR,en-US,en;q=0.5\r\n";
+const char* const kServiceHeaders = "Content-type: application/json; charset=utf-8\r\n"
+                                    "Accept-Language: ko-KR,en-US,en;q=0.5\r\n";
 
 namespace {
 
@@ -34,7 +33,7 @@ std::string GetWithSession(const std::string& address, const std::string& token)
         .text;
 }
 
-}  // namespace
+} // namespace
 
 std::string ServiceAddress(const std::string& pathAfterHost) {
     const app::Settings& settings = app::App().settings;
@@ -47,7 +46,9 @@ std::string ModeBody() {
     return body;
 }
 
-std::string TokenLine(const std::string& token) { return "x-access-token: " + token + "\r\n"; }
+std::string TokenLine(const std::string& token) {
+    return "x-access-token: " + token + "\r\n";
+}
 
 std::string NAVI_SVAPI_DOWNLOADER_VERSION() {
     UI_DebugLog("=== NAVI_SVAPI_DOWNLOADER_VERSION() START ====================, %d", __LINE__);
@@ -82,7 +83,8 @@ std::string NAVI_SVAPI_MODEL_LIST(const std::string& token) {
 
 std::string NAVI_SVAPI_VERSION_NEW(const std::string& modelCode, const std::string& submodelCode,
                                    const std::string& token) {
-    app::TimedLog("    NAVI_SVAPI_VERSION_NEW  model:%s, submodel:%s \n", modelCode.c_str(), submodelCode.c_str());
+    app::TimedLog("    NAVI_SVAPI_VERSION_NEW  model:%s, submodel:%s \n", modelCode.c_str(),
+                  submodelCode.c_str());
     UI_DebugLog("=== NAVI_SVAPI_VERSION_NEW() START ====================, %s,%s[%d]", modelCode.c_str(),
                 submodelCode.c_str(), __LINE__);
     // The codes go in as they are: the request layer percent-encodes the whole address once.
@@ -134,4 +136,4 @@ std::string NAVI_SVAPI_SESSION_DELETE(const std::string& token) {
     return SendServiceRequest(ServiceAddress("update/v1/server/session"), "", headers, "", kVerbPost);
 }
 
-}  // namespace service
+} // namespace service

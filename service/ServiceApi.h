@@ -31,4 +31,4 @@ std::string NAVI_SVAPI_FILE_LIST(int kind, const std::string& updateId, const st
 std::string NAVI_SVAPI_DOWNLOADED_RESULT(int result, const std::string& message);
 std::string NAVI_SVAPI_SESSION_DELETE(const std::string& token);
 
-}  // namespace service
+} // namespace service

@@ -8,14 +8,17 @@ ServiceTransport& Transport() {
     return transport;
 }
 
-}  // namespace
+} // namespace
 
-void SetServiceTransport(ServiceTransport transport) { Transport() = std::move(transport); }
+void SetServiceTransport(ServiceTransport transport) {
+    Transport() = std::move(transport);
+}
 
 ServiceAnswer SendServiceCall(const std::string& address, const std::string& referer,
                               const std::string& headers, const std::string& body, int verb) {
     const ServiceTransport& transport = Transport();
-    if (transport) return transport(address, referer, headers, body, verb);
+    if (transport)
+        return transport(address, referer, headers, body, verb);
     return HttpServiceExchange(address, referer, headers, body, verb);
 }
 
@@ -24,4 +27,4 @@ std::string SendServiceRequest(const std::string& address, const std::string& re
     return SendServiceCall(address, referer, headers, body, verb).text;
 }
 
-}  // namespace service
+} // namespace service

@@ -19,7 +19,7 @@ void SetServiceTransport(ServiceTransport transport);
 ServiceAnswer SendServiceCall(const std::string& address, const std::string& referer,
                               const std::string& headers, const std::string& body, int verb);
 // The text of SendServiceCall.
-std::string SendServiceRequest(const std::string& address, const std::string& referer, const std::string& headers,
-                               const std::string& body, int verb);
+std::string SendServiceRequest(const std::string& address, const std::string& referer,
+                               const std::string& headers, const std::string& body, int verb);
 
-}  // namespace service
+} // namespace service

@@ -17,4 +17,4 @@ std::string OpenSession(const std::string& uuid);
 // closes the session when the token is not empty. One attempt each; the answers are ignored.
 void ReportAndCloseSession(int code, const std::string& message, const std::string& token);
 
-}  // namespace service
+} // namespace service

@@ -18,4 +18,4 @@ void SetAccessToken(const std::string& token) {
     state.accessToken = token;
 }
 
-}  // namespace service
+} // namespace service

@@ -8,4 +8,4 @@ namespace service {
 std::string AccessToken();
 void SetAccessToken(const std::string& token);
 
-}  // namespace service
+} // namespace service

@@ -26,4 +26,4 @@ std::string UrlEncode(std::string_view text) {
     return out;
 }
 
-}  // namespace service
+} // namespace service

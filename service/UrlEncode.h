@@ -13,4 +13,4 @@ std::string ToUtf8(std::string_view ansi);
 // encoded too, so a whole address passed through here keeps no query syntax of its own.
 std::string UrlEncode(std::string_view text);
 
-}  // namespace service
+} // namespace service

@@ -17,7 +17,7 @@ std::string OwnFileName(const char* argv0) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-}  // namespace
+} // namespace
 
 int CMirevo_TrayAppApp::InitInstance(int argc, const char* const* argv) {
     platform::QuitChannel channel(kQuitMessage);
@@ -34,4 +34,4 @@ int CMirevo_TrayAppApp::InitInstance(int argc, const char* const* argv) {
     return 0;
 }
 
-}  // namespace tray
+} // namespace tray

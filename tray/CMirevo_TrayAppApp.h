@@ -4,7 +4,7 @@
 namespace tray {
 
 class CMirevo_TrayAppApp {
-public:
+  public:
     // The registered message; the channel that carries it is named after it.
     static constexpr const char* kQuitMessage = "MirevoQRNB";
     static constexpr int kQuitWaitMs = 200;
@@ -12,4 +12,4 @@ public:
     int InitInstance(int argc, const char* const* argv);
 };
 
-}  // namespace tray
+} // namespace tray

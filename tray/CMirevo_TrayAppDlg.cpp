@@ -10,7 +10,7 @@ namespace {
 constexpr std::string_view kTip = "MirevoQRNB";
 constexpr std::string_view kIconFile = "MirevoQRNB.png";
 
-}  // namespace
+} // namespace
 
 CMirevo_TrayAppDlg::CMirevo_TrayAppDlg(std::string programFolder, std::string programName,
                                        platform::QuitChannel& channel, StartProgram start)
@@ -69,4 +69,4 @@ void CMirevo_TrayAppDlg::EndDialog() {
     m_tray.Quit();
 }
 
-}  // namespace tray
+} // namespace tray

@@ -12,7 +12,7 @@
 namespace tray {
 
 class CMirevo_TrayAppDlg {
-public:
+  public:
     static constexpr int kCmdOpen = 32771;
     static constexpr int kCmdClose = 32772;
     // Short enough that an older copy is gone within the 200 ms a newer copy waits; media are
@@ -26,7 +26,7 @@ public:
     void DoModal();
     void OnCommand(int id);
 
-private:
+  private:
     void OnInitDialog();
     void OnTick();
     void EndDialog();
@@ -40,4 +40,4 @@ private:
     platform::TrayIcon m_tray;
 };
 
-}  // namespace tray
+} // namespace tray

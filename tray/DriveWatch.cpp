@@ -17,4 +17,4 @@ std::vector<std::string> DriveWatch::TakeAdded() {
     return m_watch.Poll().added;
 }
 
-}  // namespace tray
+} // namespace tray

@@ -11,7 +11,7 @@
 namespace tray {
 
 class DriveWatch {
-public:
+  public:
     explicit DriveWatch(std::string mountInfoPath = "/proc/self/mountinfo", int ticksPerRescan = 10);
 
     // Takes the current table as the starting point: media present at start are not "added".
@@ -19,10 +19,10 @@ public:
     // Called on every tick: the mount points (host form) that appeared since the last re-read.
     std::vector<std::string> TakeAdded();
 
-private:
+  private:
     platform::MountWatch m_watch;
     int m_ticksPerRescan;
     int m_ticks = 0;
 };
 
-}  // namespace tray
+} // namespace tray

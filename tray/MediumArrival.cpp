@@ -15,4 +15,4 @@ std::string MediumArrival::OnMediumAdded(std::string_view mediumRoot) const {
     return path;
 }
 
-}  // namespace tray
+} // namespace tray

@@ -9,7 +9,7 @@
 namespace tray {
 
 class MediumArrival {
-public:
+  public:
     MediumArrival(std::string programFolder, StartProgram start)
         : m_programFolder(std::move(programFolder)), m_start(std::move(start)) {}
 
@@ -17,9 +17,9 @@ public:
     // to start (empty when nothing was), for the caller's log.
     std::string OnMediumAdded(std::string_view mediumRoot) const;
 
-private:
+  private:
     std::string m_programFolder;
     StartProgram m_start;
 };
 
-}  // namespace tray
+} // namespace tray

@@ -35,4 +35,4 @@ std::optional<std::string> ReadModelCode(std::string_view recordPath) {
     return ModelCodeOfLine(std::string_view(buffer, filled));
 }
 
-}  // namespace tray
+} // namespace tray

@@ -8,7 +8,7 @@
 
 namespace tray {
 
-inline constexpr size_t kRecordLineMax = 511;  // bytes of the first line that are read
+inline constexpr size_t kRecordLineMax = 511; // bytes of the first line that are read
 
 // The record's path on a medium, given the medium's root in program form ("E:\\" or a host mount).
 std::string RecordPathOnMedium(std::string_view mediumRoot);
@@ -21,4 +21,4 @@ std::string ModelCodeOfLine(std::string_view firstBytes);
 // or cannot be opened; an empty or unreadable first line gives an empty code.
 std::optional<std::string> ReadModelCode(std::string_view recordPath);
 
-}  // namespace tray
+} // namespace tray

@@ -18,4 +18,4 @@ bool AsksToClose(std::string_view arguments) {
     return last.find("close") != std::string_view::npos;
 }
 
-}  // namespace tray
+} // namespace tray

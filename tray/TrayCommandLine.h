@@ -14,4 +14,4 @@ std::string JoinArguments(int argc, const char* const* argv);
 // "-x close" and "closed" ask for it; "Close", "close now" and "" do not.
 bool AsksToClose(std::string_view arguments);
 
-}  // namespace tray
+} // namespace tray

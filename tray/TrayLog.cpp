@@ -13,4 +13,4 @@ void TrayLog(std::string_view line) {
     std::fflush(stderr);
 }
 
-}  // namespace tray
+} // namespace tray

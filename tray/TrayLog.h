@@ -7,4 +7,4 @@ namespace tray {
 
 void TrayLog(std::string_view line);
 
-}  // namespace tray
+} // namespace tray

@@ -18,4 +18,4 @@ std::string ProgramPathIn(std::string_view folder, std::string_view program) {
     return path;
 }
 
-}  // namespace tray
+} // namespace tray

@@ -7,7 +7,7 @@
 namespace tray {
 
 inline constexpr std::string_view kUpdaterProgram = "MirevoQRNB";  // this edition's updater
-inline constexpr std::string_view kOtherEditionProgram = "Mirevo";  // the updater of the other editions
+inline constexpr std::string_view kOtherEditionProgram = "Mirevo"; // the updater of the other editions
 
 // "Open": this edition's updater when the tray program's own file name contains "QRNB"
 // (case-sensitive), else the other editions' one.
@@ -20,4 +20,4 @@ std::string_view UpdaterForModel(std::string_view modelCode);
 // folder + "\\" + program, in program form.
 std::string ProgramPathIn(std::string_view folder, std::string_view program);
 
-}  // namespace tray
+} // namespace tray

@@ -13,4 +13,4 @@ bool StartProgramFile(const std::string& programPath) {
     return platform::StartDetached({platform::ToNativePath(programPath)});
 }
 
-}  // namespace tray
+} // namespace tray

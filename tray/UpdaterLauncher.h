@@ -13,4 +13,4 @@ using StartProgram = std::function<bool(const std::string& programPath)>;
 // is running it). A missing file starts nothing.
 bool StartProgramFile(const std::string& programPath);
 
-}  // namespace tray
+} // namespace tray

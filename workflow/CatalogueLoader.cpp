@@ -23,14 +23,18 @@ std::string InstallationId() {
 void Pause(const WorkerThread::Context& worker, std::chrono::milliseconds pause) {
     auto end = std::chrono::steady_clock::now() + pause;
     while (std::chrono::steady_clock::now() < end) {
-        if (worker.StopRequested() || UI_IsQuitting()) return;
-        std::this_thread::sleep_for(std::min<std::chrono::milliseconds>(pause, std::chrono::milliseconds(50)));
+        if (worker.StopRequested() || UI_IsQuitting())
+            return;
+        std::this_thread::sleep_for(
+            std::min<std::chrono::milliseconds>(pause, std::chrono::milliseconds(50)));
     }
 }
 
-}  // namespace
+} // namespace
 
-PictureFetcher CatalogueLoaderOptions::FetchPictureDefault() { return FetchImage; }
+PictureFetcher CatalogueLoaderOptions::FetchPictureDefault() {
+    return FetchImage;
+}
 
 void LoadCatalogue(WorkerThread::Context& worker, const CatalogueLoaderOptions& options) {
     for (int attempt = 0; attempt < options.attempts; ++attempt) {
@@ -38,12 +42,15 @@ void LoadCatalogue(WorkerThread::Context& worker, const CatalogueLoaderOptions& 
         std::string answer = service::NAVI_SVAPI_MODEL_LIST(token);
         Catalogue().Clear();
         Catalogue().Assign(ParseModelList(answer, options.fetch, &worker.StopFlag()));
-        if (Catalogue().Count() > 0) return;
+        if (Catalogue().Count() > 0)
+            return;
         worker.SetProgress(kLoaderRetrying);
-        if (worker.StopRequested()) return;
+        if (worker.StopRequested())
+            return;
         Pause(worker, options.pause);
-        if (worker.StopRequested() || UI_IsQuitting()) return;
+        if (worker.StopRequested() || UI_IsQuitting())
+            return;
     }
 }
 
-}  // namespace workflow
+} // namespace workflow

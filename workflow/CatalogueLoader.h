@@ -7,11 +7,11 @@
 
 namespace workflow {
 
-constexpr int kLoaderRetrying = 9999;  // progress value while a later attempt is pending
+constexpr int kLoaderRetrying = 9999; // progress value while a later attempt is pending
 
 struct CatalogueLoaderOptions {
     int attempts = 3;
-    std::chrono::milliseconds pause{1000};  // between attempts, also after the last one
+    std::chrono::milliseconds pause{1000}; // between attempts, also after the last one
     PictureFetcher fetch = FetchPictureDefault();
     static PictureFetcher FetchPictureDefault();
 };
@@ -22,4 +22,4 @@ struct CatalogueLoaderOptions {
 // again. After the last failed attempt the catalogue stays empty.
 void LoadCatalogue(WorkerThread::Context& worker, const CatalogueLoaderOptions& options = {});
 
-}  // namespace workflow
+} // namespace workflow

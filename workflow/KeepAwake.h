@@ -7,11 +7,11 @@
 namespace workflow {
 
 class KeepAwake {
-public:
+  public:
     KeepAwake() { platform::UiKeepAwake(true); }
     ~KeepAwake() { platform::UiKeepAwake(false); }
     KeepAwake(const KeepAwake&) = delete;
     KeepAwake& operator=(const KeepAwake&) = delete;
 };
 
-}  // namespace workflow
+} // namespace workflow

@@ -11,7 +11,8 @@ using service::MemberRead;
 
 bool ReadText(const Json::Value& object, const char* name, size_t fieldBytes, std::string& out) {
     std::string text;
-    if (service::ReadStringMember(object, name, text) != MemberRead::kOk) return false;
+    if (service::ReadStringMember(object, name, text) != MemberRead::kOk)
+        return false;
     out = platform::CutAtCharBoundary(text, fieldBytes - 1);
     return true;
 }
@@ -33,40 +34,49 @@ std::optional<SubmodelEntry> ReadSubmodel(const Json::Value& element) {
 // False when the stop request ended the parse.
 bool ReadSubmodels(const Json::Value& list, ModelEntry& model, const PictureFetcher& fetch,
                    const std::atomic<bool>* stop) {
-    if (!list.isArray()) return true;
+    if (!list.isArray())
+        return true;
     model.submodels.reserve(list.size());
     for (const Json::Value& element : list) {
         std::optional<SubmodelEntry> entry = ReadSubmodel(element);
-        if (!entry) continue;
+        if (!entry)
+            continue;
         if (fetch) {
             std::optional<std::vector<uint8_t>> data = fetch(entry->imageUrl);
-            if (data && !data->empty()) DecodePicture(*data, entry->image);
+            if (data && !data->empty())
+                DecodePicture(*data, entry->image);
         }
         model.submodels.push_back(std::move(*entry));
-        if (stop != nullptr && stop->load()) return false;
+        if (stop != nullptr && stop->load())
+            return false;
     }
     return true;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<ModelEntry> ParseModelList(const std::string& answer, const PictureFetcher& fetch,
                                        const std::atomic<bool>* stop) {
     std::vector<ModelEntry> models;
     Json::Value root;
-    if (!service::ParseJson(answer, root) || !root.isObject()) return models;
+    if (!service::ParseJson(answer, root) || !root.isObject())
+        return models;
     const Json::Value& list = static_cast<const Json::Value&>(root)["models"];
-    if (!list.isArray()) return models;
+    if (!list.isArray())
+        return models;
     try {
         for (const Json::Value& element : list) {
-            if (!service::HasMembers(element, {"model", "name", "submodels"})) continue;
+            if (!service::HasMembers(element, {"model", "name", "submodels"}))
+                continue;
             ModelEntry model;
             if (!ReadText(element, "model", kCodeFieldBytes, model.code) ||
                 !ReadText(element, "name", kNameFieldBytes, model.name))
                 continue;
-            bool go = ReadSubmodels(static_cast<const Json::Value&>(element)["submodels"], model, fetch, stop);
+            bool go =
+                ReadSubmodels(static_cast<const Json::Value&>(element)["submodels"], model, fetch, stop);
             models.push_back(std::move(model));
-            if (!go) break;
+            if (!go)
+                break;
         }
     } catch (const std::exception&) {
         // JsonCpp rejects a conversion it cannot make; what was read so far stays.
@@ -74,7 +84,9 @@ std::vector<ModelEntry> ParseModelList(const std::string& answer, const PictureF
     return models;
 }
 
-void ModelCatalogue::Clear() { Assign({}); }
+void ModelCatalogue::Clear() {
+    Assign({});
+}
 
 void ModelCatalogue::Assign(std::vector<ModelEntry> models) {
     std::vector<ModelEntry> old;
@@ -102,4 +114,4 @@ ModelCatalogue& Catalogue() {
     return catalogue;
 }
 
-}  // namespace workflow
+} // namespace workflow

@@ -28,7 +28,7 @@ std::vector<ModelEntry> ParseModelList(const std::string& answer, const PictureF
                                        const std::atomic<bool>* stop = nullptr);
 
 class ModelCatalogue {
-public:
+  public:
     void Clear();
     void Assign(std::vector<ModelEntry> models);
     size_t Count() const { return m_count.load(std::memory_order_acquire); }
@@ -37,7 +37,7 @@ public:
     // Runs f on the rows under the lock (no copy); f must not call back into the catalogue.
     void Read(const std::function<void(const std::vector<ModelEntry>&)>& f) const;
 
-private:
+  private:
     mutable std::mutex m_mutex;
     std::vector<ModelEntry> m_models;
     std::atomic<size_t> m_count{0};
@@ -45,4 +45,4 @@ private:
 
 ModelCatalogue& Catalogue();
 
-}  // namespace workflow
+} // namespace workflow

@@ -8,9 +8,9 @@
 namespace workflow {
 
 struct ModelEntry {
-    std::string code;  // "model", at most 127 bytes
-    std::string name;  // "name", at most 127 bytes
+    std::string code; // "model", at most 127 bytes
+    std::string name; // "name", at most 127 bytes
     std::vector<SubmodelEntry> submodels;
 };
 
-}  // namespace workflow
+} // namespace workflow

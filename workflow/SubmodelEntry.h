@@ -17,13 +17,13 @@ constexpr size_t kDescriptionFieldBytes = 512;
 constexpr size_t kImageUrlFieldBytes = 512;
 
 struct SubmodelEntry {
-    std::string code;         // "submodel"
-    std::string name;         // "name"
-    std::string year;         // "year"
-    int32_t generation = 0;   // "generation"
-    std::string description;  // "description", as received (cut); the folder name derives from it
-    std::string imageUrl;     // "image_url"
-    XIMG image;               // the decoded picture, or empty
+    std::string code;        // "submodel"
+    std::string name;        // "name"
+    std::string year;        // "year"
+    int32_t generation = 0;  // "generation"
+    std::string description; // "description", as received (cut); the folder name derives from it
+    std::string imageUrl;    // "image_url"
+    XIMG image;              // the decoded picture, or empty
 };
 
-}  // namespace workflow
+} // namespace workflow

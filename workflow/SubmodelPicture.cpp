@@ -20,7 +20,8 @@ std::optional<std::vector<uint8_t>> FetchImage(const std::string& url) {
     request.maxBodyBytes = kMaxPictureBytes;
     request.cancelled = [] { return UI_IsQuitting() != 0; };
     platform::HttpResponse response = platform::PerformHttpRequest(request);
-    if (!response.transportOk) return std::nullopt;
+    if (!response.transportOk)
+        return std::nullopt;
     return std::vector<uint8_t>(response.body.begin(), response.body.end());
 }
 
@@ -37,8 +38,9 @@ bool DecodePicture(const std::vector<uint8_t>& data, XIMG& image) {
     } else if (size >= 2 && bytes[0] == 'B' && bytes[1] == 'M') {
         ok = DecodeBmpBytes(bytes, size, &image);
     }
-    if (ok == 0) image.Clear();
+    if (ok == 0)
+        image.Clear();
     return ok != 0;
 }
 
-}  // namespace workflow
+} // namespace workflow

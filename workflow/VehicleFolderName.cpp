@@ -11,7 +11,8 @@ std::string MakeVehicleFolderName(std::string_view description) {
     }
     for (char& c : text) {
         unsigned char u = static_cast<unsigned char>(c);
-        if (c == '\\' || c == '/' || c == ':' || u < 0x20 || u == 0x7F) c = '_';
+        if (c == '\\' || c == '/' || c == ':' || u < 0x20 || u == 0x7F)
+            c = '_';
     }
     text = platform::CutAtCharBoundary(text, kFolderNameFieldBytes - 1);
     if (text.find_first_not_of('.') == std::string::npos) {
@@ -20,4 +21,4 @@ std::string MakeVehicleFolderName(std::string_view description) {
     return text;
 }
 
-}  // namespace workflow
+} // namespace workflow

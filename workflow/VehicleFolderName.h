@@ -17,4 +17,4 @@ constexpr size_t kFolderNameFieldBytes = 128;
 
 std::string MakeVehicleFolderName(std::string_view description);
 
-}  // namespace workflow
+} // namespace workflow

@@ -14,7 +14,7 @@ namespace {
 std::mutex g_mutex;
 VehicleSelection g_selection;
 
-}  // namespace
+} // namespace
 
 VehicleSelection CurrentSelection() {
     std::lock_guard lock(g_mutex);
@@ -48,7 +48,8 @@ RowIndex MatchMediumCodes(const std::vector<ModelEntry>& models, const std::stri
                           const std::string& submodelCode) {
     RowIndex index;
     for (size_t m = 0; m < models.size(); ++m) {
-        if (models[m].code != modelCode) continue;
+        if (models[m].code != modelCode)
+            continue;
         index.model = static_cast<int>(m);
         const std::vector<SubmodelEntry>& subs = models[m].submodels;
         for (size_t s = 0; s < subs.size(); ++s) {
@@ -76,7 +77,8 @@ bool AutoSelectFromMedium() {
         if (index.model >= 0 && index.submodel >= 0)
             chosen = SelectionFromRows(models[index.model], models[index.model].submodels[index.submodel]);
     });
-    if (!chosen) return false;
+    if (!chosen)
+        return false;
     SetSelection(*chosen);
     UI_DebugLog("%s[%d]", chosen->folderName.c_str(), __LINE__);
     return true;
@@ -85,12 +87,15 @@ bool AutoSelectFromMedium() {
 int ConfirmSelection(int modelRow, int submodelRow) {
     std::optional<VehicleSelection> chosen;
     Catalogue().Read([&](const std::vector<ModelEntry>& models) {
-        if (modelRow < 0 || static_cast<size_t>(modelRow) >= models.size()) return;
+        if (modelRow < 0 || static_cast<size_t>(modelRow) >= models.size())
+            return;
         const ModelEntry& model = models[modelRow];
-        if (submodelRow < 0 || static_cast<size_t>(submodelRow) >= model.submodels.size()) return;
+        if (submodelRow < 0 || static_cast<size_t>(submodelRow) >= model.submodels.size())
+            return;
         chosen = SelectionFromRows(model, model.submodels[submodelRow]);
     });
-    if (!chosen) return 0;
+    if (!chosen)
+        return 0;
     SetSelection(*chosen);
     app::AppState& state = app::App();
     std::lock_guard lock(state.mutex);
@@ -107,4 +112,4 @@ RowIndex PreSelect() {
     return index;
 }
 
-}  // namespace workflow
+} // namespace workflow

@@ -13,13 +13,13 @@
 namespace workflow {
 
 struct VehicleSelection {
-    std::string modelCode;     // 128-byte fields, as the catalogue rows
+    std::string modelCode; // 128-byte fields, as the catalogue rows
     std::string modelName;
     std::string submodelCode;
     std::string submodelName;
-    std::string year;          // 32 bytes
+    std::string year; // 32 bytes
     int32_t generation = 0;
-    std::string folderName;    // MakeVehicleFolderName of the submodel's description
+    std::string folderName; // MakeVehicleFolderName of the submodel's description
 
     bool IsEmpty() const { return modelCode.empty() && submodelCode.empty(); }
 };
@@ -54,4 +54,4 @@ int ConfirmSelection(int modelRow, int submodelRow);
 // entered again from the update screen).
 RowIndex PreSelect();
 
-}  // namespace workflow
+} // namespace workflow

@@ -5,7 +5,9 @@
 
 namespace workflow {
 
-WorkerThread::~WorkerThread() { Stop(); }
+WorkerThread::~WorkerThread() {
+    Stop();
+}
 
 bool WorkerThread::Start(Routine routine, void* owner) {
     Stop();
@@ -36,7 +38,8 @@ bool WorkerThread::Start(Routine routine, void* owner) {
 }
 
 void WorkerThread::Stop() {
-    if (!m_context) return;
+    if (!m_context)
+        return;
     m_context->m_stop.store(true, std::memory_order_release);
     if (m_thread.joinable()) {
         bool ended;
@@ -54,13 +57,18 @@ void WorkerThread::Stop() {
 }
 
 int WorkerThread::RunState() const {
-    if (!m_context) return kNotStarted;
+    if (!m_context)
+        return kNotStarted;
     std::lock_guard lock(m_context->m_mutex);
     return m_context->m_runState;
 }
 
-int WorkerThread::Progress() const { return m_context ? m_context->Progress() : 0; }
+int WorkerThread::Progress() const {
+    return m_context ? m_context->Progress() : 0;
+}
 
-bool WorkerThread::StopRequested() const { return m_context && m_context->StopRequested(); }
+bool WorkerThread::StopRequested() const {
+    return m_context && m_context->StopRequested();
+}
 
-}  // namespace workflow
+} // namespace workflow

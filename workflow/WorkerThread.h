@@ -16,18 +16,18 @@
 namespace workflow {
 
 class WorkerThread {
-public:
+  public:
     enum RunState { kNotStarted = 0, kRunning = 1, kFinished = 2 };
 
     class Context {
-    public:
+      public:
         bool StopRequested() const { return m_stop.load(std::memory_order_acquire); }
         const std::atomic<bool>& StopFlag() const { return m_stop; }
         int Progress() const { return m_progress.load(std::memory_order_acquire); }
         void SetProgress(int value) { m_progress.store(value, std::memory_order_release); }
         void* Owner() const { return m_owner; }
 
-    private:
+      private:
         friend class WorkerThread;
         std::atomic<bool> m_stop{false};
         std::atomic<int> m_progress{0};
@@ -53,9 +53,9 @@ public:
     int Progress() const;
     bool StopRequested() const;
 
-private:
+  private:
     std::shared_ptr<Context> m_context;
     std::thread m_thread;
 };
 
-}  // namespace workflow
+} // namespace workflow

@@ -10,10 +10,12 @@ bool CMainWindow::Create() {
     spec.width = kWidth;
     spec.height = kHeight;
     spec.dragBand = {0, 0, 808, 36};
-    if (!platform::UiCreateWindow(spec)) return false;
+    if (!platform::UiCreateWindow(spec))
+        return false;
     platform::UiSetHandler([this](const platform::UiEvent& e) { OnEvent(e); });
     platform::UiShowCursor(true);
-    if (m_hooks.windowCreated) m_hooks.windowCreated();
+    if (m_hooks.windowCreated)
+        m_hooks.windowCreated();
     return true;
 }
 
@@ -28,22 +30,27 @@ void CMainWindow::OnMouse(const platform::UiEvent& e) {
     case platform::UiEvent::kMouseDown:
         m_pointer.Press(Current(), e.x, e.y);
         platform::UiCaptureMouse(true);
-        if (m_hooks.mouseDown) m_hooks.mouseDown(e.x, e.y);
+        if (m_hooks.mouseDown)
+            m_hooks.mouseDown(e.x, e.y);
         break;
     case platform::UiEvent::kMouseMove:
         m_pointer.Move(e.x, e.y);
-        if (m_hooks.mouseMove) m_hooks.mouseMove(e.x, e.y, m_pointer.Held());
+        if (m_hooks.mouseMove)
+            m_hooks.mouseMove(e.x, e.y, m_pointer.Held());
         break;
     case platform::UiEvent::kMouseUp: {
         platform::UiCaptureMouse(false);
         int x = e.x, y = e.y;
-        if (m_pointer.Release(Current(), e.x, e.y, x, y) && m_hooks.mouseUp) m_hooks.mouseUp(x, y);
+        if (m_pointer.Release(Current(), e.x, e.y, x, y) && m_hooks.mouseUp)
+            m_hooks.mouseUp(x, y);
         break;
     }
     case platform::UiEvent::kWheel:
-        if (m_hooks.wheel) m_hooks.wheel(e.x, e.y, e.wheel);
+        if (m_hooks.wheel)
+            m_hooks.wheel(e.x, e.y, e.wheel);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -51,14 +58,16 @@ void CMainWindow::OnKey(const platform::UiEvent& e) {
     if (e.kind == platform::UiEvent::kKeyDown) {
         m_keyDownKey = e.key;
         m_keyDownScreen = Current();
-        if (m_hooks.keyDown) m_hooks.keyDown(e.key);
+        if (m_hooks.keyDown)
+            m_hooks.keyDown(e.key);
         return;
     }
     // A key-up only reaches the screen that saw its key-down, and never the start screen.
     int screen = Current();
     bool matches = e.key == m_keyDownKey && screen == m_keyDownScreen && screen != UI_SPLASH;
     m_keyDownKey = -1;
-    if (matches && m_hooks.keyUp) m_hooks.keyUp(e.key);
+    if (matches && m_hooks.keyUp)
+        m_hooks.keyUp(e.key);
 }
 
 void CMainWindow::OnEvent(const platform::UiEvent& e) {
@@ -67,11 +76,16 @@ void CMainWindow::OnEvent(const platform::UiEvent& e) {
     case K::kMouseDown:
     case K::kMouseUp:
     case K::kMouseMove:
-    case K::kWheel: OnMouse(e); break;
+    case K::kWheel:
+        OnMouse(e);
+        break;
     case K::kKeyDown:
-    case K::kKeyUp: OnKey(e); break;
+    case K::kKeyUp:
+        OnKey(e);
+        break;
     case K::kText:
-        if (m_hooks.text) m_hooks.text(e.text);
+        if (m_hooks.text)
+            m_hooks.text(e.text);
         break;
     case K::kTimer:
         if (e.timerId == kMainTimerId) {
@@ -81,10 +95,12 @@ void CMainWindow::OnEvent(const platform::UiEvent& e) {
         }
         break;
     case K::kActivate:
-        if (m_hooks.paintNow) m_hooks.paintNow();
+        if (m_hooks.paintNow)
+            m_hooks.paintNow();
         break;
     case K::kExpose:
-        if (m_hooks.present) m_hooks.present();
+        if (m_hooks.present)
+            m_hooks.present();
         break;
     case K::kCloseRequest:
         ConfirmExitAndReport(CloseRequestNow());
@@ -92,4 +108,4 @@ void CMainWindow::OnEvent(const platform::UiEvent& e) {
     }
 }
 
-}  // namespace app
+} // namespace app

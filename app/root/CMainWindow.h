@@ -11,9 +11,9 @@ namespace app {
 
 // What the window needs from the toolkit's view manager; the composition root fills it.
 struct ViewHooks {
-    std::function<int()> currentScreen;  // identifier of the current screen, 0 when none
-    std::function<void()> paintNow;      // paint the current screen and present it
-    std::function<void()> present;       // present the last painted image again
+    std::function<int()> currentScreen; // identifier of the current screen, 0 when none
+    std::function<void()> paintNow;     // paint the current screen and present it
+    std::function<void()> present;      // present the last painted image again
     std::function<void(int x, int y)> mouseDown;
     std::function<void(int x, int y)> mouseUp;
     std::function<void(int x, int y, bool held)> mouseMove;
@@ -21,12 +21,12 @@ struct ViewHooks {
     std::function<void(int key)> keyDown;
     std::function<void(int key)> keyUp;
     std::function<void(const std::string& text)> text;
-    std::function<void(uint32_t timerId)> timer;  // timers other than the main one
-    std::function<void()> windowCreated;          // choose and show the first screen
+    std::function<void(uint32_t timerId)> timer; // timers other than the main one
+    std::function<void()> windowCreated;         // choose and show the first screen
 };
 
 class CMainWindow {
-public:
+  public:
     static constexpr int kWidth = 900;
     static constexpr int kHeight = 600;
 
@@ -35,7 +35,7 @@ public:
     void Destroy();
     void OnEvent(const platform::UiEvent& e);
 
-private:
+  private:
     int Current() const { return m_hooks.currentScreen ? m_hooks.currentScreen() : 0; }
     void OnMouse(const platform::UiEvent& e);
     void OnKey(const platform::UiEvent& e);
@@ -46,4 +46,4 @@ private:
     int m_keyDownScreen = 0;
 };
 
-}  // namespace app
+} // namespace app

@@ -30,9 +30,7 @@ bool CTrovaCNS_App::InitInstance(int* exitCode) {
         *exitCode = 1;
         return false;
     }
-    m_instance->Listen([] {
-        platform::UiPost([] { platform::UiRaise(); });
-    });
+    m_instance->Listen([] { platform::UiPost([] { platform::UiRaise(); }); });
     m_window = std::make_unique<CMainWindow>(m_views);
     if (!StartChecks()) {
         *exitCode = 0;
@@ -45,7 +43,8 @@ bool CTrovaCNS_App::InitInstance(int* exitCode) {
     }
     Hooks().destroyMainWindow = [this] { m_window->Destroy(); };
     Hooks().mouseCaptured = [] { return platform::UiHasMouseCapture(); };
-    if (m_views.paintNow) m_views.paintNow();
+    if (m_views.paintNow)
+        m_views.paintNow();
     UI_SetTickInterval(kMainTimerMs);
     platform::UiSetTimer(kMainTimerId, kMainTimerMs, true);
     if (m_start.beginSelfUpdateCheck)
@@ -80,7 +79,9 @@ bool CTrovaCNS_App::StartChecks() {
     return true;
 }
 
-int CTrovaCNS_App::Run() { return platform::UiRun(); }
+int CTrovaCNS_App::Run() {
+    return platform::UiRun();
+}
 
 // How responsive the window was over the whole run, for the log reader and the benchmark.
 void CTrovaCNS_App::LogTickGaps() {
@@ -97,12 +98,14 @@ int CTrovaCNS_App::ExitInstance() {
     CloseTimedLog();
     if (m_start.stopSelfUpdateCheck)
         m_start.stopSelfUpdateCheck();
-    if (m_start.releaseToolkit) m_start.releaseToolkit();
-    if (Hooks().stopAllWorkers) Hooks().stopAllWorkers();
+    if (m_start.releaseToolkit)
+        m_start.releaseToolkit();
+    if (Hooks().stopAllWorkers)
+        Hooks().stopAllWorkers();
     m_window.reset();
     platform::UiShutdown();
     m_instance.reset();
     return 0;
 }
 
-}  // namespace app
+} // namespace app

@@ -19,14 +19,14 @@ struct StartHooks {
 };
 
 class CTrovaCNS_App {
-public:
+  public:
     CTrovaCNS_App(StartHooks start, ViewHooks views) : m_start(std::move(start)), m_views(std::move(views)) {}
     // False ends the process at once; *exitCode tells with which code.
     bool InitInstance(int* exitCode);
     int Run();
     int ExitInstance();
 
-private:
+  private:
     bool StartChecks();
     void LogTickGaps();
 
@@ -36,4 +36,4 @@ private:
     std::unique_ptr<CMainWindow> m_window;
 };
 
-}  // namespace app
+} // namespace app

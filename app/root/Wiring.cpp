@@ -52,11 +52,13 @@ UIRES& Pack() {
 // Start checks, step 5: the pack, the toolkit's image hooks, the font and the common images.
 bool OpenResources() {
     UI_UsePlatformHost();
-    if (Pack().Open(UI_ImagePath("\\zq-pell2021.uib")) != 1) return false;
+    if (Pack().Open(UI_ImagePath("\\zq-pell2021.uib")) != 1)
+        return false;
     UIRES_SetAppPack(&Pack());
     XBMP_SetLoader(&UIRES_AppLoadImage, &UIRES_AppReleaseImage);
     UI_LoadDefaultFont();
-    if (Screen_Create(CMainWindow::kWidth, CMainWindow::kHeight, CMainWindow::kWidth, CMainWindow::kHeight, false) != 1)
+    if (Screen_Create(CMainWindow::kWidth, CMainWindow::kHeight, CMainWindow::kWidth, CMainWindow::kHeight,
+                      false) != 1)
         return false;
     // Invalidated areas are painted by the toolkit at the loop's next turn.
     Screen_SetPaintHandler(&UI_Paint);
@@ -112,7 +114,8 @@ void PostNotice(const std::string& caption, const std::string& text) {
 void WireSubsystems() {
     media::ConnectDownloadEngine();
     workflow::InstallVehicleNameProvider();
-    media::SetVehicleMatcher([](const std::string&, const std::string&) { return workflow::AutoSelectFromMedium(); });
+    media::SetVehicleMatcher(
+        [](const std::string&, const std::string&) { return workflow::AutoSelectFromMedium(); });
     media::SetMediaMessageBox([](const std::string& caption, const std::string& text, int buttons) {
         return UI_SystemMessageBox(caption, text, buttons);
     });
@@ -127,17 +130,20 @@ void WireSubsystems() {
     download::SetShowMessageHandler([](const char* text, const char* title) { PostNotice(title, text); });
 
     SettingsHooks& settings = SettingsUiHooks();
-    settings.showMessage = [](const std::string& text, const std::string& title) { UI_MessagePopup(text, title, 0); };
+    settings.showMessage = [](const std::string& text, const std::string& title) {
+        UI_MessagePopup(text, title, 0);
+    };
     settings.pickFolder = [](const std::string& title, const std::string& initial, std::string& chosen) {
         platform::PickResult result = platform::PickFolder(title, initial, chosen);
         if (result == platform::PickResult::Unavailable) {
-            UI_MessagePopup("폴더 선택 창을 열 수 없습니다.\n\nzenity 또는 kdialog를 설치해 주시기 바랍니다.", "미레보", 0);
+            UI_MessagePopup("폴더 선택 창을 열 수 없습니다.\n\nzenity 또는 kdialog를 설치해 주시기 바랍니다.",
+                            "미레보", 0);
         }
         return result == platform::PickResult::Chosen;
     };
 }
 
-}  // namespace
+} // namespace
 
 void WireShell() {
     WireSubsystems();
@@ -146,13 +152,16 @@ void WireShell() {
         return UI_SystemMessageBox(title, text, style == kMsgYesNo || style == kMsgQuestion ? 1 : 0);
     };
     h.saveCrcCacheIfChanged = [] {
-        if (download::CrcCache().IsChanged()) download::CrcCache().Save();
+        if (download::CrcCache().IsChanged())
+            download::CrcCache().Save();
     };
     h.stopAllWorkers = [] { media::StopAllWorkers(); };
     h.closeAllScreens = [] { UI_CloseAll(); };
     h.toolkitTick = [] { UI_TimerTick(); };
     service::InstallSessionReportingHooks();
-    DLG_BASE::SetCloseHook([] { ConfirmExitAndReport({-1, "The user canceled the download.", App().accessToken, true}); });
+    DLG_BASE::SetCloseHook([] {
+        ConfirmExitAndReport({-1, "The user canceled the download.", App().accessToken, true});
+    });
 
     workflow::SelfUpdateHooks selfUpdate;
     selfUpdate.askYesNo = [](const std::string& text, const std::string& title) {
@@ -193,11 +202,12 @@ ViewHooks MakeViewHooks() {
     v.keyDown = [](int key) { UI_KeyDown(key); };
     v.keyUp = [](int key) { UI_KeyUp(key); };
     v.text = [](const std::string& text) {
-        for (unsigned char c : text) UI_Char(c);
+        for (unsigned char c : text)
+            UI_Char(c);
     };
     v.timer = [](uint32_t id) { UI_TimerEvent(id); };
     v.windowCreated = ShowFirstScreen;
     return v;
 }
 
-}  // namespace app
+} // namespace app

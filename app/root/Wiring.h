@@ -9,4 +9,4 @@ void WireShell();
 StartHooks MakeStartHooks();
 ViewHooks MakeViewHooks();
 
-}  // namespace app
+} // namespace app

@@ -44,8 +44,8 @@ void WriteFile(const fs::path& path, size_t bytes, unsigned seed) {
 }
 
 // The update tree and its list, relative paths in the list's form.
-std::vector<media::InstallEntry> MakeTree(const fs::path& source, int largeFiles, size_t largeMb, int smallFiles,
-                                          uint64_t& total) {
+std::vector<media::InstallEntry> MakeTree(const fs::path& source, int largeFiles, size_t largeMb,
+                                          int smallFiles, uint64_t& total) {
     std::vector<media::InstallEntry> list;
     total = 0;
     for (int i = 0; i < largeFiles; ++i) {

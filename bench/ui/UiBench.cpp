@@ -6,8 +6,8 @@
 // Run by bench/ui/run.sh, which lays out the program folder, the reference server (throttled),
 // the declared medium and the settings; alone it needs SDL_VIDEODRIVER=dummy and that setup.
 #include "app/AppState.h"
-#include "app/UpdateOutcome.h"
 #include "app/Shell.h"
+#include "app/UpdateOutcome.h"
 #include "app/root/CTrovaCNS_App.h"
 #include "app/root/Wiring.h"
 #include "platform/Ui.h"

@@ -8,7 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     XIMG img;
     if (DecodeBmpBytes(data, size, &img) == 1) {
-        XimgToRgba(img);  // touches every stored row and palette entry
+        XimgToRgba(img); // touches every stored row and palette entry
     }
     return 0;
 }

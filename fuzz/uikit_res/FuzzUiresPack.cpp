@@ -18,9 +18,9 @@ struct Owner : UIRES_OWNER {
 };
 
 const std::string& PackPath() {
-    static const std::string path =
-        (std::filesystem::temp_directory_path() / ("fuzz-uires-" + std::to_string(std::random_device{}()) + ".uib"))
-            .string();
+    static const std::string path = (std::filesystem::temp_directory_path() /
+                                     ("fuzz-uires-" + std::to_string(std::random_device{}()) + ".uib"))
+                                        .string();
     return path;
 }
 
@@ -42,10 +42,10 @@ void Exercise(UIRES& pack) {
             pack.ReleaseImage(i, &first);
         }
     }
-    pack.Close();  // the second owner is still recorded where a load succeeded
+    pack.Close(); // the second owner is still recorded where a load succeeded
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {

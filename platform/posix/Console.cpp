@@ -18,7 +18,7 @@ void OnSignal(int signal) {
     }
 }
 
-}  // namespace
+} // namespace
 
 void InstallInterruptFlag() {
     struct sigaction action {};
@@ -28,14 +28,21 @@ void InstallInterruptFlag() {
     sigaction(SIGTERM, &action, nullptr);
 }
 
-bool InterruptRequested() { return g_interrupts.load() > 0; }
-
-bool IsTerminal(int stream) { return isatty(stream == 2 ? STDERR_FILENO : STDOUT_FILENO) == 1; }
-
-void SetDebugEcho(bool on) { g_debugEcho.store(on); }
-
-void DebugEcho(const char* text) {
-    if (g_debugEcho.load()) std::fputs(text, stderr);
+bool InterruptRequested() {
+    return g_interrupts.load() > 0;
 }
 
-}  // namespace platform
+bool IsTerminal(int stream) {
+    return isatty(stream == 2 ? STDERR_FILENO : STDOUT_FILENO) == 1;
+}
+
+void SetDebugEcho(bool on) {
+    g_debugEcho.store(on);
+}
+
+void DebugEcho(const char* text) {
+    if (g_debugEcho.load())
+        std::fputs(text, stderr);
+}
+
+} // namespace platform

@@ -11,4 +11,4 @@ inline void EnsureCurlGlobalInit() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-}  // namespace platform
+} // namespace platform

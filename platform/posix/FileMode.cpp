@@ -19,4 +19,4 @@ Error SetExecutable(std::string_view path) {
     return kOk;
 }
 
-}  // namespace platform
+} // namespace platform

@@ -30,7 +30,8 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size())
         return false;
     for (size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+        if (std::tolower(static_cast<unsigned char>(text[i])) !=
+            std::tolower(static_cast<unsigned char>(prefix[i])))
             return false;
     }
     return true;
@@ -197,9 +198,10 @@ void Configure(CurlEasy& easy, const HttpDownloadRequest& request, Transfer& t) 
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
 }
 
-}  // namespace
+} // namespace
 
-HttpDownloadResult HttpDownload(const HttpDownloadRequest& request, HttpDownloadSink& sink, std::string* errorText) {
+HttpDownloadResult HttpDownload(const HttpDownloadRequest& request, HttpDownloadSink& sink,
+                                std::string* errorText) {
     EnsureCurlGlobalInit();
 
     CurlEasy easy;
@@ -237,4 +239,4 @@ HttpDownloadResult HttpDownload(const HttpDownloadRequest& request, HttpDownload
     return HttpDownloadResult::kOk;
 }
 
-}  // namespace platform
+} // namespace platform

@@ -25,7 +25,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     if (limit != 0 && body.size() + bytes > limit) {
         body.append(data, limit - body.size());
         t->response->bodyTruncated = true;
-        return 0;  // ends the transfer; the caller keeps what fits
+        return 0; // ends the transfer; the caller keeps what fits
     }
     body.append(data, bytes);
     return bytes;
@@ -35,7 +35,8 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     std::string_view line(data, size * count);
     // An interim answer (100 Continue) is followed by the real one: keep only the last block.
-    if (line.size() >= 5 && line.substr(0, 5) == "HTTP/") t->response->rawHeaders.clear();
+    if (line.size() >= 5 && line.substr(0, 5) == "HTTP/")
+        t->response->rawHeaders.clear();
     t->response->rawHeaders.append(line);
     return line.size();
 }
@@ -47,7 +48,8 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 std::string LowerName(std::string_view line) {
     std::string name(line.substr(0, line.find(':')));
-    while (!name.empty() && name.back() == ' ') name.pop_back();
+    while (!name.empty() && name.back() == ' ')
+        name.pop_back();
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
     return name;
 }
@@ -59,7 +61,8 @@ using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
 
 bool Append(Slist& list, const std::string& line) {
     curl_slist* next = curl_slist_append(list.get(), line.c_str());
-    if (next == nullptr) return false;
+    if (next == nullptr)
+        return false;
     list.release();
     list.reset(next);
     return true;
@@ -71,18 +74,23 @@ Slist BuildHeaders(const HttpRequest& request) {
     Slist list;
     std::vector<std::string> seen;
     for (const std::string& line : request.headers) {
-        if (line.empty() || line.find(':') == std::string::npos) continue;
+        if (line.empty() || line.find(':') == std::string::npos)
+            continue;
         std::string name = LowerName(line);
-        if (std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
+        if (std::find(seen.begin(), seen.end(), name) != seen.end())
+            continue;
         seen.push_back(name);
         // The library drops "Name:" lines without a value; "Name;" is its way of sending one.
         size_t value = line.find_first_not_of(' ', line.find(':') + 1);
         Append(list, value == std::string::npos ? line.substr(0, line.find(':')) + ";" : line);
     }
     auto has = [&](const char* name) { return std::find(seen.begin(), seen.end(), name) != seen.end(); };
-    if (!has("accept")) Append(list, "Accept:");
-    if (!has("expect")) Append(list, "Expect:");
-    if (request.sendBody && !has("content-type")) Append(list, "Content-Type:");
+    if (!has("accept"))
+        Append(list, "Accept:");
+    if (!has("expect"))
+        Append(list, "Expect:");
+    if (request.sendBody && !has("content-type"))
+        Append(list, "Content-Type:");
     return list;
 }
 
@@ -102,7 +110,7 @@ void SetMethodAndBody(CURL* curl, const HttpRequest& request) {
 
 void SetConnection(CURL* curl, const HttpRequest& request) {
     curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROXY, "");  // direct: the environment's proxy is not used
+    curl_easy_setopt(curl, CURLOPT_PROXY, ""); // direct: the environment's proxy is not used
     curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
     curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -111,16 +119,20 @@ void SetConnection(CURL* curl, const HttpRequest& request) {
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     // An extra bundle is added to the system's folder of trusted certificates, not put in its place.
-    if (!request.caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, request.caFile.c_str());
+    if (!request.caFile.empty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, request.caFile.c_str());
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, request.connectTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, request.stallTimeoutSeconds);
-    if (request.totalTimeoutSeconds > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT, request.totalTimeoutSeconds);
-    if (!request.userAgent.empty()) curl_easy_setopt(curl, CURLOPT_USERAGENT, request.userAgent.c_str());
-    if (!request.referer.empty()) curl_easy_setopt(curl, CURLOPT_REFERER, request.referer.c_str());
+    if (request.totalTimeoutSeconds > 0)
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT, request.totalTimeoutSeconds);
+    if (!request.userAgent.empty())
+        curl_easy_setopt(curl, CURLOPT_USERAGENT, request.userAgent.c_str());
+    if (!request.referer.empty())
+        curl_easy_setopt(curl, CURLOPT_REFERER, request.referer.c_str());
 }
 
-}  // namespace
+} // namespace
 
 HttpResponse PerformHttpRequest(const HttpRequest& request) {
     EnsureCurlGlobalInit();
@@ -162,4 +174,4 @@ HttpResponse PerformHttpRequest(const HttpRequest& request) {
     return response;
 }
 
-}  // namespace platform
+} // namespace platform

@@ -20,7 +20,7 @@
 namespace platform {
 namespace {
 
-constexpr int kReadTimeoutMs = 100;  // a peer that connects but never writes cannot stall the loop
+constexpr int kReadTimeoutMs = 100; // a peer that connects but never writes cannot stall the loop
 
 bool MakeAddress(const std::string& path, sockaddr_un* addr) {
     std::memset(addr, 0, sizeof(*addr));
@@ -61,7 +61,7 @@ bool SendTo(const std::string& path, int first, int second, bool* stale) {
     return sent;
 }
 
-}  // namespace
+} // namespace
 
 QuitChannel::QuitChannel(std::string_view name) : m_folder(PrivateRuntimeFolder()) {
     if (!m_folder.empty())
@@ -113,7 +113,7 @@ bool QuitChannel::Listen() {
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return false;
-    ::unlink(path.c_str());  // left by an earlier process that had this id
+    ::unlink(path.c_str()); // left by an earlier process that had this id
     if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || ::listen(fd, 16) != 0) {
         ::close(fd);
         return false;
@@ -154,7 +154,7 @@ bool QuitChannel::QuitRequested() {
         if (fd < 0) {
             if (errno == EINTR)
                 continue;
-            break;  // EAGAIN: nothing more waiting
+            break; // EAGAIN: nothing more waiting
         }
         int first = 0;
         int second = 0;
@@ -165,4 +165,4 @@ bool QuitChannel::QuitRequested() {
     return quit;
 }
 
-}  // namespace platform
+} // namespace platform

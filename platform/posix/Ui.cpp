@@ -32,7 +32,7 @@ struct UiRuntime {
     bool quit = false;
     int quitCode = 0;
     bool capture = false;
-    int imageWidth = 0, imageHeight = 0;  // size of the last presented image, for pointer scaling
+    int imageWidth = 0, imageHeight = 0; // size of the last presented image, for pointer scaling
     int keepAwake = 0;
     // The tick-gap measurement: when the loop last had the thread back, and what it saw so far.
     bool measuring = false;
@@ -59,34 +59,54 @@ SDL_HitTestResult HitTest(SDL_Window*, const SDL_Point* p, void*) {
 
 // The program's virtual-key numbers for the keys the screens use.
 int VirtualKey(SDL_Keycode k) {
-    if (k >= SDLK_a && k <= SDLK_z) return 'A' + (k - SDLK_a);
-    if (k >= SDLK_0 && k <= SDLK_9) return '0' + (k - SDLK_0);
-    if (k >= SDLK_F1 && k <= SDLK_F12) return 112 + (k - SDLK_F1);
+    if (k >= SDLK_a && k <= SDLK_z)
+        return 'A' + (k - SDLK_a);
+    if (k >= SDLK_0 && k <= SDLK_9)
+        return '0' + (k - SDLK_0);
+    if (k >= SDLK_F1 && k <= SDLK_F12)
+        return 112 + (k - SDLK_F1);
     switch (k) {
-    case SDLK_BACKSPACE: return 8;
-    case SDLK_TAB: return 9;
+    case SDLK_BACKSPACE:
+        return 8;
+    case SDLK_TAB:
+        return 9;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return 13;
-    case SDLK_ESCAPE: return 27;
-    case SDLK_SPACE: return 32;
-    case SDLK_PAGEUP: return 33;
-    case SDLK_PAGEDOWN: return 34;
-    case SDLK_END: return 35;
-    case SDLK_HOME: return 36;
-    case SDLK_LEFT: return 37;
-    case SDLK_UP: return 38;
-    case SDLK_RIGHT: return 39;
-    case SDLK_DOWN: return 40;
-    case SDLK_INSERT: return 45;
-    case SDLK_DELETE: return 46;
-    default: return static_cast<int>(k & 0xffff);
+    case SDLK_KP_ENTER:
+        return 13;
+    case SDLK_ESCAPE:
+        return 27;
+    case SDLK_SPACE:
+        return 32;
+    case SDLK_PAGEUP:
+        return 33;
+    case SDLK_PAGEDOWN:
+        return 34;
+    case SDLK_END:
+        return 35;
+    case SDLK_HOME:
+        return 36;
+    case SDLK_LEFT:
+        return 37;
+    case SDLK_UP:
+        return 38;
+    case SDLK_RIGHT:
+        return 39;
+    case SDLK_DOWN:
+        return 40;
+    case SDLK_INSERT:
+        return 45;
+    case SDLK_DELETE:
+        return 46;
+    default:
+        return static_cast<int>(k & 0xffff);
     }
 }
 
 // Window pixels → image pixels, when the image is stretched into a window of another size.
 void ToImage(int& x, int& y) {
     UiRuntime& rt = Rt();
-    if (!rt.window || rt.imageWidth <= 0) return;
+    if (!rt.window || rt.imageWidth <= 0)
+        return;
     int w = 0, h = 0;
     SDL_GetWindowSize(rt.window, &w, &h);
     if (w > 0 && h > 0 && (w != rt.imageWidth || h != rt.imageHeight)) {
@@ -96,7 +116,8 @@ void ToImage(int& x, int& y) {
 }
 
 void Deliver(const UiEvent& e) {
-    if (Rt().handler) Rt().handler(e);
+    if (Rt().handler)
+        Rt().handler(e);
 }
 
 void RunPosted() {
@@ -104,7 +125,8 @@ void RunPosted() {
         std::function<void()> fn;
         {
             std::lock_guard lock(g_postMutex);
-            if (g_posted.empty()) return;
+            if (g_posted.empty())
+                return;
             fn = std::move(g_posted.front());
             g_posted.pop_front();
         }
@@ -117,7 +139,8 @@ void Translate(const SDL_Event& ev) {
     switch (ev.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        if (ev.button.button != SDL_BUTTON_LEFT) return;
+        if (ev.button.button != SDL_BUTTON_LEFT)
+            return;
         e.kind = ev.type == SDL_MOUSEBUTTONDOWN ? UiEvent::kMouseDown : UiEvent::kMouseUp;
         e.x = ev.button.x;
         e.y = ev.button.y;
@@ -135,7 +158,8 @@ void Translate(const SDL_Event& ev) {
         e.wheel = ev.wheel.y > 0 ? 1 : (ev.wheel.y < 0 ? -1 : 0);
         SDL_GetMouseState(&e.x, &e.y);
         ToImage(e.x, e.y);
-        if (e.wheel == 0) return;
+        if (e.wheel == 0)
+            return;
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -151,14 +175,22 @@ void Translate(const SDL_Event& ev) {
         break;
     case SDL_WINDOWEVENT:
         switch (ev.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED: e.kind = UiEvent::kActivate; break;
-        case SDL_WINDOWEVENT_EXPOSED: e.kind = UiEvent::kExpose; break;
-        case SDL_WINDOWEVENT_CLOSE: e.kind = UiEvent::kCloseRequest; break;
-        default: return;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            e.kind = UiEvent::kActivate;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            e.kind = UiEvent::kExpose;
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            e.kind = UiEvent::kCloseRequest;
+            break;
+        default:
+            return;
         }
         break;
     default:
-        if (ev.type == g_wakeEvent) RunPosted();
+        if (ev.type == g_wakeEvent)
+            RunPosted();
         return;
     }
     Deliver(e);
@@ -170,11 +202,13 @@ int FireTimers() {
     auto now = Clock::now();
     std::vector<uint32_t> due;
     for (auto& [id, t] : rt.timers) {
-        if (t.due <= now) due.push_back(id);
+        if (t.due <= now)
+            due.push_back(id);
     }
     for (uint32_t id : due) {
         auto it = rt.timers.find(id);
-        if (it == rt.timers.end()) continue;  // killed by an earlier timer's handler
+        if (it == rt.timers.end())
+            continue; // killed by an earlier timer's handler
         if (it->second.periodic) {
             it->second.due = now + std::chrono::milliseconds(it->second.periodMs);
         } else {
@@ -218,22 +252,25 @@ void Turn(int maxWaitMs) {
     Rt().resumed = Clock::now(); // waiting idle is not a gap
     if (got) {
         Translate(ev);
-        while (SDL_PollEvent(&ev)) Translate(ev);
+        while (SDL_PollEvent(&ev))
+            Translate(ev);
     }
     RunPosted();
 }
 
-}  // namespace
+} // namespace
 
 bool UiInit(std::string* why) {
     UiRuntime& rt = Rt();
-    if (rt.initialised) return true;
+    if (rt.initialised)
+        return true;
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // The close button of the window is a request the program confirms, not a quit.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        if (why) *why = SDL_GetError();
+        if (why)
+            *why = SDL_GetError();
         return false;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -250,7 +287,8 @@ bool UiInit(std::string* why) {
 
 void UiShutdown() {
     UiRuntime& rt = Rt();
-    if (!rt.initialised) return;
+    if (!rt.initialised)
+        return;
     UiDestroyWindow();
     {
         std::lock_guard lock(g_postMutex);
@@ -263,11 +301,14 @@ void UiShutdown() {
     rt.initialised = false;
 }
 
-bool UiIsHeadless() { return Rt().headless; }
+bool UiIsHeadless() {
+    return Rt().headless;
+}
 
 bool UiCreateWindow(const UiWindowSpec& spec) {
     UiRuntime& rt = Rt();
-    if (!rt.initialised || rt.window) return rt.window != nullptr;
+    if (!rt.initialised || rt.window)
+        return rt.window != nullptr;
     // Centred on the primary screen: x = width / 2 − w / 2, y = height / 2 − h / 2.
     SDL_Rect screen{0, 0, spec.width, spec.height};
     SDL_GetDisplayBounds(0, &screen);
@@ -275,7 +316,8 @@ bool UiCreateWindow(const UiWindowSpec& spec) {
     int y = screen.y + screen.h / 2 - spec.height / 2;
     Uint32 flags = SDL_WINDOW_SHOWN | (spec.borderless ? SDL_WINDOW_BORDERLESS : 0);
     rt.window = SDL_CreateWindow(spec.title.c_str(), x, y, spec.width, spec.height, flags);
-    if (!rt.window) return false;
+    if (!rt.window)
+        return false;
     rt.dragBand = spec.dragBand;
     rt.measuring = true;
     rt.resumed = Clock::now();
@@ -288,21 +330,29 @@ bool UiCreateWindow(const UiWindowSpec& spec) {
 
 void UiDestroyWindow() {
     UiRuntime& rt = Rt();
-    if (rt.window) SDL_DestroyWindow(rt.window);
+    if (rt.window)
+        SDL_DestroyWindow(rt.window);
     rt.window = nullptr;
 }
 
-bool UiHasWindow() { return Rt().window != nullptr; }
-void UiSetHandler(UiHandler handler) { Rt().handler = std::move(handler); }
+bool UiHasWindow() {
+    return Rt().window != nullptr;
+}
+void UiSetHandler(UiHandler handler) {
+    Rt().handler = std::move(handler);
+}
 
 void UiPresent(const uint8_t* bgr, int width, int height, int stride, const UiRect* rects, int count) {
     UiRuntime& rt = Rt();
-    if (!rt.window || !bgr || width <= 0 || height <= 0) return;
+    if (!rt.window || !bgr || width <= 0 || height <= 0)
+        return;
     SDL_Surface* target = SDL_GetWindowSurface(rt.window);
-    if (!target) return;
-    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(bgr), width, height, 24, stride,
-                                                             SDL_PIXELFORMAT_BGR24);
-    if (!source) return;
+    if (!target)
+        return;
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(bgr), width, height, 24,
+                                                             stride, SDL_PIXELFORMAT_BGR24);
+    if (!source)
+        return;
     rt.imageWidth = width;
     rt.imageHeight = height;
     if (target->w == width && target->h == height) {
@@ -311,8 +361,10 @@ void UiPresent(const uint8_t* bgr, int width, int height, int stride, const UiRe
             update.push_back(SDL_Rect{0, 0, width, height});
         } else {
             for (int i = 0; i < count; ++i) {
-                SDL_Rect r{rects[i].left, rects[i].top, rects[i].right - rects[i].left, rects[i].bottom - rects[i].top};
-                if (r.w > 0 && r.h > 0) update.push_back(r);
+                SDL_Rect r{rects[i].left, rects[i].top, rects[i].right - rects[i].left,
+                           rects[i].bottom - rects[i].top};
+                if (r.w > 0 && r.h > 0)
+                    update.push_back(r);
             }
         }
         for (SDL_Rect r : update) {
@@ -328,13 +380,15 @@ void UiPresent(const uint8_t* bgr, int width, int height, int stride, const UiRe
 }
 
 void UiRaise() {
-    if (!Rt().window) return;
+    if (!Rt().window)
+        return;
     SDL_RestoreWindow(Rt().window);
     SDL_RaiseWindow(Rt().window);
 }
 
 void UiMinimise() {
-    if (Rt().window) SDL_MinimizeWindow(Rt().window);
+    if (Rt().window)
+        SDL_MinimizeWindow(Rt().window);
 }
 
 void UiCaptureMouse(bool on) {
@@ -342,8 +396,12 @@ void UiCaptureMouse(bool on) {
     SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
 }
 
-bool UiHasMouseCapture() { return Rt().capture; }
-void UiShowCursor(bool on) { SDL_ShowCursor(on ? SDL_ENABLE : SDL_DISABLE); }
+bool UiHasMouseCapture() {
+    return Rt().capture;
+}
+void UiShowCursor(bool on) {
+    SDL_ShowCursor(on ? SDL_ENABLE : SDL_DISABLE);
+}
 
 void UiSetTimer(uint32_t id, int periodMs, bool periodic) {
     Timer t;
@@ -353,12 +411,15 @@ void UiSetTimer(uint32_t id, int periodMs, bool periodic) {
     Rt().timers[id] = t;
 }
 
-void UiKillTimer(uint32_t id) { Rt().timers.erase(id); }
+void UiKillTimer(uint32_t id) {
+    Rt().timers.erase(id);
+}
 
 int UiRun() {
     UiRuntime& rt = Rt();
-    while (!rt.quit) Turn(1000);
-    LoopReached();  // the work that ended the loop counts too
+    while (!rt.quit)
+        Turn(1000);
+    LoopReached(); // the work that ended the loop counts too
     return rt.quitCode;
 }
 
@@ -387,14 +448,16 @@ int UiNestedDepth() {
 void UiRunNested(const std::function<bool()>& done) {
     UiRuntime& rt = Rt();
     const NestedScope nested;
-    while (!rt.quit && !done()) Turn(1000);
+    while (!rt.quit && !done())
+        Turn(1000);
 }
 
 void UiPump() {
     LoopReached();
     const NestedScope nested;
     SDL_Event ev;
-    while (SDL_PollEvent(&ev)) Translate(ev);
+    while (SDL_PollEvent(&ev))
+        Translate(ev);
     RunPosted();
     FireTimers();
 }
@@ -405,7 +468,8 @@ UiTickGaps UiTickGapStats() {
 
 void UiPost(std::function<void()> fn) {
     std::lock_guard lock(g_postMutex);
-    if (!g_postOpen) return;
+    if (!g_postOpen)
+        return;
     g_posted.push_back(std::move(fn));
     SDL_Event ev{};
     ev.type = g_wakeEvent;
@@ -416,7 +480,8 @@ void UiKeepAwake(bool on) {
     // SDL inhibits the screen saver (and, through the desktop's inhibit service, idle sleep).
     UiRuntime& rt = Rt();
     rt.keepAwake += on ? 1 : -1;
-    if (rt.keepAwake < 0) rt.keepAwake = 0;
+    if (rt.keepAwake < 0)
+        rt.keepAwake = 0;
     if (rt.keepAwake > 0) {
         SDL_DisableScreenSaver();
     } else {
@@ -449,4 +514,4 @@ int UiSystemMessageBox(std::string_view title, std::string_view text, int button
     return pressed == 1 ? 1 : 0;
 }
 
-}  // namespace platform
+} // namespace platform

@@ -1,5 +1,5 @@
-#include "TestFolders.h"
 #include "app/DebugLog.h"
+#include "TestFolders.h"
 #include "uikit/util/UiDebugLog.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +32,8 @@ TEST(DebugLog, LongMessagesAreCutTo1023Characters) {
     app::CloseTimedLog();
     EXPECT_EQ(ReadAll(folders.program + "/__DEBUG__.txt"), std::string(1023, 'x') + "\n");
     std::string timed = ReadAll(folders.program + "/debug_log.txt");
-    EXPECT_TRUE(std::regex_match(timed, std::regex("[0-9]{2}-[0-9]{2} [0-9]{2}h [0-9]{2}m [0-9]{2}s : x{1023}\n")))
+    EXPECT_TRUE(
+        std::regex_match(timed, std::regex("[0-9]{2}-[0-9]{2} [0-9]{2}h [0-9]{2}m [0-9]{2}s : x{1023}\n")))
         << timed.substr(0, 60);
 }
 
@@ -45,10 +46,12 @@ TEST(DebugLog, ConcurrentLinesNeverInterleave) {
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([t] {
             const std::string body(200, static_cast<char>('a' + t));
-            for (int i = 0; i < 200; ++i) app::LogBoth("%s", body.c_str());
+            for (int i = 0; i < 200; ++i)
+                app::LogBoth("%s", body.c_str());
         });
     }
-    for (auto& th : threads) th.join();
+    for (auto& th : threads)
+        th.join();
     app::CloseTimedLog();
     for (const char* name : {"/__DEBUG__.txt", "/debug_log.txt"}) {
         std::istringstream lines(ReadAll(folders.program + name));
@@ -63,4 +66,4 @@ TEST(DebugLog, ConcurrentLinesNeverInterleave) {
     }
 }
 
-}  // namespace
+} // namespace

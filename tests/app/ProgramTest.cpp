@@ -8,8 +8,8 @@
 
 #include <chrono>
 #include <csignal>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -51,7 +51,8 @@ void Start(Child& child, const std::vector<std::string>& argv, const std::string
         dup2(fd, 1);
         dup2(fd, 2);
         std::vector<char*> args;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        for (const auto& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
         execvp(args[0], args.data());
         _exit(127);
@@ -60,36 +61,41 @@ void Start(Child& child, const std::vector<std::string>& argv, const std::string
 
 bool WaitForText(const std::string& file, const std::string& text, int timeoutMs) {
     for (int waited = 0; waited < timeoutMs; waited += 50) {
-        if (ReadAll(file).find(text) != std::string::npos) return true;
+        if (ReadAll(file).find(text) != std::string::npos)
+            return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
 }
 
-int Sh(const std::string& command) { return system(command.c_str()); }
+int Sh(const std::string& command) {
+    return system(command.c_str());
+}
 
 // A left click at a point of the updater's window.
 void ClickAt(int x, int y) {
     Sh("xdotool search --name 'Mirevo QRNB' windowactivate --sync >/dev/null 2>&1; "
-        "xdotool mousemove --window $(xdotool search --name 'Mirevo QRNB' | head -1) " +
-        std::to_string(x) + " " + std::to_string(y) + " mousedown 1 sleep 0.1 mouseup 1");
+       "xdotool mousemove --window $(xdotool search --name 'Mirevo QRNB' | head -1) " +
+       std::to_string(x) + " " + std::to_string(y) + " mousedown 1 sleep 0.1 mouseup 1");
 }
 
 // A virtual screen for the program's window; false when it did not come up.
 bool StartDisplay(Child& xvfb, const TestFolders& folders, int offset) {
     const std::string display = ":" + std::to_string(90 + offset + getpid() % 500);
-    Start(xvfb, {"Xvfb", display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, folders.root + "/xvfb.log");
+    Start(xvfb, {"Xvfb", display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
+          folders.root + "/xvfb.log");
     setenv("DISPLAY", display.c_str(), 1);
     unsetenv("SDL_VIDEODRIVER");
-    return Sh("for i in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && exit 0; sleep 0.1; done; exit 1") ==
-           0;
+    return Sh("for i in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && exit 0; sleep 0.1; "
+              "done; exit 1") == 0;
 }
 
 // The updater's settings: the server at host:port over plain HTTP.
 void UseServer(const TestFolders& folders, const std::string& port) {
     std::filesystem::create_directories(folders.config + "/MirevoQRNB");
     WriteAll(folders.config + "/MirevoQRNB/Software_MirevoQRNB_Updater_reserved.ini",
-             "[Software\\\\MirevoQRNB\\\\Updater\\\\reserved\\\\]\nUPDATE_SERVER_URL=127.0.0.1:" + port + "\nSSL=0\n");
+             "[Software\\\\MirevoQRNB\\\\Updater\\\\reserved\\\\]\nUPDATE_SERVER_URL=127.0.0.1:" + port +
+                 "\nSSL=0\n");
 }
 
 // The reference server on the content folder, with these fault options; the updater's settings
@@ -109,7 +115,8 @@ bool StartServer(Child& server, const TestFolders& folders, const std::vector<st
 }
 
 TEST(Program, SingleInstanceWindowAndExitThroughTheQuestion) {
-    if (Sh("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "no Xvfb";
+    if (Sh("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
+        GTEST_SKIP() << "no Xvfb";
     TestFolders folders;
     Child xvfb;
     ASSERT_TRUE(StartDisplay(xvfb, folders, 0));
@@ -158,7 +165,8 @@ TEST(Program, SingleInstanceWindowAndExitThroughTheQuestion) {
 // popup over the start screen counts the seconds, and its close mark asks to end the program and
 // ends it, without waiting for the server.
 TEST(Program, AStalledServerLeavesTheWindowAndItsCloseMarkEndsTheProgram) {
-    if (Sh("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "no Xvfb";
+    if (Sh("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
+        GTEST_SKIP() << "no Xvfb";
     TestFolders folders;
     Child xvfb;
     ASSERT_TRUE(StartDisplay(xvfb, folders, 1));
@@ -194,13 +202,16 @@ TEST(Program, AStalledServerLeavesTheWindowAndItsCloseMarkEndsTheProgram) {
 // Connections cut in the middle of files: the download resumes by itself where the data ends, and
 // the update goes on to the medium without a click.
 TEST(Program, ACutConnectionRecoversWithoutAClick) {
-    if (Sh("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "no Xvfb";
+    if (Sh("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
+        GTEST_SKIP() << "no Xvfb";
     TestFolders folders;
     Child xvfb;
     ASSERT_TRUE(StartDisplay(xvfb, folders, 2));
-    ASSERT_EQ(Sh(kTools + "/make-demo-content " + folders.root + "/content --size 4 --files 24 >/dev/null"), 0);
+    ASSERT_EQ(Sh(kTools + "/make-demo-content " + folders.root + "/content --size 4 --files 24 >/dev/null"),
+              0);
     Child server;
-    ASSERT_TRUE(StartServer(server, folders, {"--cut-after", "30000", "--fault-path", "poi", "--fault-times", "2"}));
+    ASSERT_TRUE(
+        StartServer(server, folders, {"--cut-after", "30000", "--fault-path", "poi", "--fault-times", "2"}));
     // A card of the catalogue's vehicle: the start screen goes on to the update screen by itself.
     std::filesystem::create_directories(folders.root + "/card/swversion");
     WriteAll(folders.root + "/card/swversion/swversion.info", "ALDER.STD_H.2020.1.0.AL-24");
@@ -225,4 +236,4 @@ TEST(Program, ACutConnectionRecoversWithoutAClick) {
     EXPECT_EQ(program.Wait(100), -1);
 }
 
-}  // namespace
+} // namespace

@@ -1,7 +1,7 @@
+#include "app/Settings.h"
 #include "TestFolders.h"
 #include "app/AppState.h"
 #include "app/CRegistry.h"
-#include "app/Settings.h"
 #include "platform/Paths.h"
 
 #include <gtest/gtest.h>
@@ -16,10 +16,13 @@ using app::App;
 void Store(const std::vector<std::pair<const char*, std::string>>& values) {
     app::CRegistry key;
     ASSERT_TRUE(key.OpenForWrite());
-    for (const auto& [name, value] : values) ASSERT_TRUE(key.Write(name, value));
+    for (const auto& [name, value] : values)
+        ASSERT_TRUE(key.Write(name, value));
 }
 
-void ResetSettings() { App().settings = app::Settings{}; }
+void ResetSettings() {
+    App().settings = app::Settings{};
+}
 
 struct LoadCase {
     const char* name;
@@ -101,7 +104,8 @@ TEST(Settings, IdentifierIsCreatedWhenMissingOrDefault) {
     for (const char* stored : {"", "0000-0000-0000-0000"}) {
         TestFolders folders;
         ResetSettings();
-        if (*stored) Store({{"UUID", stored}});
+        if (*stored)
+            Store({{"UUID", stored}});
         app::LoadSettings();
         const std::string id = App().settings.uuid;
         EXPECT_TRUE(std::regex_match(id, form)) << id;
@@ -162,7 +166,8 @@ TEST(Settings, ChoosingTheSameFolderWritesNothingButRefreshes) {
     app::LoadSettings();
     int refreshed = 0;
     std::string current = App().settings.downloadPath;
-    app::SettingsUiHooks().pickFolder = [&](const std::string&, const std::string& initial, std::string& chosen) {
+    app::SettingsUiHooks().pickFolder = [&](const std::string&, const std::string& initial,
+                                            std::string& chosen) {
         chosen = initial;
         return true;
     };
@@ -174,11 +179,13 @@ TEST(Settings, ChoosingTheSameFolderWritesNothingButRefreshes) {
     EXPECT_FALSE(key.Read("DOWNLOAD_PATH").has_value());
 
     // Cancelling changes nothing and does not refresh.
-    app::SettingsUiHooks().pickFolder = [](const std::string&, const std::string&, std::string&) { return false; };
+    app::SettingsUiHooks().pickFolder = [](const std::string&, const std::string&, std::string&) {
+        return false;
+    };
     EXPECT_EQ(app::ChooseDownloadFolder(), 1);
     EXPECT_EQ(refreshed, 1);
     EXPECT_EQ(App().settings.downloadPath, current);
     app::SettingsUiHooks() = {};
 }
 
-}  // namespace
+} // namespace

@@ -1,5 +1,5 @@
-#include "app/PointerRouter.h"
 #include "app/Shell.h"
+#include "app/PointerRouter.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,9 @@ struct Recorder {
             return answer;
         };
         h.saveCrcCacheIfChanged = [this] { calls.push_back("crc"); };
-        h.reportResult = [this](int code, const std::string& m) { calls.push_back("report:" + std::to_string(code) + ":" + m); };
+        h.reportResult = [this](int code, const std::string& m) {
+            calls.push_back("report:" + std::to_string(code) + ":" + m);
+        };
         h.closeSession = [this](const std::string& t) { calls.push_back("close:" + t); };
         h.stopAllWorkers = [this] { calls.push_back("stop"); };
         h.closeAllScreens = [this] { calls.push_back("screens"); };
@@ -73,8 +75,9 @@ TEST(Shell, DecliningTheQuestionKeepsRunningAndTheTimerResumes) {
 TEST(Shell, TimerGate) {
     Recorder r;
     r.Install();
-    app::SuspendTimerWork(1);  // four ticks of 250 ms
-    for (int i = 0; i < 4; ++i) app::OnMainTimerTick();
+    app::SuspendTimerWork(1); // four ticks of 250 ms
+    for (int i = 0; i < 4; ++i)
+        app::OnMainTimerTick();
     EXPECT_TRUE(r.calls.empty());
     app::OnMainTimerTick();
     EXPECT_EQ(r.calls, (std::vector<std::string>{"tick", "timer"}));
@@ -144,4 +147,4 @@ TEST(PointerRouter, TapToleranceAndScreenChange) {
     EXPECT_FALSE(router.Release(113, 10, 10, x, y));
 }
 
-}  // namespace
+} // namespace

@@ -5,9 +5,9 @@
 struct TestFolders {
     TestFolders();
     ~TestFolders();
-    std::string root;     // host path
-    std::string program;  // root + "/program"
-    std::string config;   // root + "/config"
+    std::string root;    // host path
+    std::string program; // root + "/program"
+    std::string config;  // root + "/config"
 };
 
 std::string ReadAll(const std::string& hostPath);

@@ -27,27 +27,32 @@ namespace {
 constexpr int kFiles = 12;
 constexpr size_t kSize = 100000;
 
-std::string Name(int i) { return "f" + std::to_string(i) + ".bin"; }
-std::string Content(int i) { return dltest::Pattern(kSize, 40 + i); }
+std::string Name(int i) {
+    return "f" + std::to_string(i) + ".bin";
+}
+std::string Content(int i) {
+    return dltest::Pattern(kSize, 40 + i);
+}
 
 struct Scenario {
     const char* name;
     int lanes;
     std::function<void(updateserver::ServerOptions&)> faults;
-    uint64_t diskFullAfter;  // 0: the disk has room
-    bool partialFiles;       // every file is on disk in part before the run
+    uint64_t diskFullAfter; // 0: the disk has room
+    bool partialFiles;      // every file is on disk in part before the run
     BatchOutcome outcome;
-    int errors;    // DL_EVT_ERROR
-    int messages;  // message boxes
-    int paused;    // DL_EVT_PAUSED
+    int errors;   // DL_EVT_ERROR
+    int messages; // message boxes
+    int paused;   // DL_EVT_PAUSED
 };
 
 int Count(const std::vector<Event>& events, int code) {
-    return static_cast<int>(std::count_if(events.begin(), events.end(), [code](const Event& e) { return e.code == code; }));
+    return static_cast<int>(
+        std::count_if(events.begin(), events.end(), [code](const Event& e) { return e.code == code; }));
 }
 
 class BatchServerTest : public ::testing::TestWithParam<Scenario> {
-protected:
+  protected:
     void SetUp() override {
         for (int i = 0; i < kFiles; ++i)
             dltest::WriteFile(dir / ("content/updates/7/map/" + Name(i)), Content(i));
@@ -88,7 +93,7 @@ protected:
     updateserver::UpdateServer server;
 };
 
-}  // namespace
+} // namespace
 
 TEST_P(BatchServerTest, Runs) {
     const Scenario& s = GetParam();
@@ -129,7 +134,8 @@ TEST_P(BatchServerTest, Runs) {
     for (int i = 0; i < kFiles; ++i) {
         EXPECT_TRUE(dltest::ReadFile(dir / ("D/F/" + Name(i))) == Content(i)) << Name(i);
         CCachedCRCChecker::Entry entry;
-        ASSERT_TRUE(CrcCache().Lookup(JoinVehiclePath(store.VehicleFolder(), "/" + Name(i)), kKindMap, &entry))
+        ASSERT_TRUE(
+            CrcCache().Lookup(JoinVehiclePath(store.VehicleFolder(), "/" + Name(i)), kKindMap, &entry))
             << Name(i);
         EXPECT_EQ(entry.crc, dltest::Crc(Content(i))) << Name(i);
     }
@@ -143,7 +149,7 @@ auto CutOne = [](updateserver::ServerOptions& o) {
 };
 auto IgnoreRanges = [](updateserver::ServerOptions& o) { o.ignoreRanges = true; };
 auto SlowLink = [](updateserver::ServerOptions& o) { o.latencyMs = 100; };
-}  // namespace
+} // namespace
 
 INSTANTIATE_TEST_SUITE_P(
     Batch, BatchServerTest,
@@ -159,6 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"four lanes, disk full", 4, nullptr, 250000, false, BatchOutcome::kPaused, 1, 1, 1}),
     [](const ::testing::TestParamInfo<Scenario>& info) {
         std::string name = info.param.name;
-        std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+        std::replace_if(
+            name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
+            '_');
         return name;
     });

@@ -24,10 +24,10 @@ namespace {
 struct Served {
     std::string content;
     int result = DL_OK;
-    size_t pauseAfter = 0;  // > 0: write this many bytes, then pause as the controller would
+    size_t pauseAfter = 0; // > 0: write this many bytes, then pause as the controller would
 };
-std::map<std::string, Served> g_served;  // by base name
-std::vector<std::pair<std::string, uint64_t>> g_requests;  // base name, resume offset
+std::map<std::string, Served> g_served;                   // by base name
+std::vector<std::pair<std::string, uint64_t>> g_requests; // base name, resume offset
 int g_deleted = 0, g_written = 0;
 
 std::string BaseName(std::string_view path) {
@@ -36,7 +36,7 @@ std::string BaseName(std::string_view path) {
 }
 
 class FakeDownloader : public UI_HTTP_Downloader {
-public:
+  public:
     int Download(std::string_view, std::string_view localPath, uint64_t expectedSize, bool resume) override {
         const std::string name = BaseName(localPath);
         const platform::FileInfo info = platform::GetFileInfo(localPath);
@@ -52,7 +52,7 @@ public:
         dltest::WriteFile(platform::ToNativePath(localPath), data);
         if (s.pauseAfter) {
             SendDownloadEvent(DL_EVT_PAUSED, 0);
-            PauseDownload();  // what the controller does on DL_EVT_PAUSED, on this thread
+            PauseDownload(); // what the controller does on DL_EVT_PAUSED, on this thread
             return DL_ERR_PAUSED;
         }
         return DL_OK;
@@ -68,14 +68,20 @@ std::vector<std::pair<uint64_t, std::string>> FileResults(const std::vector<Even
     return done;
 }
 
-std::unique_ptr<UI_HTTP_Downloader> MakeFake() { return std::make_unique<FakeDownloader>(); }
-void OnDelete(const std::string&) { ++g_deleted; }
-void OnWrite(const std::string&) { ++g_written; }
+std::unique_ptr<UI_HTTP_Downloader> MakeFake() {
+    return std::make_unique<FakeDownloader>();
+}
+void OnDelete(const std::string&) {
+    ++g_deleted;
+}
+void OnWrite(const std::string&) {
+    ++g_written;
+}
 
-}  // namespace
+} // namespace
 
 class BatchTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         g_served.clear();
         g_requests.clear();
@@ -100,7 +106,8 @@ protected:
         SetDownloadProgressCallback(nullptr);
     }
     // Serves `content` as the file; listed with `listedSize`/`listedCrc` when given.
-    void Serve(const std::string& name, const std::string& content, int result = DL_OK, size_t pauseAfter = 0) {
+    void Serve(const std::string& name, const std::string& content, int result = DL_OK,
+               size_t pauseAfter = 0) {
         g_served[name] = Served{content, result, pauseAfter};
         files.push_back(name);
     }
@@ -254,7 +261,8 @@ TEST_F(BatchTest, FailedTransferEndsPausedWithItsMessage) {
     store.Reset(context);
     store.ParseFileList(Answer(), kKindMap);
     const auto events = Run(store);
-    auto it = std::find_if(events.begin(), events.end(), [](const Event& e) { return e.code == DL_EVT_ERROR; });
+    auto it =
+        std::find_if(events.begin(), events.end(), [](const Event& e) { return e.code == DL_EVT_ERROR; });
     ASSERT_NE(it, events.end());
     EXPECT_EQ(static_cast<int32_t>(it->value), DL_ERR_NOT_FOUND);
     EXPECT_EQ(it->text, "/d/b.bin");
@@ -293,7 +301,8 @@ TEST(BatchRequest, PathIsEncodedIntoTheQuery) {
     FileEntry e{};
     std::snprintf(e.path, sizeof e.path, "%s", "dir/a b&c#d.bin");
     e.kind = kKindFirmware;
-    EXPECT_EQ(DownloadRequestPath("42", e), "update/v1/updates/42/firmware/files/downloads?path=/dir/a%20b%26c%23d.bin");
+    EXPECT_EQ(DownloadRequestPath("42", e),
+              "update/v1/updates/42/firmware/files/downloads?path=/dir/a%20b%26c%23d.bin");
     e.kind = kKindMap;
     std::snprintf(e.path, sizeof e.path, "%s", "\\x.bin");
     EXPECT_EQ(DownloadRequestPath("42", e), "update/v1/updates/42/map/files/downloads?path=%5Cx.bin");
@@ -302,7 +311,7 @@ TEST(BatchRequest, PathIsEncodedIntoTheQuery) {
 namespace {
 // Blocks until a stop request arrives, as a transfer between two chunks would.
 class StoppableDownloader : public UI_HTTP_Downloader {
-public:
+  public:
     int Download(std::string_view, std::string_view, uint64_t, bool) override {
         SendDownloadEvent(DL_EVT_BYTES, 0);
         while (DownloadState.load() != kStateStopRequested)
@@ -310,9 +319,11 @@ public:
         return DL_ERR_STOPPED;
     }
 };
-std::unique_ptr<UI_HTTP_Downloader> MakeStoppable() { return std::make_unique<StoppableDownloader>(); }
+std::unique_ptr<UI_HTTP_Downloader> MakeStoppable() {
+    return std::make_unique<StoppableDownloader>();
+}
 std::atomic<bool> g_transferStarted{false};
-}  // namespace
+} // namespace
 
 TEST_F(BatchTest, StopEndsTheWorkerAndLaterStartsRunAlone) {
     SetDownloaderFactory(&MakeStoppable);
@@ -328,7 +339,7 @@ TEST_F(BatchTest, StopEndsTheWorkerAndLaterStartsRunAlone) {
     ASSERT_TRUE(StartDownloadBatch(store, store.VehicleFolder()));
     while (!g_transferStarted)
         std::this_thread::yield();
-    EXPECT_FALSE(StartDownloadBatch(store, store.VehicleFolder()));  // one batch at a time
+    EXPECT_FALSE(StartDownloadBatch(store, store.VehicleFolder())); // one batch at a time
     UI_StopDownload();
     EXPECT_TRUE(WaitDownloadBatch(0));
     EXPECT_EQ(DownloadState.load(), kStateIdle);

@@ -80,7 +80,7 @@ TEST(Crc32, MissingFileFailsWithZeroCrc) {
 }
 
 class CrcCacheTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         base = dir.Path() + "/D/F";
         std::filesystem::create_directories(base);
@@ -111,7 +111,7 @@ TEST_F(CrcCacheTest, SaveWritesSectionsAndStripsBaseFolder) {
     ASSERT_TRUE(again.Lookup(base + "\\MAP\\a.bin", kKindMap, &e));
     EXPECT_EQ(e.crc, 0xFEDCBA98u);
     EXPECT_TRUE(e.stamped);
-    EXPECT_TRUE(again.IsChanged());  // a loaded cache counts as changed
+    EXPECT_TRUE(again.IsChanged()); // a loaded cache counts as changed
 }
 
 TEST_F(CrcCacheTest, LoadRules) {
@@ -122,11 +122,14 @@ TEST_F(CrcCacheTest, LoadRules) {
         size_t mapCount;
     } cases[] = {
         {"plain", "[MAP]\nVERSION=m\nCOUNT=1\nFILE_1=\\a|5\n[FIRMWARE]\nVERSION=f\nCOUNT=0\n", true, 1},
-        {"crlf", "[MAP]\r\nVERSION=m\r\nCOUNT=1\r\nFILE_1=\\a|5\r\n[FIRMWARE]\r\nVERSION=f\r\nCOUNT=0\r\n", true, 1},
-        {"count mismatch", "[MAP]\nVERSION=m\nCOUNT=2\nFILE_1=\\a|5\n[FIRMWARE]\nVERSION=f\nCOUNT=0\n", false, 1},
+        {"crlf", "[MAP]\r\nVERSION=m\r\nCOUNT=1\r\nFILE_1=\\a|5\r\n[FIRMWARE]\r\nVERSION=f\r\nCOUNT=0\r\n",
+         true, 1},
+        {"count mismatch", "[MAP]\nVERSION=m\nCOUNT=2\nFILE_1=\\a|5\n[FIRMWARE]\nVERSION=f\nCOUNT=0\n", false,
+         1},
         {"no firmware version", "[MAP]\nVERSION=m\nCOUNT=0\n[FIRMWARE]\nCOUNT=0\n", false, 0},
-        {"lines before a section and junk", "FILE_1=\\x|1\n[MAP]\nVERSION=m\nCOUNT=1\nnoequals\n=v\nFILE_2=|3\n"
-                                            "FILE_3=\\b|\nFILE_1=\\a|9\n[FIRMWARE]\nVERSION=f\nCOUNT=0\n",
+        {"lines before a section and junk",
+         "FILE_1=\\x|1\n[MAP]\nVERSION=m\nCOUNT=1\nnoequals\n=v\nFILE_2=|3\n"
+         "FILE_3=\\b|\nFILE_1=\\a|9\n[FIRMWARE]\nVERSION=f\nCOUNT=0\n",
          true, 1},
     };
     for (const Case& c : cases) {
@@ -137,8 +140,9 @@ TEST_F(CrcCacheTest, LoadRules) {
 }
 
 TEST_F(CrcCacheTest, ReconcileDropsOnlyTheChangedSet) {
-    dltest::WriteFile(dir.Path() + "/D/F_crc.dat",
-                      "[MAP]\nVERSION=m1\nCOUNT=1\nFILE_1=\\a|5\n[FIRMWARE]\nVERSION=f1\nCOUNT=1\nFILE_1=\\b|6\n");
+    dltest::WriteFile(
+        dir.Path() + "/D/F_crc.dat",
+        "[MAP]\nVERSION=m1\nCOUNT=1\nFILE_1=\\a|5\n[FIRMWARE]\nVERSION=f1\nCOUNT=1\nFILE_1=\\b|6\n");
     ASSERT_TRUE(cache.Load());
     cache.Reconcile("f1", "m2");
     EXPECT_EQ(cache.Count(kKindMap), 0u);

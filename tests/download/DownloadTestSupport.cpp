@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <random>
+#include <sstream>
 
 namespace dltest {
 namespace {
@@ -19,7 +19,7 @@ std::mutex g_mutex;
 std::vector<Event> g_events;
 EventRecorder::Hook g_hook = nullptr;
 std::vector<std::string> g_messages;
-}  // namespace
+} // namespace
 
 TempDir::TempDir() {
     std::random_device rd;
@@ -50,7 +50,9 @@ std::string ReadFile(const std::string& path) {
     return s.str();
 }
 
-bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+bool Exists(const std::string& path) {
+    return std::filesystem::exists(path);
+}
 
 uint32_t Crc(const std::string& data) {
     return static_cast<uint32_t>(crc32_z(0, reinterpret_cast<const Bytef*>(data.data()), data.size()));
@@ -61,7 +63,7 @@ std::string Pattern(size_t size, uint32_t seed) {
     uint32_t x = seed * 2654435761u + 1;
     for (size_t i = 0; i < size; ++i) {
         x = x * 1103515245u + 12345u;
-        out[i] = static_cast<char>('a' + (x >> 16) % 26);  // text without zero bytes or "404"
+        out[i] = static_cast<char>('a' + (x >> 16) % 26); // text without zero bytes or "404"
     }
     return out;
 }
@@ -150,4 +152,4 @@ std::vector<std::string> MessageLog::Take() {
     return out;
 }
 
-}  // namespace dltest
+} // namespace dltest

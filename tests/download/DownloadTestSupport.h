@@ -12,7 +12,7 @@
 namespace dltest {
 
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -20,7 +20,7 @@ public:
     const std::string& Path() const { return m_path; }
     std::string operator/(const std::string& rel) const { return m_path + "/" + rel; }
 
-private:
+  private:
     std::string m_path;
 };
 
@@ -28,7 +28,7 @@ void WriteFile(const std::string& path, const std::string& data);
 std::string ReadFile(const std::string& path);
 bool Exists(const std::string& path);
 uint32_t Crc(const std::string& data);
-std::string Pattern(size_t size, uint32_t seed = 1);  // deterministic bytes
+std::string Pattern(size_t size, uint32_t seed = 1); // deterministic bytes
 
 struct Event {
     int code;
@@ -38,7 +38,7 @@ struct Event {
 
 // Records every progress event; install with Install(), read with Take().
 class EventRecorder {
-public:
+  public:
     static void Install();
     static void Callback(int event, uint32_t low, uint32_t high, const char* text);
     static std::vector<Event> Take();
@@ -50,7 +50,7 @@ public:
 
 // One file of a file-list answer.
 struct ListedFile {
-    std::string path;  // "/d/a.bin"
+    std::string path; // "/d/a.bin"
     uint64_t size;
     uint32_t crc;
 };
@@ -68,4 +68,4 @@ struct MessageLog {
     static std::vector<std::string> Take();
 };
 
-}  // namespace dltest
+} // namespace dltest

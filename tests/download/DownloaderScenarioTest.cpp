@@ -33,21 +33,26 @@ struct Scenario {
     uint64_t expectedSize;
     int result;
     After after;
-    int messages;          // message boxes shown
-    bool pausedEvent;      // DL_EVT_PAUSED sent
-    int stateAt;           // DL_EVT_FILE_BEGIN count at which the hook sets DownloadState (0: never)
+    int messages;     // message boxes shown
+    bool pausedEvent; // DL_EVT_PAUSED sent
+    int stateAt;      // DL_EVT_FILE_BEGIN count at which the hook sets DownloadState (0: never)
     int stateToSet;
-    uint64_t floorSpeed = app::kDefaultMinDownloadSpeed;  // MIN_DOWNLOAD_SPEED
-    long deadlineGrace = 60;                              // seconds
+    uint64_t floorSpeed = app::kDefaultMinDownloadSpeed; // MIN_DOWNLOAD_SPEED
+    long deadlineGrace = 60;                             // seconds
 };
 
 std::string LocalBefore(Local local) {
     switch (local) {
-    case Local::kNone: return {};
-    case Local::kPrefix1000: return kContent.substr(0, 1000);
-    case Local::kGarbageFull: return std::string(kFileSize, 'z');
-    case Local::kGarbageLonger: return std::string(kFileSize + 10, 'z');
-    case Local::kGarbagePrefix: return std::string(3000, 'z');
+    case Local::kNone:
+        return {};
+    case Local::kPrefix1000:
+        return kContent.substr(0, 1000);
+    case Local::kGarbageFull:
+        return std::string(kFileSize, 'z');
+    case Local::kGarbageLonger:
+        return std::string(kFileSize + 10, 'z');
+    case Local::kGarbagePrefix:
+        return std::string(3000, 'z');
     }
     return {};
 }
@@ -59,7 +64,7 @@ void StateHook(const Event& e) {
 }
 
 class ServerFixture {
-public:
+  public:
     explicit ServerFixture(const TempDir& dir, const updateserver::ServerOptions& faults) {
         dltest::WriteFile(dir / "content/catalogue.json", "{\"models\":[]}");
         dltest::WriteFile(dir / "content/updates/7/map/data/file.bin", kContent);
@@ -76,7 +81,7 @@ public:
     }
     ~ServerFixture() { m_server.Stop(); }
 
-private:
+  private:
     updateserver::UpdateServer m_server;
     bool m_ok = false;
 };
@@ -106,7 +111,7 @@ int RunDownload(const std::string& local, uint64_t expectedSize, const char* req
 }
 
 class ScenarioTest : public ::testing::TestWithParam<Scenario> {
-protected:
+  protected:
     void SetUp() override {
         EventRecorder::Install();
         dltest::MessageLog::Install();
@@ -122,7 +127,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_P(ScenarioTest, Runs) {
     const Scenario& s = GetParam();
@@ -155,9 +160,15 @@ TEST_P(ScenarioTest, Runs) {
         EXPECT_EQ(fetched.crcSize, after.size());
     }
     switch (s.after) {
-    case After::kComplete: EXPECT_TRUE(after == kContent) << "size " << after.size(); break;
-    case After::kUntouched: EXPECT_TRUE(after == before) << "size " << after.size(); break;
-    case After::kEmpty: EXPECT_TRUE(after.empty()) << "size " << after.size(); break;
+    case After::kComplete:
+        EXPECT_TRUE(after == kContent) << "size " << after.size();
+        break;
+    case After::kUntouched:
+        EXPECT_TRUE(after == before) << "size " << after.size();
+        break;
+    case After::kEmpty:
+        EXPECT_TRUE(after.empty()) << "size " << after.size();
+        break;
     case After::kPrefixOfContent:
         EXPECT_GT(after.size(), 0u);
         EXPECT_LT(after.size(), kContent.size());
@@ -170,7 +181,7 @@ TEST_P(ScenarioTest, Runs) {
         std::any_of(events.begin(), events.end(), [](const Event& e) { return e.code == DL_EVT_PAUSED; });
     EXPECT_EQ(paused, s.pausedEvent);
     ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.front().code, DL_EVT_BYTES);  // 0 before connecting
+    EXPECT_EQ(events.front().code, DL_EVT_BYTES); // 0 before connecting
     EXPECT_EQ(events.front().value, 0u);
 }
 
@@ -191,40 +202,42 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"resume", nullptr, Local::kPrefix1000, kFileSize, DL_OK, After::kComplete, 0, false, 0, 0},
         Scenario{"complete looking file fetched again", nullptr, Local::kGarbageFull, kFileSize, DL_OK,
                  After::kComplete, 0, false, 0, 0},
-        Scenario{"longer file started again", nullptr, Local::kGarbageLonger, kFileSize, DL_OK, After::kComplete, 0,
-                 false, 0, 0},
-        Scenario{"server ignores the range", IgnoreRanges, Local::kGarbagePrefix, kFileSize, DL_OK, After::kComplete,
-                 0, false, 0, 0},
-        Scenario{"416 writes nothing", nullptr, Local::kGarbageFull, kFileSize + 5, DL_ERR_CONNECT, After::kUntouched,
-                 1, true, 0, 0},
+        Scenario{"longer file started again", nullptr, Local::kGarbageLonger, kFileSize, DL_OK,
+                 After::kComplete, 0, false, 0, 0},
+        Scenario{"server ignores the range", IgnoreRanges, Local::kGarbagePrefix, kFileSize, DL_OK,
+                 After::kComplete, 0, false, 0, 0},
+        Scenario{"416 writes nothing", nullptr, Local::kGarbageFull, kFileSize + 5, DL_ERR_CONNECT,
+                 After::kUntouched, 1, true, 0, 0},
         Scenario{"404 keeps the partial file", NotFound, Local::kGarbagePrefix, kFileSize, DL_ERR_NOT_FOUND,
                  After::kUntouched, 0, false, 0, 0},
         Scenario{"not-found page with 200", NotFound200, Local::kGarbagePrefix, kFileSize, DL_ERR_NOT_FOUND,
                  After::kUntouched, 0, false, 0, 0},
-        Scenario{"500 writes nothing", Error500, Local::kGarbagePrefix, kFileSize, DL_ERR_CONNECT, After::kUntouched,
-                 1, true, 0, 0},
+        Scenario{"500 writes nothing", Error500, Local::kGarbagePrefix, kFileSize, DL_ERR_CONNECT,
+                 After::kUntouched, 1, true, 0, 0},
         Scenario{"cut connection keeps a resumable prefix", Cut, Local::kNone, kFileSize, DL_ERR_CONNECT,
                  After::kPrefixOfContent, 1, true, 0, 0},
-        Scenario{"pause between chunks", Slow, Local::kNone, kFileSize, DL_ERR_PAUSED, After::kPrefixOfContent, 0,
-                 false, 1, kStatePauseRequested},
-        Scenario{"stop between chunks", Slow, Local::kNone, kFileSize, DL_ERR_STOPPED, After::kPrefixOfContent, 0,
-                 false, 1, kStateStopRequested},
+        Scenario{"pause between chunks", Slow, Local::kNone, kFileSize, DL_ERR_PAUSED,
+                 After::kPrefixOfContent, 0, false, 1, kStatePauseRequested},
+        Scenario{"stop between chunks", Slow, Local::kNone, kFileSize, DL_ERR_STOPPED,
+                 After::kPrefixOfContent, 0, false, 1, kStateStopRequested},
         // More than listed is never written, and nothing of it stays: the next try starts at 0.
-        Scenario{"body longer than listed", LongBody, Local::kPrefix1000, kFileSize, DL_ERR_TOO_LONG, After::kEmpty,
-                 0, true, 0, 0},
-        Scenario{"endless body", EndlessBody, Local::kNone, kFileSize, DL_ERR_TOO_LONG, After::kEmpty, 0, true, 0,
-                 0},
+        Scenario{"body longer than listed", LongBody, Local::kPrefix1000, kFileSize, DL_ERR_TOO_LONG,
+                 After::kEmpty, 0, true, 0, 0},
+        Scenario{"endless body", EndlessBody, Local::kNone, kFileSize, DL_ERR_TOO_LONG, After::kEmpty, 0,
+                 true, 0, 0},
         // A trickle ends at the file's deadline (1 s grace + 1 s at the floor speed), resumable.
         Scenario{"trickle passes the deadline", Trickle, Local::kNone, kFileSize, DL_ERR_CONNECT,
                  After::kPrefixOfContent, 1, true, 0, 0, kFileSize, 1}),
     [](const ::testing::TestParamInfo<Scenario>& info) {
         std::string name = info.param.name;
-        std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+        std::replace_if(
+            name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
+            '_');
         return name;
     });
 
 class DownloaderEdges : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         EventRecorder::Install();
         dltest::MessageLog::Install();
@@ -240,10 +253,12 @@ TEST_F(DownloaderEdges, ResumeReportsOffsetAndAppends) {
     dltest::WriteFile(local, kContent.substr(0, 1000));
     ASSERT_EQ(RunDownload(local, kFileSize), DL_OK);
     const auto events = EventRecorder::Take();
-    auto size = std::find_if(events.begin(), events.end(), [](const Event& e) { return e.code == DL_EVT_FILE_SIZE; });
+    auto size =
+        std::find_if(events.begin(), events.end(), [](const Event& e) { return e.code == DL_EVT_FILE_SIZE; });
     ASSERT_NE(size, events.end());
     EXPECT_EQ(size->value, 1000u);
-    auto first = std::find_if(events.begin(), events.end(), [](const Event& e) { return e.code == DL_EVT_FILE_BEGIN; });
+    auto first = std::find_if(events.begin(), events.end(),
+                              [](const Event& e) { return e.code == DL_EVT_FILE_BEGIN; });
     ASSERT_NE(first, events.end());
     EXPECT_GT(first->value, 1000u);
     EXPECT_LE(first->value, 1000u + 20480u);
@@ -281,8 +296,9 @@ TEST_F(DownloaderEdges, DiskFullAndOtherWriteFaults) {
 
 TEST_F(DownloaderEdges, NotFoundTextInsideTheData) {
     ServerFixture server(dir, {});
-    EXPECT_EQ(RunDownload(dir / "has404.bin", 21, "update/v1/updates/7/map/files/downloads?path=/data/has404.bin"),
-              DL_ERR_NOT_FOUND);
+    EXPECT_EQ(
+        RunDownload(dir / "has404.bin", 21, "update/v1/updates/7/map/files/downloads?path=/data/has404.bin"),
+        DL_ERR_NOT_FOUND);
 }
 
 TEST_F(DownloaderEdges, ServerDownShowsConnectionMessage) {
@@ -296,7 +312,7 @@ TEST_F(DownloaderEdges, ServerDownShowsConnectionMessage) {
     EXPECT_EQ(dltest::MessageLog::Take().size(), 1u);
     const auto codes = EventRecorder::Codes(EventRecorder::Take());
     EXPECT_EQ(codes, (std::vector<int>{DL_EVT_BYTES, DL_EVT_PAUSED}));
-    EXPECT_EQ(DownloadState.load(), kStateRunning);  // a connect failure leaves the state as it was
+    EXPECT_EQ(DownloadState.load(), kStateRunning); // a connect failure leaves the state as it was
     DownloadState.store(kStateIdle);
 }
 

@@ -54,7 +54,7 @@ TEST(ListPath, ListStampToFileTime) {
 }
 
 class FileListTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         context.downloadFolder = dir.Path() + "/D";
         context.vehicleName = "F";
@@ -101,7 +101,7 @@ TEST_F(FileListTest, DecidesWhatNeedsDownloading) {
     EXPECT_EQ(store.PresentBytes(), 18u);
     EXPECT_EQ(store.PresentCount(), 2);
     EXPECT_EQ(store.DownloadBytes(), 119u);
-    EXPECT_EQ(store.PartialBytes(), 9u + 3);  // wrong CRC and short file
+    EXPECT_EQ(store.PartialBytes(), 9u + 3); // wrong CRC and short file
     EXPECT_EQ(store.At(4)->crc, 4294967295u);
     EXPECT_EQ(store.At(3)->crc, 12u);
     EXPECT_EQ(store.At(0)->modifiedTime, FileTimeFromListStamp(1700000000));
@@ -182,7 +182,7 @@ TEST_F(FileListTest, ReadListFileStopsAtOverlongLine) {
 
 // The fetch with a scripted list call.
 namespace {
-std::vector<std::string> g_answers;  // consumed in order; "" is an empty answer
+std::vector<std::string> g_answers; // consumed in order; "" is an empty answer
 int g_calls = 0;
 int g_waits = 0;
 std::string ScriptedCall(int, const std::string&, const std::string&) {
@@ -193,11 +193,13 @@ std::string ScriptedCall(int, const std::string&, const std::string&) {
     g_answers.erase(g_answers.begin());
     return a;
 }
-void NoWait(int) { ++g_waits; }
-}  // namespace
+void NoWait(int) {
+    ++g_waits;
+}
+} // namespace
 
 class FetchTest : public FileListTest {
-protected:
+  protected:
     void SetUp() override {
         FileListTest::SetUp();
         SetFileListCall(&ScriptedCall);
@@ -216,7 +218,7 @@ TEST_F(FetchTest, RetriesThreeTimesThenFails) {
     FileListTotals totals;
     EXPECT_EQ(FetchFileListsFor(context, "7", "tok", &totals), -1);
     EXPECT_EQ(g_calls, 6);
-    EXPECT_EQ(g_waits, 5);  // a wait after every empty answer, also the third
+    EXPECT_EQ(g_waits, 5); // a wait after every empty answer, also the third
     const auto messages = dltest::MessageLog::Take();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind("FIRMWARE LIST JSON", 0), 0u);
@@ -224,7 +226,9 @@ TEST_F(FetchTest, RetriesThreeTimesThenFails) {
     EXPECT_EQ(dltest::ReadFile(dir.Path() + "/D/F_FileListMap.dat"), "\\m.bin");
     EXPECT_EQ(dltest::ReadFile(dir.Path() + "/D/F_FileListFirmware.dat"), "");
     const std::string dump = dltest::ReadFile(dir.Path() + "/D/F_FileListMap_HttpResponse.json");
-    EXPECT_EQ(dump.rfind(">>  filename:  " + dir.Path() + "/D\\F_FileListMap_HttpResponse.json,  len:  ", 0), 0u) << dump;
+    EXPECT_EQ(dump.rfind(">>  filename:  " + dir.Path() + "/D\\F_FileListMap_HttpResponse.json,  len:  ", 0),
+              0u)
+        << dump;
 }
 
 // A 200 answer that holds no list (a proxy's page, a cut-off list) is retried like an empty one
@@ -257,7 +261,7 @@ TEST_F(FetchTest, NothingToDownloadWhenAllPresent) {
     EXPECT_EQ(totals.needDownloadCount, 0);
     EXPECT_EQ(totals.totalBytes, 12u);
     EXPECT_FALSE(app::App().updateStartTime.empty());
-    EXPECT_EQ(store.Count(), 0);  // the fetch fills the process's store, not this one
+    EXPECT_EQ(store.Count(), 0); // the fetch fills the process's store, not this one
     EXPECT_EQ(FileLists().Count(), 2);
     EXPECT_EQ(CrcCache().Count(kKindMap), 1u);
 }

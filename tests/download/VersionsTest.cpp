@@ -12,7 +12,7 @@ using dltest::Exists;
 using dltest::TempDir;
 
 class VersionRecordTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         in.downloadFolder = dir.Path() + "/D";
         in.vehicleName = "F";
@@ -41,9 +41,9 @@ TEST_F(VersionRecordTest, FirstRunEmptiesTheVehicleFolder) {
     EXPECT_TRUE(Exists(dir.Path() + "/D/other.txt"));
     EXPECT_FALSE(Exists(dir.Path() + "/D/F_FileListMap.dat"));
     const std::string record = dltest::ReadFile(dir.Path() + "/D/F_version.json");
-    for (const char* member : {"\"app\" : \"a1\"", "\"cartypename\" : \"Truck\"", "\"encoding\" : \"UTF-8\"",
-                               "\"firmware\" : \"f2\"", "\"map\" : \"m2\"", "\"modelname\" : \"Sub\"",
-                               "\"submodel\" : \"S1\""})
+    for (const char* member :
+         {"\"app\" : \"a1\"", "\"cartypename\" : \"Truck\"", "\"encoding\" : \"UTF-8\"",
+          "\"firmware\" : \"f2\"", "\"map\" : \"m2\"", "\"modelname\" : \"Sub\"", "\"submodel\" : \"S1\""})
         EXPECT_NE(record.find(member), std::string::npos) << member << "\n" << record;
     EXPECT_EQ(app::App().latest.updateId, "42");
 }
@@ -94,12 +94,14 @@ TEST(UpToDate, Rules) {
         const char* map;
         bool current;
     } cases[] = {
-        {"f2", "", "m2", true},        {"f2", "x", "m1", false},       {"", "f2", "m2", true},
-        {"", "", "m2", false},         {"", "f2", "알 수 없음.", false}, {"", "1.0", "m2", false},
+        {"f2", "", "m2", true},           {"f2", "x", "m1", false},
+        {"", "f2", "m2", true},           {"", "", "m2", false},
+        {"", "f2", "알 수 없음.", false}, {"", "1.0", "m2", false},
         {"f2", "", "알 수 없음.", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(workflow::IsMediumCurrentFor(c.sd, c.fw, c.map, "f2", "m2"), c.current) << c.sd << "|" << c.fw;
+        EXPECT_EQ(workflow::IsMediumCurrentFor(c.sd, c.fw, c.map, "f2", "m2"), c.current)
+            << c.sd << "|" << c.fw;
     EXPECT_FALSE(workflow::IsMediumCurrentFor("", "1.0", "m", "1.0.0", "m"));
 }
 
@@ -117,7 +119,9 @@ TEST(SelfUpdate, CheckAsksOnlyForANewerMajorVersion) {
     EXPECT_EQ(workflow::SelfUpdateCheckWith("{\"major_version\":23052401}", 23052401), 1);
     EXPECT_EQ(workflow::SelfUpdateCheckWith("", 23052401), 1);
     EXPECT_EQ(asked, 0);
-    EXPECT_EQ(workflow::SelfUpdateCheckWith("{\"major_version\":23052402,\"download_url\":\"https://h/p.exe\"}", 23052401), 0);
+    EXPECT_EQ(workflow::SelfUpdateCheckWith(
+                  "{\"major_version\":23052402,\"download_url\":\"https://h/p.exe\"}", 23052401),
+              0);
     EXPECT_EQ(app::App().latest.downloadUrl, "https://h/p.exe");
     answerYes = false;
     EXPECT_EQ(workflow::SelfUpdateCheckWith("{\"major_version\":23052402}", 23052401), -1);

@@ -183,7 +183,8 @@ TEST_F(Files, AFlushBatchReportsEachFileAndRemovesTheOnesThatFailed) {
     EXPECT_EQ(batch.Count(), 3u);
 
     platform::InjectFlushFault(platform::kWriteFault, 1);
-    EXPECT_EQ(batch.Flush(), (std::vector<platform::Error>{platform::kOk, platform::kWriteFault, platform::kOk}));
+    EXPECT_EQ(batch.Flush(),
+              (std::vector<platform::Error>{platform::kOk, platform::kWriteFault, platform::kOk}));
     EXPECT_EQ(batch.Count(), 0u);
     EXPECT_EQ(ReadText(m_tmp / "dst0"), contents[0]);
     EXPECT_FALSE(platform::PathExists(m_tmp / "dst1"));

@@ -1,7 +1,7 @@
 // Path translation with the test environment's table: only C: ("/") is mounted.
 #include "platform/Paths.h"
-#include "platform/Program.h"
 #include "TestSupport.h"
+#include "platform/Program.h"
 
 #include <gtest/gtest.h>
 
@@ -66,11 +66,11 @@ TEST(Paths, DataFolderFollowsXdgDataHome) {
     const std::string home = "/home/tester";
     setenv("HOME", home.c_str(), 1);
     struct Case {
-        const char* xdg;  // nullptr: unset
+        const char* xdg; // nullptr: unset
         std::string expected;
     } const cases[] = {
         {"/srv/data", "/srv/data/MirevoQRNB"},
-        {"relative/data", home + "/.local/share/MirevoQRNB"},  // not absolute: ignored
+        {"relative/data", home + "/.local/share/MirevoQRNB"}, // not absolute: ignored
         {"", home + "/.local/share/MirevoQRNB"},
         {nullptr, home + "/.local/share/MirevoQRNB"},
     };

@@ -40,9 +40,11 @@ std::vector<std::string> RawHttpListener::Requests() {
 void RawHttpListener::Serve() {
     while (!m_stop) {
         pollfd p{m_socket, POLLIN, 0};
-        if (poll(&p, 1, 50) <= 0) continue;
+        if (poll(&p, 1, 50) <= 0)
+            continue;
         int client = accept(m_socket, nullptr, nullptr);
-        if (client < 0) continue;
+        if (client < 0)
+            continue;
         Handle(client);
         close(client);
     }
@@ -55,15 +57,19 @@ void RawHttpListener::Handle(int client) {
     size_t wanted = 0;
     while (!m_stop) {
         pollfd p{client, POLLIN, 0};
-        if (poll(&p, 1, 50) <= 0) continue;
+        if (poll(&p, 1, 50) <= 0)
+            continue;
         ssize_t got = recv(client, buffer, sizeof buffer, 0);
-        if (got <= 0) break;
+        if (got <= 0)
+            break;
         data.append(buffer, static_cast<size_t>(got));
         if (headEnd == std::string::npos && (headEnd = data.find("\r\n\r\n")) != std::string::npos) {
             size_t cl = data.find("Content-Length: ");
-            wanted = headEnd + 4 + (cl != std::string::npos && cl < headEnd ? std::atoi(data.c_str() + cl + 16) : 0);
+            wanted = headEnd + 4 +
+                     (cl != std::string::npos && cl < headEnd ? std::atoi(data.c_str() + cl + 16) : 0);
         }
-        if (headEnd != std::string::npos && data.size() >= wanted) break;
+        if (headEnd != std::string::npos && data.size() >= wanted)
+            break;
     }
     {
         std::lock_guard lock(m_mutex);
@@ -72,7 +78,8 @@ void RawHttpListener::Handle(int client) {
     if (m_behaviour == Behaviour::kSilent) {
         while (!m_stop) {
             pollfd p{client, POLLIN, 0};
-            if (poll(&p, 1, 50) > 0 && recv(client, buffer, sizeof buffer, 0) <= 0) return;
+            if (poll(&p, 1, 50) > 0 && recv(client, buffer, sizeof buffer, 0) <= 0)
+                return;
         }
         return;
     }
@@ -84,4 +91,4 @@ void RawHttpListener::Handle(int client) {
     }
 }
 
-}  // namespace testsupport
+} // namespace testsupport

@@ -13,7 +13,7 @@
 namespace testsupport {
 
 class RawHttpListener {
-public:
+  public:
     enum class Behaviour { kReply, kSilent, kEndless };
 
     explicit RawHttpListener(std::string reply, Behaviour behaviour = Behaviour::kReply);
@@ -24,7 +24,7 @@ public:
     // The bytes of the requests received so far (head and declared body).
     std::vector<std::string> Requests();
 
-private:
+  private:
     void Serve();
     void Handle(int client);
 
@@ -38,4 +38,4 @@ private:
     std::thread m_thread;
 };
 
-}  // namespace testsupport
+} // namespace testsupport

@@ -18,10 +18,13 @@ TEST(UrlEncode, KeepsTheSafeSetAndEncodesEveryOtherByte) {
         {std::string("\x00\x7f\xff", 3), "%00%7F%FF"},
         {"~!", "%7E%21"},
     };
-    for (const Case& c : cases) EXPECT_EQ(service::UrlEncode(c.in), c.out) << c.in;
+    for (const Case& c : cases)
+        EXPECT_EQ(service::UrlEncode(c.in), c.out) << c.in;
 }
 
-TEST(UrlEncode, NarrowTextIsUtf8OnThisPlatform) { EXPECT_EQ(service::ToUtf8("알더 2024"), "알더 2024"); }
+TEST(UrlEncode, NarrowTextIsUtf8OnThisPlatform) {
+    EXPECT_EQ(service::ToUtf8("알더 2024"), "알더 2024");
+}
 
 TEST(DecodeServiceAnswer, JoinsLinesAndDropsCarriageReturns) {
     EXPECT_EQ(service::DecodeServiceAnswer("Content-Type: application/json\r\n", "one\r\ntwo\r\nthree\r\n"),
@@ -31,9 +34,11 @@ TEST(DecodeServiceAnswer, JoinsLinesAndDropsCarriageReturns) {
 
 TEST(DecodeServiceAnswer, Utf8CharsetIsFoundInAnyCase) {
     const std::string korean = "{\"name\":\"알더\"}";
-    EXPECT_EQ(service::DecodeServiceAnswer("Content-Type: application/json; charset=UTF-8\r\n", korean), korean);
+    EXPECT_EQ(service::DecodeServiceAnswer("Content-Type: application/json; charset=UTF-8\r\n", korean),
+              korean);
     // Invalid UTF-8 never passes through as it is.
-    std::string decoded = service::DecodeServiceAnswer("content-type: text/plain; charset=utf-8\r\n", "a\xff" "b");
+    std::string decoded = service::DecodeServiceAnswer("content-type: text/plain; charset=utf-8\r\n", "a\xff"
+                                                                                                      "b");
     EXPECT_EQ(decoded.front(), 'a');
     EXPECT_EQ(decoded.back(), 'b');
     EXPECT_EQ(decoded.find('\xff'), std::string::npos);
@@ -41,7 +46,8 @@ TEST(DecodeServiceAnswer, Utf8CharsetIsFoundInAnyCase) {
 
 TEST(HttpVerbText, CodesOfTheTable) {
     const char* expected[] = {"POST", "GET", "HEAD", "PUT", "LINK", "DELETE", "UNLINK"};
-    for (int i = 0; i < 7; ++i) EXPECT_STREQ(service::HttpVerbText(i), expected[i]);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_STREQ(service::HttpVerbText(i), expected[i]);
 }
 
-}  // namespace
+} // namespace

@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class ServerFaults : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         m_temp = testsupport::MakeTempDir("server-faults");
         testsupport::IsolateEnvironment(m_temp);
@@ -27,8 +27,10 @@ protected:
 
     platform::HttpResponse Download(const std::string& path, const std::string& range = "") {
         platform::HttpRequest request;
-        request.url = "http://" + m_server->Host() + "/update/v1/updates/7/firmware/files/downloads?path=" + path;
-        if (!range.empty()) request.headers.push_back("Range: " + range);
+        request.url =
+            "http://" + m_server->Host() + "/update/v1/updates/7/firmware/files/downloads?path=" + path;
+        if (!range.empty())
+            request.headers.push_back("Range: " + range);
         return platform::PerformHttpRequest(request);
     }
     void Start(const updateserver::ServerOptions& options) {
@@ -189,4 +191,4 @@ TEST_F(ServerFaults, ASecondServerOnAUsedPortFailsToStart) {
     EXPECT_NE(error.find("cannot bind"), std::string::npos) << error;
 }
 
-}  // namespace
+} // namespace

@@ -3,10 +3,10 @@
 #include "app/AppState.h"
 #include "platform/HttpRequest.h"
 #include "service/HttpServiceRequest.h"
+#include "service/JsonAnswer.h"
 #include "service/LatestVersionAnswer.h"
 #include "service/ServiceApi.h"
 #include "service/SessionReporting.h"
-#include "service/JsonAnswer.h"
 #include "tests/service/TestServer.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class ServerCalls : public ::testing::TestWithParam<bool> {
-protected:
+  protected:
     static void SetUpTestSuite() {
         s_temp = testsupport::MakeTempDir("server-calls");
         testsupport::MakeContent(s_temp / "content");
@@ -97,10 +97,11 @@ TEST_P(ServerCalls, WholeSessionFromOpeningToClosing) {
 
     std::vector<Json::Value> journal = m_server.Journal();
     std::vector<std::string> events;
-    for (const Json::Value& e : journal) events.push_back(e["event"].asString());
-    EXPECT_EQ(events, (std::vector<std::string>{"downloader_version", "session_create", "model_list", "latest",
-                                                "latest", "file_list", "file_list", "report", "session_delete",
-                                                "model_list"}));
+    for (const Json::Value& e : journal)
+        events.push_back(e["event"].asString());
+    EXPECT_EQ(events, (std::vector<std::string>{"downloader_version", "session_create", "model_list",
+                                                "latest", "latest", "file_list", "file_list", "report",
+                                                "session_delete", "model_list"}));
     EXPECT_EQ(journal[1]["body"]["uuid"].asString(), "1234-5678-90-12");
     const Json::Value& report = journal[7];
     EXPECT_EQ(report["override"].asString(), "PUT");
@@ -116,7 +117,8 @@ TEST_P(ServerCalls, CallsWithoutAValidTokenAreRefused) {
     EXPECT_EQ(RawStatus("update/v1/model/list", ""), 401);
     EXPECT_EQ(RawStatus("update/v1/model/list", "0123456789abcdef0123456789abcdef"), 401);
     EXPECT_EQ(RawStatus("update/v1/updates/7/map/files", ""), 401);
-    for (const Json::Value& e : m_server.Journal()) EXPECT_EQ(e["status"].asInt(), 401) << e["event"].asString();
+    for (const Json::Value& e : m_server.Journal())
+        EXPECT_EQ(e["status"].asInt(), 401) << e["event"].asString();
 }
 
 TEST_P(ServerCalls, UnknownVehicleAndUpdateGiveNoAnswer) {
@@ -149,8 +151,10 @@ TEST_P(ServerCalls, DownloadsAnswerRangesAndRefuseEscapingPaths) {
         request.url = app::App().settings.scheme + "://" + m_server.Host() +
                       "/update/v1/updates/7/firmware/files/downloads?path=" + c.path;
         for (size_t i = 0; i < request.url.size(); ++i)
-            if (request.url[i] == '\\') request.url.replace(i, 1, "%5C");
-        if (!c.range.empty()) request.headers.push_back("Range: " + c.range);
+            if (request.url[i] == '\\')
+                request.url.replace(i, 1, "%5C");
+        if (!c.range.empty())
+            request.headers.push_back("Range: " + c.range);
         request.caFile = app::App().settings.caFile;
         platform::HttpResponse response = platform::PerformHttpRequest(request);
         ASSERT_TRUE(response.transportOk) << response.errorMessage;
@@ -165,9 +169,10 @@ TEST_P(ServerCalls, DownloadsAnswerRangesAndRefuseEscapingPaths) {
 }
 
 TEST_P(ServerCalls, UpperCaseSchemeKeepsItsMeaning) {
-    std::string address = std::string(GetParam() ? "HTTPS" : "HTTP") + "://" + m_server.Host() +
-                          "/update/v1/downloader/latest";
-    EXPECT_NE(service::HttpServiceRequest(address, "", service::kServiceHeaders, "{}", service::kVerbGet), "");
+    std::string address =
+        std::string(GetParam() ? "HTTPS" : "HTTP") + "://" + m_server.Host() + "/update/v1/downloader/latest";
+    EXPECT_NE(service::HttpServiceRequest(address, "", service::kServiceHeaders, "{}", service::kVerbGet),
+              "");
 }
 
 INSTANTIATE_TEST_SUITE_P(HttpAndHttps, ServerCalls, ::testing::Values(false, true),
@@ -195,4 +200,4 @@ TEST(ServerCertificates, UntrustedCertificateIsRefused) {
     fs::remove_all(temp);
 }
 
-}  // namespace
+} // namespace

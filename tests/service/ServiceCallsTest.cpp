@@ -27,7 +27,7 @@ const std::string kHeaders =
     "Content-type: application/json; charset=utf-8\r\nAccept-Language: ko-KR,en-US,en;q=0.5\r\n";
 
 class ServiceCalls : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         m_temp = testsupport::MakeTempDir("service-calls");
         testsupport::IsolateEnvironment(m_temp);
@@ -68,13 +68,14 @@ TEST_F(ServiceCalls, EachCallHasItsVerbAddressHeadersAndBody) {
         {"model list, no token", [] { service::NAVI_SVAPI_MODEL_LIST(""); }, service::kVerbGet,
          "http://updates.example:8080/update/v1/model/list", kHeaders + "x-access-token: \r\n", mode},
         {"latest", [] { service::NAVI_SVAPI_VERSION_NEW("ALDER", "AL-24", "tok"); }, service::kVerbGet,
-         "http://updates.example:8080/update/v1/model/ALDER/AL-24/latest", kHeaders + "x-access-token: tok\r\n",
-         mode},
+         "http://updates.example:8080/update/v1/model/ALDER/AL-24/latest",
+         kHeaders + "x-access-token: tok\r\n", mode},
         {"map list", [] { service::NAVI_SVAPI_FILE_LIST(1, "42", "tok"); }, service::kVerbGet,
-         "http://updates.example:8080/update/v1/updates/42/map/files", kHeaders + "x-access-token: tok\r\n", mode},
-        {"firmware list", [] { service::NAVI_SVAPI_FILE_LIST(0, "42", "tok"); }, service::kVerbGet,
-         "http://updates.example:8080/update/v1/updates/42/firmware/files", kHeaders + "x-access-token: tok\r\n",
+         "http://updates.example:8080/update/v1/updates/42/map/files", kHeaders + "x-access-token: tok\r\n",
          mode},
+        {"firmware list", [] { service::NAVI_SVAPI_FILE_LIST(0, "42", "tok"); }, service::kVerbGet,
+         "http://updates.example:8080/update/v1/updates/42/firmware/files",
+         kHeaders + "x-access-token: tok\r\n", mode},
         {"session delete", [] { service::NAVI_SVAPI_SESSION_DELETE("tok"); }, service::kVerbPost,
          "http://updates.example:8080/update/v1/server/session",
          kHeaders + "X-HTTP-Method-Override:DELETE\r\nx-access-token: tok\r\n", ""},
@@ -188,8 +189,12 @@ TEST_F(ServiceCalls, ResultReportCarriesTheStateInStyledOrder) {
     EXPECT_EQ(m_sent[0].address, "http://updates.example:8080/update/v1/server/session/status");
     const std::string expected = "{\n"
                                  "   \"app\" : \"APP.2\",\n"
-                                 "   \"client_version\" : \"" + std::to_string(s.programVersion) + "\",\n"
-                                 "   \"end\" : \"" + s.updateEndTime + "\",\n"
+                                 "   \"client_version\" : \"" +
+                                 std::to_string(s.programVersion) +
+                                 "\",\n"
+                                 "   \"end\" : \"" +
+                                 s.updateEndTime +
+                                 "\",\n"
                                  "   \"firmware\" : \"FW.2\",\n"
                                  "   \"map\" : \"MAP.2\",\n"
                                  "   \"message\" : \"I'm ok\",\n"
@@ -219,14 +224,12 @@ TEST(ResultBody, OldVersionsFallBackWhenUnknown) {
         const char* fallback;
         std::string expected;
     } cases[] = {
-        {"", "0.0.0.0.0.0", "0.0.0.0.0.0"},
-        {"알 수 없음.", "0.0.0.0.0.0", "0.0.0.0.0.0"},
-        {"알 수 없음.", "0.0", "0.0"},
-        {"1.2.3", "0.0.0.0.0.0", "1.2.3"},
-        {"24.10 beta", "0.0", "24.10%20beta"},
-        {"버전", "0.0", "%EB%B2%84%EC%A0%84"},
+        {"", "0.0.0.0.0.0", "0.0.0.0.0.0"},    {"알 수 없음.", "0.0.0.0.0.0", "0.0.0.0.0.0"},
+        {"알 수 없음.", "0.0", "0.0"},         {"1.2.3", "0.0.0.0.0.0", "1.2.3"},
+        {"24.10 beta", "0.0", "24.10%20beta"}, {"버전", "0.0", "%EB%B2%84%EC%A0%84"},
     };
-    for (const Case& c : cases) EXPECT_EQ(service::OldVersionText(c.version, c.fallback), c.expected) << c.version;
+    for (const Case& c : cases)
+        EXPECT_EQ(service::OldVersionText(c.version, c.fallback), c.expected) << c.version;
 }
 
 TEST(ResultBody, UpdateIdentifierConversion) {
@@ -234,12 +237,22 @@ TEST(ResultBody, UpdateIdentifierConversion) {
         const char* text;
         int32_t expected;
     } cases[] = {
-        {"0042", 42},       {"", 0},          {"0", 0},           {"2147483647", 2147483647},
-        {"-2147483648", -2147483647 - 1}, {"2147483648", 0},  {"99999999999999999999", 0},
-        {"abc", 0},         {"12abc", 12},    {" 7", 7},          {"-", 0},
-        {"+5", 5},          {"0x1F", 0},
+        {"0042", 42},
+        {"", 0},
+        {"0", 0},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"2147483648", 0},
+        {"99999999999999999999", 0},
+        {"abc", 0},
+        {"12abc", 12},
+        {" 7", 7},
+        {"-", 0},
+        {"+5", 5},
+        {"0x1F", 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(service::UpdateIdToInt(c.text), c.expected) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(service::UpdateIdToInt(c.text), c.expected) << c.text;
 }
 
 TEST_F(ServiceCalls, ReportAndCloseSendsWhatTheCodeAndTokenCallFor) {
@@ -251,16 +264,22 @@ TEST_F(ServiceCalls, ReportAndCloseSendsWhatTheCodeAndTokenCallFor) {
     const std::string status = "http://updates.example:8080/update/v1/server/session/status";
     const std::string session = "http://updates.example:8080/update/v1/server/session";
     std::vector<Case> cases = {
-        {1, "tok", {status, session}}, {0, "tok", {status, session}}, {-1, "tok", {session}},
-        {1, "", {status}},             {0, "", {status}},             {-1, "", {}},
+        {1, "tok", {status, session}},
+        {0, "tok", {status, session}},
+        {-1, "tok", {session}},
+        {1, "", {status}},
+        {0, "", {status}},
+        {-1, "", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.code) + " '" + c.token + "'");
         m_sent.clear();
         app::App().accessToken = c.token;
-        service::ReportAndCloseSession(c.code, c.code == 1 ? "I'm ok" : "The user canceled the download.", c.token);
+        service::ReportAndCloseSession(c.code, c.code == 1 ? "I'm ok" : "The user canceled the download.",
+                                       c.token);
         std::vector<std::string> addresses;
-        for (const SentCall& sent : m_sent) addresses.push_back(sent.address);
+        for (const SentCall& sent : m_sent)
+            addresses.push_back(sent.address);
         EXPECT_EQ(addresses, c.addresses);
         if (c.code != -1) {
             ASSERT_FALSE(m_sent.empty());
@@ -288,7 +307,6 @@ TEST_F(ServiceCalls, OpenSessionKeepsTheTokenOfTheAnswer) {
     }
 }
 
-
 TEST_F(ServiceCalls, ShellReportingExitSendsTheReportAndClosesTheSession) {
     struct Case {
         int code;
@@ -298,8 +316,12 @@ TEST_F(ServiceCalls, ShellReportingExitSendsTheReportAndClosesTheSession) {
     const std::string status = "http://updates.example:8080/update/v1/server/session/status";
     const std::string session = "http://updates.example:8080/update/v1/server/session";
     std::vector<Case> cases = {
-        {1, "tok", {status, session}}, {0, "tok", {status, session}}, {-1, "tok", {session}},
-        {1, "", {status}},             {0, "", {status}},             {-1, "", {}},
+        {1, "tok", {status, session}},
+        {0, "tok", {status, session}},
+        {-1, "tok", {session}},
+        {1, "", {status}},
+        {0, "", {status}},
+        {-1, "", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.code) + " '" + c.token + "'");
@@ -319,7 +341,8 @@ TEST_F(ServiceCalls, ShellReportingExitSendsTheReportAndClosesTheSession) {
         app::ConfirmExitAndReport(request);
         EXPECT_TRUE(asked);
         std::vector<std::string> addresses;
-        for (const SentCall& sent : m_sent) addresses.push_back(sent.address);
+        for (const SentCall& sent : m_sent)
+            addresses.push_back(sent.address);
         EXPECT_EQ(addresses, c.addresses);
         if (c.code != -1) {
             ASSERT_FALSE(m_sent.empty());
@@ -336,4 +359,4 @@ TEST_F(ServiceCalls, ShellReportingExitSendsTheReportAndClosesTheSession) {
     app::ResetShellForTest();
 }
 
-}  // namespace
+} // namespace

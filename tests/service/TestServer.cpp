@@ -14,14 +14,16 @@ namespace testsupport {
 namespace fs = std::filesystem;
 
 const std::vector<uint8_t> kTinyPng = {
-    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00,
-    0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x02, 0x00, 0x00, 0x00, 0xfd, 0xd4, 0x9a, 0x73, 0x00, 0x00, 0x00, 0x10, 0x49,
-    0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0x38, 0x21, 0xa7, 0x01, 0x44, 0x0c, 0x10, 0x0a, 0x00, 0x20, 0x16, 0x04, 0x39,
-    0x61, 0xe6, 0xc2, 0xea, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44,
+    0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x02, 0x00, 0x00, 0x00, 0xfd,
+    0xd4, 0x9a, 0x73, 0x00, 0x00, 0x00, 0x10, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0x38,
+    0x21, 0xa7, 0x01, 0x44, 0x0c, 0x10, 0x0a, 0x00, 0x20, 0x16, 0x04, 0x39, 0x61, 0xe6, 0xc2,
+    0xea, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
 
 fs::path MakeTempDir(const std::string& prefix) {
     std::random_device random;
-    fs::path dir = fs::temp_directory_path() / (prefix + "-" + std::to_string(random()) + std::to_string(random()));
+    fs::path dir =
+        fs::temp_directory_path() / (prefix + "-" + std::to_string(random()) + std::to_string(random()));
     fs::create_directories(dir);
     return dir;
 }
@@ -61,7 +63,8 @@ void MakeContent(const fs::path& root) {
  {"model":"BIRCH","name":"버치","submodels":[
    {"submodel":"BR-1","name":"버치 1","year":"2023","generation":1,"description":"BIRCH_BR1","picture":"none.png"}]}]})";
     WriteFile(root / "catalogue.json", catalogue);
-    WriteFile(root / "downloader.json", R"({"id":3,"major_version":23052402,"download_url":"https://example.invalid/p"})");
+    WriteFile(root / "downloader.json",
+              R"({"id":3,"major_version":23052402,"download_url":"https://example.invalid/p"})");
     WriteFile(root / "pictures" / "al24.png", std::string(kTinyPng.begin(), kTinyPng.end()));
     WriteFile(root / "updates/7/map/NAVI/ZQ/DATA/KOR/map_version.set", R"({"map_data_version":"24.10"})");
     WriteFile(root / "updates/7/map/NAVI/ZQ/DATA/KOR/road one.dat", std::string(5000, 'r'));
@@ -81,8 +84,9 @@ bool MakeTestCa(const fs::path& dir, TestCa& ca) {
                 ca.caCert.string(), "-days", "2", "-subj", "/CN=Mirevo Test CA"}) &&
            run({"openssl", "req", "-newkey", "rsa:2048", "-nodes", "-keyout", ca.serverKey.string(), "-out",
                 csr.string(), "-subj", "/CN=127.0.0.1"}) &&
-           run({"openssl", "x509", "-req", "-in", csr.string(), "-CA", ca.caCert.string(), "-CAkey", caKey.string(),
-                "-CAcreateserial", "-out", ca.serverCert.string(), "-days", "2", "-extfile", ext.string()});
+           run({"openssl", "x509", "-req", "-in", csr.string(), "-CA", ca.caCert.string(), "-CAkey",
+                caKey.string(), "-CAcreateserial", "-out", ca.serverCert.string(), "-days", "2", "-extfile",
+                ext.string()});
 }
 
 bool RunningServer::Start(const fs::path& content, updateserver::ServerOptions options) {
@@ -109,7 +113,8 @@ bool RunningServer::Restart() {
 
 std::vector<Json::Value> RunningServer::Journal() const {
     std::vector<Json::Value> entries;
-    if (m_journal.empty()) return entries;
+    if (m_journal.empty())
+        return entries;
     std::istringstream lines(ReadFile(m_journal));
     std::string line;
     Json::CharReaderBuilder builder;
@@ -117,7 +122,8 @@ std::vector<Json::Value> RunningServer::Journal() const {
         Json::Value value;
         std::string errors;
         std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-        if (reader->parse(line.data(), line.data() + line.size(), &value, &errors)) entries.push_back(value);
+        if (reader->parse(line.data(), line.data() + line.size(), &value, &errors))
+            entries.push_back(value);
     }
     return entries;
 }
@@ -131,4 +137,4 @@ void UseServer(const std::string& host, bool https, const std::string& caFile) {
     s.mode = "test";
 }
 
-}  // namespace testsupport
+} // namespace testsupport

@@ -35,12 +35,12 @@ struct TestCa {
 bool MakeTestCa(const std::filesystem::path& dir, TestCa& ca);
 
 class RunningServer {
-public:
+  public:
     // Starts update-server on content with the options given (content, bind, port filled here).
     bool Start(const std::filesystem::path& content, updateserver::ServerOptions options = {});
     int Port() const { return m_server ? m_server->Port() : 0; }
     std::string Host() const { return "127.0.0.1:" + std::to_string(Port()); }
-    std::vector<Json::Value> Journal() const;  // empty unless options.journal was set
+    std::vector<Json::Value> Journal() const; // empty unless options.journal was set
     // Stops the server and starts it again on the same port and content: every session is lost,
     // the journal goes on.
     bool Restart();
@@ -54,4 +54,4 @@ public:
 // Settings of AppState for talking to host over http or https.
 void UseServer(const std::string& host, bool https, const std::string& caFile = "");
 
-}  // namespace testsupport
+} // namespace testsupport

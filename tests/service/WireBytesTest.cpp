@@ -22,8 +22,8 @@ namespace {
 using testsupport::RawHttpListener;
 
 std::string Reply(const std::string& status, const std::string& contentType, const std::string& body) {
-    return "HTTP/1.1 " + status + "\r\nContent-Type: " + contentType + "\r\nContent-Length: " +
-           std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    return "HTTP/1.1 " + status + "\r\nContent-Type: " + contentType +
+           "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 }
 
 struct Wire {
@@ -41,13 +41,14 @@ Wire Split(const std::string& raw) {
     std::string line;
     std::getline(lines, line);
     wire.requestLine = line.substr(0, line.size() - 1);
-    while (std::getline(lines, line)) wire.headers.push_back(line.back() == '\r' ? line.substr(0, line.size() - 1) : line);
+    while (std::getline(lines, line))
+        wire.headers.push_back(line.back() == '\r' ? line.substr(0, line.size() - 1) : line);
     std::sort(wire.headers.begin(), wire.headers.end());
     return wire;
 }
 
 class WireBytes : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         m_temp = testsupport::MakeTempDir("wire-bytes");
         testsupport::IsolateEnvironment(m_temp);
@@ -66,23 +67,45 @@ TEST_F(WireBytes, EachVerbSendsItsRequestLineHeaderBlockAndZeroTerminatedBody) {
     };
     const std::string mode = std::string(R"({"mode":"test"})") + '\0';
     std::vector<Case> cases = {
-        {"GET model list", [] { service::NAVI_SVAPI_MODEL_LIST("tok"); }, "GET /update/v1/model/list HTTP/1.1",
-         {"x-access-token: tok"}, mode},
-        {"GET with an empty token", [] { service::NAVI_SVAPI_MODEL_LIST(""); },
-         "GET /update/v1/model/list HTTP/1.1", {"x-access-token:"}, mode},
-        {"POST session", [] { service::NAVI_SVAPI_SESSION_CREATE("1234-5678-90-12"); },
-         "POST /update/v1/server/session HTTP/1.1", {},
-         "{\n   \"uuid\" : \"1234-5678-90-12\",\n   \"version\" : \"" + std::to_string(app::App().programVersion) +
-             "\"\n}\n" + '\0'},
-        {"POST session delete", [] { service::NAVI_SVAPI_SESSION_DELETE("tok"); },
-         "POST /update/v1/server/session HTTP/1.1", {"X-HTTP-Method-Override:DELETE", "x-access-token: tok"},
+        {"GET model list",
+         [] { service::NAVI_SVAPI_MODEL_LIST("tok"); },
+         "GET /update/v1/model/list HTTP/1.1",
+         {"x-access-token: tok"},
+         mode},
+        {"GET with an empty token",
+         [] { service::NAVI_SVAPI_MODEL_LIST(""); },
+         "GET /update/v1/model/list HTTP/1.1",
+         {"x-access-token:"},
+         mode},
+        {"POST session",
+         [] { service::NAVI_SVAPI_SESSION_CREATE("1234-5678-90-12"); },
+         "POST /update/v1/server/session HTTP/1.1",
+         {},
+         "{\n   \"uuid\" : \"1234-5678-90-12\",\n   \"version\" : \"" +
+             std::to_string(app::App().programVersion) + "\"\n}\n" + '\0'},
+        {"POST session delete",
+         [] { service::NAVI_SVAPI_SESSION_DELETE("tok"); },
+         "POST /update/v1/server/session HTTP/1.1",
+         {"X-HTTP-Method-Override:DELETE", "x-access-token: tok"},
          std::string(1, '\0')},
-        {"GET latest with a space", [] { service::NAVI_SVAPI_VERSION_NEW("ALDER", "AL 25", "tok"); },
-         "GET /update/v1/model/ALDER/AL%2025/latest HTTP/1.1", {"x-access-token: tok"}, mode},
-        {"PUT", [] { service::HttpServiceRequest(service::ServiceAddress("x"), "", "A: 1\r\n", "{}", service::kVerbPut); },
-         "PUT /x HTTP/1.1", {"A: 1"}, std::string("{}") + '\0'},
-        {"DELETE", [] { service::HttpServiceRequest(service::ServiceAddress("x"), "", "", "", service::kVerbDelete); },
-         "DELETE /x HTTP/1.1", {}, std::string(1, '\0')},
+        {"GET latest with a space",
+         [] { service::NAVI_SVAPI_VERSION_NEW("ALDER", "AL 25", "tok"); },
+         "GET /update/v1/model/ALDER/AL%2025/latest HTTP/1.1",
+         {"x-access-token: tok"},
+         mode},
+        {"PUT",
+         [] {
+             service::HttpServiceRequest(service::ServiceAddress("x"), "", "A: 1\r\n", "{}",
+                                         service::kVerbPut);
+         },
+         "PUT /x HTTP/1.1",
+         {"A: 1"},
+         std::string("{}") + '\0'},
+        {"DELETE",
+         [] { service::HttpServiceRequest(service::ServiceAddress("x"), "", "", "", service::kVerbDelete); },
+         "DELETE /x HTTP/1.1",
+         {},
+         std::string(1, '\0')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,7 +135,8 @@ TEST_F(WireBytes, OnlyStatus200YieldsTextAndLinesAreJoined) {
         std::string reply;
         std::string expected;
     } cases[] = {
-        {Reply("200 OK", "application/json; charset=UTF-8", "{\"a\":\r\n\"알더\"\r\n}\r\n"), "{\"a\":\"알더\"}"},
+        {Reply("200 OK", "application/json; charset=UTF-8", "{\"a\":\r\n\"알더\"\r\n}\r\n"),
+         "{\"a\":\"알더\"}"},
         {Reply("404 Not Found", "application/json", "{\"a\":1}"), ""},
         {Reply("500 Internal Server Error", "application/json", "{\"a\":1}"), ""},
         {Reply("302 Found", "text/html", "moved"), ""},
@@ -197,11 +221,10 @@ TEST_F(WireBytes, EnvironmentProxyIsNotUsed) {
     EXPECT_EQ(answer, "{\"ok\":1}");
 }
 
-
 TEST_F(WireBytes, SchemeIsMatchedWithoutRegardToCase) {
     RawHttpListener listener(Reply("200 OK", "application/json", "{\"ok\":2}"));
     EXPECT_EQ(service::HttpServiceRequest("HTTP://" + listener.Host() + "/x", "", "", "", service::kVerbGet),
               "{\"ok\":2}");
 }
 
-}  // namespace
+} // namespace

@@ -18,7 +18,7 @@ extern char** environ;
 namespace traytest {
 
 class ChildProcesses {
-public:
+  public:
     static constexpr std::chrono::seconds kPatience{20};
 
     ~ChildProcesses() {
@@ -83,8 +83,7 @@ public:
     }
 
     // Polls `ready` until it holds, within the patience bound.
-    template <typename Ready>
-    static bool WaitUntil(Ready ready) {
+    template <typename Ready> static bool WaitUntil(Ready ready) {
         const auto deadline = std::chrono::steady_clock::now() + kPatience;
         while (std::chrono::steady_clock::now() < deadline) {
             if (ready())
@@ -94,7 +93,7 @@ public:
         return ready();
     }
 
-private:
+  private:
     static std::vector<char*> Raw(std::vector<std::string>& texts) {
         std::vector<char*> raw;
         for (std::string& t : texts)
@@ -106,4 +105,4 @@ private:
     std::vector<pid_t> m_running;
 };
 
-}  // namespace traytest
+} // namespace traytest

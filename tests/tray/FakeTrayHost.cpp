@@ -40,8 +40,8 @@ void OnMethod(GDBusConnection*, const gchar* sender, const gchar*, const gchar*,
     g_dbus_method_invocation_return_value(invocation, nullptr);
 }
 
-GVariant* OnGetProperty(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* name, GError**,
-                        gpointer) {
+GVariant* OnGetProperty(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* name,
+                        GError**, gpointer) {
     if (g_strcmp0(name, "IsStatusNotifierHostRegistered") == 0)
         return g_variant_new_boolean(TRUE);
     if (g_strcmp0(name, "ProtocolVersion") == 0)
@@ -50,11 +50,15 @@ GVariant* OnGetProperty(GDBusConnection*, const gchar*, const gchar*, const gcha
     return g_variant_new_strv(none, 0);
 }
 
-void OnNameAcquired(GDBusConnection*, const gchar*, gpointer) { WriteLine("ready"); }
+void OnNameAcquired(GDBusConnection*, const gchar*, gpointer) {
+    WriteLine("ready");
+}
 
-void OnNameLost(GDBusConnection*, const gchar*, gpointer loop) { g_main_loop_quit(static_cast<GMainLoop*>(loop)); }
+void OnNameLost(GDBusConnection*, const gchar*, gpointer loop) {
+    g_main_loop_quit(static_cast<GMainLoop*>(loop));
+}
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2)
@@ -66,11 +70,11 @@ int main(int argc, char** argv) {
         return 1;
     GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
     static const GDBusInterfaceVTable vtable = {OnMethod, OnGetProperty, nullptr, {}};
-    g_dbus_connection_register_object(bus, "/StatusNotifierWatcher", node->interfaces[0], &vtable, nullptr, nullptr,
-                                      nullptr);
+    g_dbus_connection_register_object(bus, "/StatusNotifierWatcher", node->interfaces[0], &vtable, nullptr,
+                                      nullptr, nullptr);
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-    g_bus_own_name_on_connection(bus, "org.kde.StatusNotifierWatcher", G_BUS_NAME_OWNER_FLAGS_NONE, OnNameAcquired,
-                                 OnNameLost, loop, nullptr);
+    g_bus_own_name_on_connection(bus, "org.kde.StatusNotifierWatcher", G_BUS_NAME_OWNER_FLAGS_NONE,
+                                 OnNameAcquired, OnNameLost, loop, nullptr);
     g_main_loop_run(loop);
     return 0;
 }

@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class QuitChannelTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const char* old = std::getenv("XDG_RUNTIME_DIR");
         m_oldRuntime = old != nullptr ? old : "";
@@ -56,24 +56,24 @@ protected:
 TEST_F(QuitChannelTest, OnlyTheQuitRequestCounts) {
     platform::QuitChannel channel("MirevoQRNB");
     ASSERT_TRUE(channel.Listen());
-    EXPECT_FALSE(channel.QuitRequested());  // nothing arrived
+    EXPECT_FALSE(channel.QuitRequested()); // nothing arrived
 
     const int32_t other[2] = {2, 0};
     ::close(Send(channel, other, sizeof(other)));
     EXPECT_FALSE(channel.QuitRequested());
 
-    const int32_t half[1] = {1};  // a cut message is no message
+    const int32_t half[1] = {1}; // a cut message is no message
     ::close(Send(channel, half, sizeof(half)));
     EXPECT_FALSE(channel.QuitRequested());
 
-    const int silent = Send(channel, nullptr, 0);  // connects and says nothing: cannot hang the loop
+    const int silent = Send(channel, nullptr, 0); // connects and says nothing: cannot hang the loop
     EXPECT_FALSE(channel.QuitRequested());
     ::close(silent);
 
     const int32_t quit[2] = {1, 0};
     ::close(Send(channel, quit, sizeof(quit)));
     EXPECT_TRUE(channel.QuitRequested());
-    EXPECT_FALSE(channel.QuitRequested());  // taken once
+    EXPECT_FALSE(channel.QuitRequested()); // taken once
 }
 
 // Folders we did not make are never changed: a shared runtime folder (1777) keeps its mode and
@@ -147,4 +147,4 @@ TEST_F(QuitChannelTest, ClosingRemovesTheSocket) {
     EXPECT_FALSE(fs::exists(socket));
 }
 
-}  // namespace
+} // namespace

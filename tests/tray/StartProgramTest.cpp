@@ -33,4 +33,4 @@ TEST(StartProgramFile, AMissingOrNonProgramFileStartsNothing) {
     EXPECT_FALSE(tray::StartProgramFile(tray::ProgramPathIn(dir.Str(), tray::kOtherEditionProgram)));
 }
 
-}  // namespace
+} // namespace

@@ -1,6 +1,6 @@
 // Reading the medium's firmware record and what a plugged-in medium starts.
-#include "tray/MediumArrival.h"
 #include "tray/SwVersionRecord.h"
+#include "tray/MediumArrival.h"
 
 #include "TempFolder.h"
 
@@ -19,14 +19,17 @@ TEST(SwVersionRecord, ModelCodeIsTheFirstLineBeforeTheFirstDot) {
     } cases[] = {
         {"ALDER.1.2.3.4.STD\r\n", "ALDER"},
         {"BIRCH.", "BIRCH"},
-        {"ALDER", "ALDER"},                        // no dot: the whole line
-        {"ALDER\r\nBIRCH.1", "ALDER"},             // only the first line, CR cut as the updater cuts it
+        {"ALDER", "ALDER"},            // no dot: the whole line
+        {"ALDER\r\nBIRCH.1", "ALDER"}, // only the first line, CR cut as the updater cuts it
         {"ALDER\nX.Y", "ALDER"},
-        {".ALDER.1", ""},                          // a leading dot: an empty code
+        {".ALDER.1", ""}, // a leading dot: an empty code
         {"", ""},
-        {"AL\0DER.1"s, "AL"},                      // a NUL ends the text
-        {"\xff\xfe" "A\x80L.1", "\xff\xfe" "A\x80L"},  // junk bytes are kept, and never match
-        {std::string(600, 'A') + ".1", std::string(511, 'A')},  // only 511 bytes are read
+        {"AL\0DER.1"s, "AL"}, // a NUL ends the text
+        {"\xff\xfe"
+         "A\x80L.1",
+         "\xff\xfe"
+         "A\x80L"},                                            // junk bytes are kept, and never match
+        {std::string(600, 'A') + ".1", std::string(511, 'A')}, // only 511 bytes are read
         {std::string(510, 'B') + ".x", std::string(510, 'B')},
     };
     for (const auto& c : cases)
@@ -52,7 +55,7 @@ TEST(SwVersionRecord, ReadsTheFileAndTellsAMissingOneApart) {
 }
 
 class MediumArrivalTest : public ::testing::Test {
-protected:
+  protected:
     tray::MediumArrival Arrival(bool startSucceeds = true) {
         return tray::MediumArrival("C:\\Programs\\Mirevo", [this, startSucceeds](const std::string& path) {
             m_started.push_back(path);
@@ -70,7 +73,8 @@ protected:
 
 TEST_F(MediumArrivalTest, ServedVehicleLinesStartThisEditionsUpdater) {
     const auto arrival = Arrival();
-    EXPECT_EQ(arrival.OnMediumAdded(MediumWithRecord("a", "ALDER.2.0.1.0.STD\n")), "C:\\Programs\\Mirevo\\MirevoQRNB");
+    EXPECT_EQ(arrival.OnMediumAdded(MediumWithRecord("a", "ALDER.2.0.1.0.STD\n")),
+              "C:\\Programs\\Mirevo\\MirevoQRNB");
     EXPECT_EQ(arrival.OnMediumAdded(MediumWithRecord("b", "BIRCH")), "C:\\Programs\\Mirevo\\MirevoQRNB");
     EXPECT_EQ(m_started.size(), 2u);
 }
@@ -79,7 +83,8 @@ TEST_F(MediumArrivalTest, OtherRecordsStartTheOtherEditionsUpdater) {
     const auto arrival = Arrival();
     EXPECT_EQ(arrival.OnMediumAdded(MediumWithRecord("c", "JQNT.1.0")), "C:\\Programs\\Mirevo\\Mirevo");
     EXPECT_EQ(arrival.OnMediumAdded(MediumWithRecord("d", "")), "C:\\Programs\\Mirevo\\Mirevo");
-    EXPECT_EQ(m_started, (std::vector<std::string>{"C:\\Programs\\Mirevo\\Mirevo", "C:\\Programs\\Mirevo\\Mirevo"}));
+    EXPECT_EQ(m_started,
+              (std::vector<std::string>{"C:\\Programs\\Mirevo\\Mirevo", "C:\\Programs\\Mirevo\\Mirevo"}));
 }
 
 TEST_F(MediumArrivalTest, MediumWithoutRecordStartsNothing) {
@@ -97,4 +102,4 @@ TEST_F(MediumArrivalTest, AFailedStartIsSilent) {
     EXPECT_EQ(m_started.size(), 1u);
 }
 
-}  // namespace
+} // namespace

@@ -9,7 +9,7 @@
 namespace traytest {
 
 class TempFolder {
-public:
+  public:
     TempFolder() {
         std::random_device random;
         m_path = std::filesystem::temp_directory_path() / ("mirevo-tray-" + std::to_string(random()));
@@ -35,8 +35,8 @@ public:
         return file.string();
     }
 
-private:
+  private:
     std::filesystem::path m_path;
 };
 
-}  // namespace traytest
+} // namespace traytest

@@ -26,7 +26,7 @@ size_t LineCount(const fs::path& path) {
 }
 
 class TrayDesktopTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const fs::path app = m_dir.Path() / "app";
         fs::create_directories(app);
@@ -49,8 +49,9 @@ protected:
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0)
             return false;
-        m_children.Start({"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "640x480x24", "-nolisten", "tcp"},
-                         Log(), {}, fds[1]);
+        m_children.Start(
+            {"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "640x480x24", "-nolisten", "tcp"}, Log(), {},
+            fds[1]);
         ::close(fds[1]);
         // The number and its newline come in two writes; closing early would make the server quit.
         std::string text;
@@ -67,7 +68,8 @@ protected:
     bool StartBus() {
         const fs::path socket = m_dir.Path() / "bus";
         m_busAddress = "unix:path=" + socket.string();
-        m_children.Start({"/usr/bin/dbus-daemon", "--session", "--nofork", "--address=" + m_busAddress}, Log());
+        m_children.Start({"/usr/bin/dbus-daemon", "--session", "--nofork", "--address=" + m_busAddress},
+                         Log());
         return ChildProcesses::WaitUntil([&] { return fs::exists(socket); });
     }
 
@@ -102,12 +104,12 @@ protected:
         return true;
     }
 
-    GVariant* Call(const std::string& name, const std::string& path, const char* interface, const char* method,
-                   GVariant* parameters) {
+    GVariant* Call(const std::string& name, const std::string& path, const char* interface,
+                   const char* method, GVariant* parameters) {
         GError* error = nullptr;
-        GVariant* reply = g_dbus_connection_call_sync(m_bus, name.c_str(), path.c_str(), interface, method,
-                                                      parameters, nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
-                                                      &error);
+        GVariant* reply =
+            g_dbus_connection_call_sync(m_bus, name.c_str(), path.c_str(), interface, method, parameters,
+                                        nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
         if (error != nullptr) {
             ADD_FAILURE() << method << ": " << error->message;
             g_error_free(error);
@@ -165,7 +167,8 @@ protected:
         GVariant* parameters = g_variant_new("(isvu)", id, "clicked", g_variant_new_int32(0), 0u);
         if (endsProgram) {
             g_dbus_connection_call(m_bus, name.c_str(), menuPath.c_str(), "com.canonical.dbusmenu", "Event",
-                                   parameters, nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
+                                   parameters, nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr,
+                                   nullptr);
             g_dbus_connection_flush_sync(m_bus, nullptr, nullptr);
             return;
         }
@@ -193,14 +196,15 @@ protected:
     std::string m_display;
     std::string m_busAddress;
     GDBusConnection* m_bus = nullptr;
-    ChildProcesses m_children;  // declared last: stopped before the folder goes
+    ChildProcesses m_children; // declared last: stopped before the folder goes
 };
 
 TEST_F(TrayDesktopTest, IconMenuAndActivationWorkWithATrayHost) {
     const pid_t tray = StartTray();
     std::string name;
     std::string path;
-    ASSERT_TRUE(WaitForItem(&name, &path)) << m_display << "\n" << ReadText(m_dir.Path() / "tray.log") << ReadText(Log());
+    ASSERT_TRUE(WaitForItem(&name, &path)) << m_display << "\n"
+                                           << ReadText(m_dir.Path() / "tray.log") << ReadText(Log());
     ConnectToBus();
     ASSERT_NE(m_bus, nullptr);
 
@@ -218,7 +222,8 @@ TEST_F(TrayDesktopTest, IconMenuAndActivationWorkWithATrayHost) {
     EXPECT_EQ(ReadText(Started()), (m_dir.Path() / "app" / "MirevoQRNB").string() + "\n");
 
     // Activating the icon does the same.
-    g_variant_unref(Call(name, path, "org.kde.StatusNotifierItem", "SecondaryActivate", g_variant_new("(ii)", 0, 0)));
+    g_variant_unref(
+        Call(name, path, "org.kde.StatusNotifierItem", "SecondaryActivate", g_variant_new("(ii)", 0, 0)));
     ASSERT_TRUE(ChildProcesses::WaitUntil([&] { return LineCount(Started()) == 2; }));
 
     Click(name, menuPath, items.at("Close"), true);
@@ -226,4 +231,4 @@ TEST_F(TrayDesktopTest, IconMenuAndActivationWorkWithATrayHost) {
     EXPECT_EQ(ReadText(m_dir.Path() / "tray.log").find("no icon"), std::string::npos);
 }
 
-}  // namespace
+} // namespace

@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 const std::string kTrayProgram = std::string(MIREVO_PROGRAM_DIR) + "/MirevoQRNB_TrayApp";
 
 class TrayProcessTest : public ::testing::Test {
-protected:
+  protected:
     pid_t Start(const std::vector<std::string>& args, const std::string& logName) {
         std::vector<std::string> argv = {kTrayProgram};
         argv.insert(argv.end(), args.begin(), args.end());
@@ -43,7 +43,7 @@ protected:
     }
 
     traytest::TempFolder m_runtime;
-    traytest::ChildProcesses m_children;  // declared last: stopped before the folder goes
+    traytest::ChildProcesses m_children; // declared last: stopped before the folder goes
 };
 
 TEST_F(TrayProcessTest, ANewerCopyMakesTheOlderOneQuit) {
@@ -68,7 +68,7 @@ TEST_F(TrayProcessTest, ACloseStartEndsEveryRunningCopyAndItself) {
     const pid_t closer = Start({"-x", "close"}, "closer.log");
     EXPECT_EQ(m_children.WaitForExit(closer), 0);
     EXPECT_EQ(m_children.WaitForExit(second), 0);
-    EXPECT_FALSE(fs::exists(SocketOf(closer)));  // it never listened
+    EXPECT_FALSE(fs::exists(SocketOf(closer))); // it never listened
 }
 
 TEST_F(TrayProcessTest, ACloseStartWithNoCopyRunningJustEnds) {
@@ -96,4 +96,4 @@ TEST_F(TrayProcessTest, ATerminationSignalEndsTheProgramCleanly) {
     EXPECT_FALSE(fs::exists(SocketOf(pid)));
 }
 
-}  // namespace
+} // namespace

@@ -18,11 +18,11 @@ TEST(TrayCommandLine, LastWordDecidesClose) {
         {{"MirevoQRNB_TrayApp"}, false},
         {{"MirevoQRNB_TrayApp", "close"}, true},
         {{"MirevoQRNB_TrayApp", "-silent", "close"}, true},
-        {{"MirevoQRNB_TrayApp", "closed"}, true},       // "contains", not "equals"
+        {{"MirevoQRNB_TrayApp", "closed"}, true}, // "contains", not "equals"
         {{"MirevoQRNB_TrayApp", "/close"}, true},
-        {{"MirevoQRNB_TrayApp", "Close"}, false},       // case-sensitive
+        {{"MirevoQRNB_TrayApp", "Close"}, false}, // case-sensitive
         {{"MirevoQRNB_TrayApp", "CLOSE"}, false},
-        {{"MirevoQRNB_TrayApp", "close", "now"}, false},  // only the last word counts
+        {{"MirevoQRNB_TrayApp", "close", "now"}, false}, // only the last word counts
         {{"MirevoQRNB_TrayApp", "clo se"}, false},
         {{"MirevoQRNB_TrayApp", "open close"}, true},   // one argument with a blank: the blank splits
         {{"MirevoQRNB_TrayApp", "close "}, false},      // trailing blank: the last word is empty
@@ -49,7 +49,7 @@ TEST(UpdaterChoice, OpenFollowsTheTrayProgramsOwnName) {
         {"MirevoQRNB_TrayApp", "MirevoQRNB"},
         {"QRNB", "MirevoQRNB"},
         {"Mirevo_TrayApp", "Mirevo"},
-        {"MirevoQrnb_TrayApp", "Mirevo"},  // case-sensitive
+        {"MirevoQrnb_TrayApp", "Mirevo"}, // case-sensitive
         {"", "Mirevo"},
     };
     for (const auto& c : cases)
@@ -74,4 +74,4 @@ TEST(UpdaterChoice, ProgramPathIsBesideTheTrayProgram) {
     EXPECT_EQ(tray::ProgramPathIn("/opt/mirevo", "Mirevo"), "/opt/mirevo\\Mirevo");
 }
 
-}  // namespace
+} // namespace

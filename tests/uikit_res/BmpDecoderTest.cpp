@@ -1,18 +1,17 @@
 // The BMP decoder against files written by ImageMagick and hand-built files for the depths it
 // does not write with a 40-byte header; damaged and unsupported files must fail cleanly.
-#include "ResTestSupport.h"
 #include "uikit/res/BmpDecoder.h"
+#include "ResTestSupport.h"
 #include "uikit/res/PngDecoder.h"
 #include "uikit/res/XimgConvert.h"
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 struct ToolBmpCase {
     const char* file;
-    const char* reference;  // the same picture as PNG
+    const char* reference; // the same picture as PNG
     int format;
     int bpp;
 };
@@ -52,13 +51,13 @@ TEST(BmpDecoder, KeepsTheFilesBottomUpBgrRows) {
     const std::string bytes = ReadData("rgb24.bmp");
     XIMG img;
     ASSERT_EQ(DecodeBmpBytes(Bytes(bytes), bytes.size(), &img), 1);
-    EXPECT_EQ(img.Stride(), 16);  // 5 × 3 bytes rounded up to 4
+    EXPECT_EQ(img.Stride(), 16); // 5 × 3 bytes rounded up to 4
     // Stored row 0 is the bottom picture row; its first pixel is (8, 16, 24) stored as B, G, R.
     const uint8_t* bottom = img.Row(0);
     EXPECT_EQ(bottom[0], 24);
     EXPECT_EQ(bottom[1], 16);
     EXPECT_EQ(bottom[2], 8);
-    EXPECT_EQ(img.Row(2)[0], 0);  // top-left is pure red: B = 0
+    EXPECT_EQ(img.Row(2)[0], 0); // top-left is pure red: B = 0
     EXPECT_EQ(img.Row(2)[2], 248);
 }
 
@@ -77,16 +76,16 @@ TEST(BmpDecoder, SixteenBitRowsAre555WithTheDibStride) {
     EXPECT_EQ(img.Stride(), 8);
     EXPECT_EQ(img.Row(1) - img.Row(0), 8);
     const std::vector<uint8_t> rgba = XimgToRgba(img);
-    EXPECT_EQ(PixelAt(rgba, 3, 0, 1).r, 255);  // bottom row is the stored first row
+    EXPECT_EQ(PixelAt(rgba, 3, 0, 1).r, 255); // bottom row is the stored first row
     EXPECT_EQ(PixelAt(rgba, 3, 1, 1).g, 255);
     EXPECT_EQ(PixelAt(rgba, 3, 2, 1).b, 255);
-    EXPECT_EQ(PixelAt(rgba, 3, 0, 0).b, 255);  // white, top-left
+    EXPECT_EQ(PixelAt(rgba, 3, 0, 0).b, 255); // white, top-left
     EXPECT_EQ(PixelAt(rgba, 3, 1, 0).r, 0);
 }
 
 TEST(BmpDecoder, ThirtyTwoBitRowsAreBgrx) {
     std::string rows;
-    for (uint32_t px : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0x00102030u}) {  // X R G B in memory order
+    for (uint32_t px : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0x00102030u}) { // X R G B in memory order
         for (int i = 0; i < 4; ++i) {
             rows.push_back(static_cast<char>((px >> (8 * i)) & 0xFF));
         }
@@ -106,7 +105,7 @@ TEST(BmpDecoder, ThirtyTwoBitRowsAreBgrx) {
 
 TEST(BmpDecoder, ColoursUsedSetsTheTableSizeAndWhereRowsStart) {
     // Three colours in the table, so the rows start 12 bytes after the info header, not 1024.
-    const std::vector<uint32_t> palette = {0x000000FF, 0x0000FF00, 0x00FF0000};  // blue, green, red
+    const std::vector<uint32_t> palette = {0x000000FF, 0x0000FF00, 0x00FF0000}; // blue, green, red
     const std::string rows = std::string("\x00\x01\x02\x00", 4) + std::string("\x02\x02\x02\x00", 4);
     const std::string file = MakeBmp(3, 2, 8, palette, rows, 3);
     XIMG img;
@@ -178,4 +177,4 @@ TEST(BmpDecoder, MissingFileFails) {
     EXPECT_EQ(DecodeBmpFile(DataPath("no-such.bmp"), &img), 0);
 }
 
-}  // namespace
+} // namespace

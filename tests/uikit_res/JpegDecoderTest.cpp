@@ -1,7 +1,7 @@
 // The JPEG decoder against files written by ImageMagick (baseline, progressive, greyscale, CMYK);
 // damaged files fail cleanly.
-#include "ResTestSupport.h"
 #include "uikit/res/JpegDecoder.h"
+#include "ResTestSupport.h"
 #include "uikit/res/XimgConvert.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,9 @@ const Rgb kQuadrants[4] = {{200, 40, 40}, {40, 200, 40}, {40, 40, 200}, {128, 12
 const int kGreyQuadrants[4] = {74, 154, 52, 128};
 constexpr int kTolerance = 6;
 
-int Quadrant(int x, int y) { return (y >= 8 ? 2 : 0) + (x >= 8 ? 1 : 0); }
+int Quadrant(int x, int y) {
+    return (y >= 8 ? 2 : 0) + (x >= 8 ? 1 : 0);
+}
 
 class ToolMadeJpeg : public testing::TestWithParam<const char*> {};
 
@@ -34,7 +36,8 @@ TEST_P(ToolMadeJpeg, DecodesToRgbRowsTopDown) {
         for (int x = 0; x < 16; ++x) {
             const uint8_t* p = img.Row(y) + 3 * x;
             const int q = Quadrant(x, y);
-            const Rgb want = grey ? Rgb{kGreyQuadrants[q], kGreyQuadrants[q], kGreyQuadrants[q]} : kQuadrants[q];
+            const Rgb want =
+                grey ? Rgb{kGreyQuadrants[q], kGreyQuadrants[q], kGreyQuadrants[q]} : kQuadrants[q];
             EXPECT_LE(std::abs(p[0] - want.r), kTolerance) << GetParam() << " " << x << "," << y;
             EXPECT_LE(std::abs(p[1] - want.g), kTolerance);
             EXPECT_LE(std::abs(p[2] - want.b), kTolerance);
@@ -90,4 +93,4 @@ TEST(JpegDecoder, DimensionsBeyondTheLimitAreRefusedBeforeDecoding) {
     EXPECT_EQ(DecodeJpegMemory(Bytes(bytes), bytes.size(), &img), 0);
 }
 
-}  // namespace
+} // namespace

@@ -1,7 +1,7 @@
 // The PNG decoder against files written by ImageMagick: every colour type the expand transform
 // handles, 16-bit samples and interlacing; damaged files fail cleanly.
-#include "ResTestSupport.h"
 #include "uikit/res/PngDecoder.h"
+#include "ResTestSupport.h"
 #include "uikit/res/XimgConvert.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +12,8 @@ struct PngCase {
     const char* file;
     int format;
     int bpp;
-    bool grey;       // the reference's grey value instead of its colour
-    int alphaKind;   // 0 opaque, 1 alpha (x + 1) × 51, 2 black transparent
+    bool grey;     // the reference's grey value instead of its colour
+    int alphaKind; // 0 opaque, 1 alpha (x + 1) × 51, 2 black transparent
 };
 
 class ToolMadePng : public testing::TestWithParam<PngCase> {};
@@ -54,7 +54,7 @@ TEST_P(ToolMadePng, DecodesTopDownRgbOrRgba) {
 INSTANTIATE_TEST_SUITE_P(ColourTypes, ToolMadePng,
                          testing::Values(PngCase{"rgb.png", XIMG_RGB, 24, false, 0},
                                          PngCase{"rgba.png", XIMG_RGBA, 32, false, 1},
-                                         PngCase{"ref5x3.png", XIMG_RGB, 24, false, 0},  // 4-bit palette
+                                         PngCase{"ref5x3.png", XIMG_RGB, 24, false, 0}, // 4-bit palette
                                          PngCase{"pal_trns.png", XIMG_RGBA, 32, false, 2},
                                          PngCase{"rgb16.png", XIMG_RGB, 24, false, 0},
                                          PngCase{"grey.png", XIMG_RGB, 24, true, 0},
@@ -63,10 +63,10 @@ INSTANTIATE_TEST_SUITE_P(ColourTypes, ToolMadePng,
 TEST(PngDecoder, GreyValuesSpreadToAllThreeChannels) {
     XIMG img;
     ASSERT_EQ(DecodePngFile(DataPath("grey.png"), &img), 1);
-    EXPECT_EQ(img.Row(0)[0], 52);   // values as ImageMagick reports them
+    EXPECT_EQ(img.Row(0)[0], 52); // values as ImageMagick reports them
     EXPECT_EQ(img.Row(0)[3], 177);
     XIMG oneBit;
-    ASSERT_EQ(DecodePngFile(DataPath("ref1.png"), &oneBit), 1);  // 1-bit grey widened to 8 bits
+    ASSERT_EQ(DecodePngFile(DataPath("ref1.png"), &oneBit), 1); // 1-bit grey widened to 8 bits
     EXPECT_EQ(oneBit.Row(0)[0], 255);
     EXPECT_EQ(oneBit.Row(0)[12], 0);
 }
@@ -83,9 +83,9 @@ TEST(PngDecoder, RefusesWhatIsNotAPng) {
     std::string badSignature = png;
     badSignature[1] = 'Q';
     std::string badCrc = png;
-    badCrc[29] ^= 0x55;  // inside the header chunk's CRC
+    badCrc[29] ^= 0x55; // inside the header chunk's CRC
     std::string hugeWidth = png;
-    hugeWidth[16] = 0x7F;  // width 0x7F000005
+    hugeWidth[16] = 0x7F; // width 0x7F000005
     // A text chunk after the header that claims a gigabyte the file does not hold.
     const std::string hugeChunk = png.substr(0, 33) + std::string("\x3C\x00\x00\x07tEXt", 8) + png.substr(33);
     const struct {
@@ -131,4 +131,4 @@ TEST(PngDecoder, MissingFileFails) {
     EXPECT_EQ(DecodePngFile(DataPath("no-such.png"), &img), 0);
 }
 
-}  // namespace
+} // namespace

@@ -1,7 +1,7 @@
 // The PNG writer: every input byte order comes back from the decoder as the same picture.
+#include "uikit/res/PngWriter.h"
 #include "ResTestSupport.h"
 #include "uikit/res/PngDecoder.h"
-#include "uikit/res/PngWriter.h"
 #include "uikit/res/XimgConvert.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@ namespace {
 
 TEST(PngWriter, EveryByteOrderRoundTrips) {
     TempFolder folder;
-    constexpr int kWidth = 3, kHeight = 2, kStride = 16;  // padded rows must be skipped
+    constexpr int kWidth = 3, kHeight = 2, kStride = 16; // padded rows must be skipped
     const struct {
         PngPixels order;
         int channels;
@@ -57,8 +57,8 @@ TEST(PngWriter, RefusesImpossibleInput) {
     const uint8_t pixel[4] = {};
     EXPECT_FALSE(EncodePng(nullptr, 1, 1, 4, PngPixels::kRgba, &out));
     EXPECT_FALSE(EncodePng(pixel, 0, 1, 4, PngPixels::kRgba, &out));
-    EXPECT_FALSE(EncodePng(pixel, 2, 1, 4, PngPixels::kRgba, &out));  // stride shorter than a row
+    EXPECT_FALSE(EncodePng(pixel, 2, 1, 4, PngPixels::kRgba, &out)); // stride shorter than a row
     EXPECT_FALSE(WriteXimgPng("/nonexistent-folder/x.png", XIMG()));
 }
 
-}  // namespace
+} // namespace

@@ -8,9 +8,9 @@
 #include <sstream>
 
 const Rgb kReference5x3[15] = {
-    {248, 0, 0},   {0, 248, 0},     {0, 0, 248},    {248, 248, 248}, {0, 0, 0},
-    {248, 248, 0}, {0, 248, 248},   {248, 0, 248},  {128, 128, 128}, {64, 32, 16},
-    {8, 16, 24},   {200, 104, 40},  {96, 160, 224}, {248, 128, 0},   {16, 200, 96},
+    {248, 0, 0},   {0, 248, 0},    {0, 0, 248},    {248, 248, 248}, {0, 0, 0},
+    {248, 248, 0}, {0, 248, 248},  {248, 0, 248},  {128, 128, 128}, {64, 32, 16},
+    {8, 16, 24},   {200, 104, 40}, {96, 160, 224}, {248, 128, 0},   {16, 200, 96},
 };
 
 std::string DataPath(const std::string& name) {
@@ -59,7 +59,7 @@ void Le32(std::string& s, uint32_t v) {
         s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
     }
 }
-}  // namespace
+} // namespace
 
 std::string MakeBmp(int32_t width, int32_t height, uint16_t bpp, const std::vector<uint32_t>& palette,
                     const std::string& rows, uint32_t coloursUsed) {
@@ -74,7 +74,7 @@ std::string MakeBmp(int32_t width, int32_t height, uint16_t bpp, const std::vect
     Le32(s, static_cast<uint32_t>(height));
     Le16(s, 1);
     Le16(s, bpp);
-    Le32(s, 0);  // uncompressed
+    Le32(s, 0); // uncompressed
     Le32(s, static_cast<uint32_t>(rows.size()));
     Le32(s, 2835);
     Le32(s, 2835);

@@ -18,7 +18,7 @@ namespace {
 const std::string kTool = std::string(MIREVO_TOOLS_DIR) + "/uibpack";
 
 class UibpackTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         m_skin = m_folder.File("skin");
         std::filesystem::create_directories(m_skin + "/sub");
@@ -80,7 +80,7 @@ TEST_F(UibpackTest, ExtractByNumberAndNameGivesTopDownPngs) {
     ASSERT_EQ(DecodePngFile(byNumber, &extracted), 1);
     EXPECT_EQ(extracted.format, XIMG_RGB);
     EXPECT_EQ(XimgToRgba(extracted), XimgToRgba(bmp));
-    EXPECT_EQ(extracted.Row(0)[0], 248);  // top-left red is first in the file
+    EXPECT_EQ(extracted.Row(0)[0], 248); // top-left red is first in the file
 
     XIMG png;
     ASSERT_EQ(DecodePngFile(DataPath("rgba.png"), &png), 1);
@@ -104,7 +104,7 @@ TEST_F(UibpackTest, FailuresAndUsageHaveTheirExitCodes) {
 }
 
 TEST_F(UibpackTest, BuildRefusesDuplicateNamesAndUndecodableImages) {
-    WriteHostFile(m_skin + "/c.png", ReadData("rgb.png"));  // "c" twice
+    WriteHostFile(m_skin + "/c.png", ReadData("rgb.png")); // "c" twice
     std::ostringstream out, err;
     EXPECT_EQ(UibpackBuild(m_skin, m_pack, out, err), 1);
     EXPECT_NE(err.str().find("\"c\""), std::string::npos) << err.str();
@@ -124,7 +124,8 @@ TEST_F(UibpackTest, ListFailsOnAnImageThatDoesNotDecode) {
     pack = ReadHostFile(m_pack);
     // Damage the BMP entry's magic (entry 0 is a_first; its data offset is at 28 + 8).
     const uint32_t offset = static_cast<uint8_t>(pack[36]) | (static_cast<uint8_t>(pack[37]) << 8) |
-                            (static_cast<uint8_t>(pack[38]) << 16) | (static_cast<uint32_t>(static_cast<uint8_t>(pack[39])) << 24);
+                            (static_cast<uint8_t>(pack[38]) << 16) |
+                            (static_cast<uint32_t>(static_cast<uint8_t>(pack[39])) << 24);
     pack[offset] = 'X';
     WriteHostFile(m_pack, pack);
     std::ostringstream out, err;
@@ -132,4 +133,4 @@ TEST_F(UibpackTest, ListFailsOnAnImageThatDoesNotDecode) {
     EXPECT_NE(out.str().find("damaged"), std::string::npos);
 }
 
-}  // namespace
+} // namespace

@@ -1,7 +1,7 @@
 // The resource pack reader: both directory forms, lookups, use counts and owner slots, the
 // override folder, raw reads, Close, the application hooks, and damaged packs.
-#include "ResTestSupport.h"
 #include "uikit/res/UIRES.h"
+#include "ResTestSupport.h"
 #include "uikit/res/UiPackWriter.h"
 #include "uikit/res/UiResourceHooks.h"
 #include "uikit/res/XimgConvert.h"
@@ -40,7 +40,7 @@ void PutLe32(std::string& s, size_t at, uint32_t v) {
 }
 
 class UiresTest : public testing::Test {
-protected:
+  protected:
     // Writes the pack bytes to a file and opens it.
     void OpenPack(const std::string& bytes, int expected = 1) {
         m_path = m_folder.File("pack.uib");
@@ -151,10 +151,10 @@ TEST_F(UiresTest, SharedImageIsDecodedOnceAndFreedByTheLastRelease) {
     EXPECT_FALSE(entry->image.HasPixels());
     EXPECT_EQ(m_pack.LoadedCount(), 0);
 
-    ASSERT_NE(m_pack.LoadImage(1, &first, 0), nullptr);  // decoded again
+    ASSERT_NE(m_pack.LoadImage(1, &first, 0), nullptr); // decoded again
     EXPECT_TRUE(entry->image.HasPixels());
     EXPECT_EQ(m_pack.LoadedCount(), 1);
-    m_pack.ReleaseImage(1, &first);  // owners give their images back before they go
+    m_pack.ReleaseImage(1, &first); // owners give their images back before they go
 }
 
 TEST_F(UiresTest, ReleasingAnUnusedEntryChangesNothingElse) {
@@ -163,8 +163,8 @@ TEST_F(UiresTest, ReleasingAnUnusedEntryChangesNothingElse) {
     ASSERT_NE(m_pack.LoadImage(0, &owner, 0), nullptr);
     ASSERT_NE(m_pack.LoadImage(1, &owner, 0), nullptr);
     m_pack.ReleaseImage(1, &owner);
-    m_pack.ReleaseImage(1, &owner);  // one release too many
-    m_pack.ReleaseImage(3, &owner);  // never loaded
+    m_pack.ReleaseImage(1, &owner); // one release too many
+    m_pack.ReleaseImage(3, &owner); // never loaded
     m_pack.ReleaseImage(99, &owner);
     EXPECT_EQ(m_pack.LoadedCount(), 1);
     EXPECT_EQ(m_pack.Entry(0)->useCount, 1);
@@ -198,7 +198,7 @@ TEST_F(UiresTest, EleventhUserIsServedButNotRecordedAndCloseTellsTheRecordedOnes
     EXPECT_EQ(m_pack.SizeOf(0), 0u);
     // A copy that was not told (the eleventh) still reads valid pixels after Close.
     EXPECT_EQ(XimgToRgba(copies[10]).size(), 5u * 3u * 4u);
-    m_pack.Close();  // safe on a closed reader
+    m_pack.Close(); // safe on a closed reader
 }
 
 TEST_F(UiresTest, KeptImagesStayCachedWithoutStaleOwners) {
@@ -210,9 +210,9 @@ TEST_F(UiresTest, KeptImagesStayCachedWithoutStaleOwners) {
     EXPECT_TRUE(m_pack.Entry(1)->image.HasPixels());
     EXPECT_EQ(m_pack.LoadedCount(), 1);
     EXPECT_EQ(m_pack.Entry(1)->owners[0], nullptr);
-    owner.reset();  // the handle is gone; Close must not reach it
+    owner.reset(); // the handle is gone; Close must not reach it
     CountingOwner later;
-    ASSERT_NE(m_pack.LoadImage(1, &later, 0), nullptr);  // served from the cache
+    ASSERT_NE(m_pack.LoadImage(1, &later, 0), nullptr); // served from the cache
     EXPECT_EQ(m_pack.LoadedCount(), 1);
     m_pack.Close();
     EXPECT_EQ(later.forgotten, 1);
@@ -234,11 +234,13 @@ TEST_F(UiresTest, DamagedImageEntryFailsAndStaysUnloaded) {
     notBmp[0] = 'X';
     std::string shortPng = ReadData("rgb.png");
     shortPng.resize(shortPng.size() / 2);
-    OpenPack(BuildPack({{"a", UIRES_BMP, notBmp}, {"b", UIRES_PNG, shortPng}, {"c", UIRES_JPEG, "nope"},
+    OpenPack(BuildPack({{"a", UIRES_BMP, notBmp},
+                        {"b", UIRES_PNG, shortPng},
+                        {"c", UIRES_JPEG, "nope"},
                         {"d", 7, ReadData("rgb.png")}}));
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(m_pack.LoadImage(i, nullptr, 0), nullptr) << i;
-        EXPECT_EQ(m_pack.LoadImage(i, nullptr, 0), nullptr) << i;  // retried, fails again
+        EXPECT_EQ(m_pack.LoadImage(i, nullptr, 0), nullptr) << i; // retried, fails again
         EXPECT_EQ(m_pack.Entry(i)->useCount, 0);
     }
     EXPECT_EQ(m_pack.LoadedCount(), 0);
@@ -263,7 +265,9 @@ TEST_F(UiresTest, ReadRawGivesStoredBytesAndBmpAsPackedDib) {
     const std::string bmp = ReadData("rgb24.bmp");
     const std::string png = ReadData("rgb.png");
     // Extra bytes behind the BMP inside its entry must not count as DIB bytes.
-    OpenPack(BuildPack({{"bmp", UIRES_BMP, bmp + "tail"}, {"png", UIRES_PNG, png}, {"raw", UIRES_RAW, "xyz"},
+    OpenPack(BuildPack({{"bmp", UIRES_BMP, bmp + "tail"},
+                        {"png", UIRES_PNG, png},
+                        {"raw", UIRES_RAW, "xyz"},
                         {"jpg", UIRES_JPEG, ReadData("baseline.jpg")}}));
     uint32_t size = 0;
     std::unique_ptr<uint8_t[]> raw = m_pack.ReadRaw("raw", &size);
@@ -330,13 +334,13 @@ TEST_F(UiresTest, OverrideFolderServesPngBeforeBmp) {
     WriteHostFile(skin + "/broken.png", broken);
     WriteHostFile(skin + "/broken.bmp", ReadData("rgb24.bmp"));
 
-    ASSERT_EQ(m_pack.Open(m_folder.File("skin.uib")), 1);  // the pack file itself need not exist
+    ASSERT_EQ(m_pack.Open(m_folder.File("skin.uib")), 1); // the pack file itself need not exist
     EXPECT_TRUE(m_pack.InOverrideMode());
-    EXPECT_EQ(m_pack.LoadImage(0, nullptr, 0), nullptr);  // no name looked up yet
+    EXPECT_EQ(m_pack.LoadImage(0, nullptr, 0), nullptr); // no name looked up yet
 
     const struct {
         const char* name;
-        int format;  // −1: nothing
+        int format; // −1: nothing
     } cases[] = {{"btn", XIMG_RGBA}, {"bg", XIMG_BGR}, {"both", XIMG_RGB}, {"broken", -1}, {"missing", -1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -348,7 +352,7 @@ TEST_F(UiresTest, OverrideFolderServesPngBeforeBmp) {
         }
         ASSERT_NE(img, nullptr);
         EXPECT_EQ(img->format, c.format);
-        XIMG copy = *img;  // the caller's own image
+        XIMG copy = *img; // the caller's own image
         m_pack.ReleaseImage(12345, nullptr);
         EXPECT_EQ(copy.width, 5);
     }
@@ -368,7 +372,7 @@ TEST_F(UiresTest, ApplicationHooksUseOneBasedNumbers) {
     ASSERT_NE(img, nullptr);
     EXPECT_EQ(img, &m_pack.Entry(1)->image);
     EXPECT_EQ(m_pack.Entry(1)->owners[0], &owner);
-    UIRES_AppReleaseImage(0, &owner);  // nothing
+    UIRES_AppReleaseImage(0, &owner); // nothing
     EXPECT_EQ(m_pack.Entry(1)->useCount, 1);
     UIRES_AppReleaseImage(2, &owner);
     EXPECT_EQ(m_pack.Entry(1)->useCount, 0);
@@ -376,4 +380,4 @@ TEST_F(UiresTest, ApplicationHooksUseOneBasedNumbers) {
     EXPECT_EQ(UIRES_AppLoadImage(2, &owner, 0), nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -66,7 +66,7 @@ TEST(XSTRLIST, RecordsGrowAndBoundsHold) {
 }
 
 class XMAPFILETest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/mirevo-map-XXXXXX";
         int fd = mkstemp(pattern);
@@ -89,9 +89,15 @@ TEST_F(XMAPFILETest, SeekTable) {
         long long result;
         const char* error;
     } cases[] = {
-        {0, 2, 10, nullptr},   {1, 2, -3, "error offset value!"}, {-11, 2, -4, "offset underflow!"},
-        {-1, 0, -5, "error offset value!"}, {11, 0, -6, "offset underflow!"}, {4, 0, 4, nullptr},
-        {7, 1, -2, "Offset overflow!"},    {6, 1, 10, nullptr},               {0, 3, -6, "error SEEK_POS !"},
+        {0, 2, 10, nullptr},
+        {1, 2, -3, "error offset value!"},
+        {-11, 2, -4, "offset underflow!"},
+        {-1, 0, -5, "error offset value!"},
+        {11, 0, -6, "offset underflow!"},
+        {4, 0, 4, nullptr},
+        {7, 1, -2, "Offset overflow!"},
+        {6, 1, 10, nullptr},
+        {0, 3, -6, "error SEEK_POS !"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(file.Seek(c.offset, c.origin), c.result) << c.offset << "," << c.origin;
@@ -123,4 +129,4 @@ TEST_F(XMAPFILETest, ReadWriteStayInsideTheFile) {
     EXPECT_EQ(cleared, std::string(3, '\0') + "34567ab");
 }
 
-}  // namespace
+} // namespace

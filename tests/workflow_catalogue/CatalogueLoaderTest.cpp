@@ -1,9 +1,9 @@
 // The catalogue loader on its worker: retries with progress 9999, the stop request, and the whole
 // load against update-server with pictures.
+#include "workflow/CatalogueLoader.h"
 #include "app/AppState.h"
 #include "service/ServiceTransport.h"
 #include "tests/service/TestServer.h"
-#include "workflow/CatalogueLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +17,14 @@ const char* const kOneModel =
     R"({"models":[{"model":"A","name":"a","submodels":[{"submodel":"1","name":"n","year":"y","generation":1,"description":"d","image_url":"http://127.0.0.1:1/p.png"}]}]})";
 
 class LoaderAtTheSeam : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         m_temp = testsupport::MakeTempDir("loader");
         testsupport::IsolateEnvironment(m_temp);
         testsupport::UseServer("loader.test", false);
         workflow::Catalogue().Clear();
-        service::SetServiceTransport([this](const std::string& address, const std::string&, const std::string&,
-                                            const std::string&, int) -> std::string {
+        service::SetServiceTransport([this](const std::string& address, const std::string&,
+                                            const std::string&, const std::string&, int) -> std::string {
             std::lock_guard lock(m_mutex);
             m_addresses.push_back(address);
             if (address.find("/server/session") != std::string::npos)
@@ -88,14 +88,16 @@ TEST_F(LoaderAtTheSeam, FirstAnswerWithAModelNeedsNoRetry) {
 TEST_F(LoaderAtTheSeam, WorkerThreadRunsTheLoaderAndStopEndsTheRetries) {
     workflow::WorkerThread thread;
     workflow::CatalogueLoaderOptions options = FastOptions();
-    options.pause = std::chrono::hours(1);  // only the stop request can end this wait
-    ASSERT_TRUE(thread.Start([&](workflow::WorkerThread::Context& w) { workflow::LoadCatalogue(w, options); }));
+    options.pause = std::chrono::hours(1); // only the stop request can end this wait
+    ASSERT_TRUE(
+        thread.Start([&](workflow::WorkerThread::Context& w) { workflow::LoadCatalogue(w, options); }));
     EXPECT_NE(thread.RunState(), workflow::WorkerThread::kNotStarted);
-    while (thread.Progress() != workflow::kLoaderRetrying) std::this_thread::yield();
+    while (thread.Progress() != workflow::kLoaderRetrying)
+        std::this_thread::yield();
     thread.Stop();
     EXPECT_EQ(thread.RunState(), workflow::WorkerThread::kFinished);
     EXPECT_EQ(workflow::Catalogue().Count(), 0u);
     EXPECT_EQ(m_addresses.size(), 2u);
 }
 
-}  // namespace
+} // namespace

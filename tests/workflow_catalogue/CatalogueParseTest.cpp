@@ -17,33 +17,37 @@ using workflow::ParseModelList;
 
 std::string Sub(const std::string& code, const std::string& extra = "") {
     return R"({"submodel":")" + code +
-           R"(","name":"N","year":"2024","generation":2,"description":"D","image_url":"http://x/p.png")" + extra +
-           "}";
+           R"(","name":"N","year":"2024","generation":2,"description":"D","image_url":"http://x/p.png")" +
+           extra + "}";
 }
 
 TEST(CatalogueParse, ElementsLackingMembersOrOfWrongTypeAreSkipped) {
     struct Case {
         const char* name;
         std::string answer;
-        std::vector<std::pair<std::string, size_t>> models;  // code, submodel count
+        std::vector<std::pair<std::string, size_t>> models; // code, submodel count
     };
     std::vector<Case> cases = {
-        {"complete", R"({"models":[{"model":"A","name":"a","submodels":[)" + Sub("1") + "," + Sub("2") + "]}]}",
+        {"complete",
+         R"({"models":[{"model":"A","name":"a","submodels":[)" + Sub("1") + "," + Sub("2") + "]}]}",
          {{"A", 2}}},
-        {"model without name", R"({"models":[{"model":"A","submodels":[]},{"model":"B","name":"b","submodels":[]}]})",
+        {"model without name",
+         R"({"models":[{"model":"A","submodels":[]},{"model":"B","name":"b","submodels":[]}]})",
          {{"B", 0}}},
         {"model without submodels", R"({"models":[{"model":"A","name":"a"}]})", {}},
         {"submodels without image_url",
          R"({"models":[{"model":"A","name":"a","submodels":[{"submodel":"1","name":"N","year":"1","generation":1,"description":"D"}]}]})",
          {{"A", 0}}},
-        {"generation as text", R"({"models":[{"model":"A","name":"a","submodels":[)" +
-                                   Sub("1").replace(Sub("1").find("\"generation\":2"), 14, "\"generation\":\"2\"") +
-                                   "]}]}",
+        {"generation as text",
+         R"({"models":[{"model":"A","name":"a","submodels":[)" +
+             Sub("1").replace(Sub("1").find("\"generation\":2"), 14, "\"generation\":\"2\"") + "]}]}",
          {{"A", 0}}},
-        {"model code as number", R"({"models":[{"model":5,"name":"a","submodels":[]},{"model":"B","name":"b","submodels":[]}]})",
+        {"model code as number",
+         R"({"models":[{"model":5,"name":"a","submodels":[]},{"model":"B","name":"b","submodels":[]}]})",
          {{"B", 0}}},
         {"submodels not an array", R"({"models":[{"model":"A","name":"a","submodels":{}}]})", {{"A", 0}}},
-        {"elements that are not objects", R"({"models":[1,"x",null,[],{"model":"A","name":"a","submodels":[7,null]}]})",
+        {"elements that are not objects",
+         R"({"models":[1,"x",null,[],{"model":"A","name":"a","submodels":[7,null]}]})",
          {{"A", 0}}},
         {"models not an array", R"({"models":{"model":"A"}})", {}},
         {"not JSON", "<html>oops</html>", {}},
@@ -54,22 +58,24 @@ TEST(CatalogueParse, ElementsLackingMembersOrOfWrongTypeAreSkipped) {
         SCOPED_TRACE(c.name);
         std::vector<ModelEntry> models = ParseModelList(c.answer);
         std::vector<std::pair<std::string, size_t>> got;
-        for (const ModelEntry& m : models) got.emplace_back(m.code, m.submodels.size());
+        for (const ModelEntry& m : models)
+            got.emplace_back(m.code, m.submodels.size());
         EXPECT_EQ(got, c.models);
     }
 }
 
 TEST(CatalogueParse, TextsAreCutToTheirFieldsAtCharacterBoundaries) {
     std::string korean;
-    for (int i = 0; i < 60; ++i) korean += "가";  // 180 bytes
+    for (int i = 0; i < 60; ++i)
+        korean += "가"; // 180 bytes
     std::string answer = R"({"models":[{"model":")" + std::string(300, 'M') + R"(","name":")" + korean +
                          R"(","submodels":[{"submodel":"S","name":")" + korean + R"(","year":")" +
-                         std::string(40, '9') + R"(","generation":-3,"description":")" + std::string(600, 'd') +
-                         R"(","image_url":")" + std::string(600, 'u') + R"("}]}]})";
+                         std::string(40, '9') + R"(","generation":-3,"description":")" +
+                         std::string(600, 'd') + R"(","image_url":")" + std::string(600, 'u') + R"("}]}]})";
     std::vector<ModelEntry> models = ParseModelList(answer);
     ASSERT_EQ(models.size(), 1u);
     EXPECT_EQ(models[0].code, std::string(127, 'M'));
-    EXPECT_EQ(models[0].name, korean.substr(0, 126));  // 42 whole characters fit in 127 bytes
+    EXPECT_EQ(models[0].name, korean.substr(0, 126)); // 42 whole characters fit in 127 bytes
     const workflow::SubmodelEntry& s = models[0].submodels.at(0);
     EXPECT_EQ(s.name, korean.substr(0, 126));
     EXPECT_EQ(s.year, std::string(31, '9'));
@@ -79,13 +85,15 @@ TEST(CatalogueParse, TextsAreCutToTheirFieldsAtCharacterBoundaries) {
 }
 
 TEST(CatalogueParse, PicturesAreFetchedAndDecodedWhenTheyAre) {
-    std::string answer = R"({"models":[{"model":"A","name":"a","submodels":[)" + Sub("png") + "," + Sub("junk") +
-                         "," + Sub("none") + "]}]}";
+    std::string answer = R"({"models":[{"model":"A","name":"a","submodels":[)" + Sub("png") + "," +
+                         Sub("junk") + "," + Sub("none") + "]}]}";
     std::vector<std::string> asked;
     workflow::PictureFetcher fetch = [&](const std::string& url) -> std::optional<std::vector<uint8_t>> {
         asked.push_back(url);
-        if (asked.size() == 1) return testsupport::kTinyPng;
-        if (asked.size() == 2) return std::vector<uint8_t>{'B', 'M', 1, 2, 3};
+        if (asked.size() == 1)
+            return testsupport::kTinyPng;
+        if (asked.size() == 2)
+            return std::vector<uint8_t>{'B', 'M', 1, 2, 3};
         return std::nullopt;
     };
     std::vector<ModelEntry> models = ParseModelList(answer, fetch);
@@ -128,20 +136,23 @@ TEST(VehicleFolderName, ServerTextBecomesOneSafeFolderName) {
         {"a..b", "a..b"},
         {std::string(200, 'x'), std::string(127, 'x')},
     };
-    for (const Case& c : cases) EXPECT_EQ(workflow::MakeVehicleFolderName(c.description), c.folder) << c.description;
+    for (const Case& c : cases)
+        EXPECT_EQ(workflow::MakeVehicleFolderName(c.description), c.folder) << c.description;
     std::string invalid = workflow::MakeVehicleFolderName("a\xff/b");
     EXPECT_EQ(invalid.find('/'), std::string::npos);
     EXPECT_EQ(invalid.find('\xff'), std::string::npos);
 }
 
 class Selection : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         m_temp = testsupport::MakeTempDir("selection");
         testsupport::IsolateEnvironment(m_temp);
         std::string answer = R"({"models":[
-            {"model":"A","name":"Model A","submodels":[)" + Sub("A1") + "," + Sub("A2", R"(,"x":1)") + R"(]},
-            {"model":"A","name":"Second A","submodels":[)" + Sub("A2") + R"(]},
+            {"model":"A","name":"Model A","submodels":[)" +
+                             Sub("A1") + "," + Sub("A2", R"(,"x":1)") + R"(]},
+            {"model":"A","name":"Second A","submodels":[)" +
+                             Sub("A2") + R"(]},
             {"model":"B","name":"Model B","submodels":[{"submodel":"B1","name":"비","year":"2023","generation":1,
              "description":"../B one","image_url":""}]}]})";
         workflow::Catalogue().Assign(ParseModelList(answer));
@@ -159,7 +170,7 @@ TEST_F(Selection, MediumCodesMatchTheFirstModelOnly) {
         std::string model, submodel;
         int modelRow, submodelRow;
     } cases[] = {
-        {"A", "A2", 0, 1}, {"A", "A1", 0, 0}, {"A", "", 0, -1}, {"A", "ZZ", 0, -1},
+        {"A", "A2", 0, 1}, {"A", "A1", 0, 0},   {"A", "", 0, -1}, {"A", "ZZ", 0, -1},
         {"B", "B1", 2, 0}, {"C", "A1", -1, -1}, {"", "", -1, -1},
     };
     std::vector<ModelEntry> rows = workflow::Catalogue().Rows();
@@ -201,7 +212,8 @@ TEST_F(Selection, ConfirmingNeedsValidRowsAndRecordsTheStartTime) {
     EXPECT_EQ(s.year, "2024");
     EXPECT_EQ(s.generation, 2);
     EXPECT_EQ(s.folderName, "D");
-    EXPECT_TRUE(std::regex_match(app::App().updateStartTime, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")));
+    EXPECT_TRUE(
+        std::regex_match(app::App().updateStartTime, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")));
 
     // Pre-selection finds the rows by code: the first model "A" holds "A2" too.
     workflow::RowIndex index = workflow::PreSelect();
@@ -209,4 +221,4 @@ TEST_F(Selection, ConfirmingNeedsValidRowsAndRecordsTheStartTime) {
     EXPECT_EQ(index.submodel, 1);
 }
 
-}  // namespace
+} // namespace

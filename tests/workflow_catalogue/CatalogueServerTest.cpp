@@ -6,8 +6,8 @@
 #include "service/JsonAnswer.h"
 #include "tests/service/RawHttpListener.h"
 #include "tests/service/TestServer.h"
-#include "workflow/SubmodelPicture.h"
 #include "workflow/CatalogueLoader.h"
+#include "workflow/SubmodelPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -41,15 +41,15 @@ TEST(CatalogueLoaderServer, LoadsModelsAndPicturesAfterServerFailures) {
     EXPECT_TRUE(rows[0].submodels[0].image.HasPixels()) << "picture fetched by its URL and decoded";
     EXPECT_FALSE(rows[0].submodels[1].image.HasPixels()) << "a missing picture leaves the image empty";
     int sessions = 0;
-    for (const Json::Value& e : server.Journal()) sessions += e["event"].asString() == "session_create";
+    for (const Json::Value& e : server.Journal())
+        sessions += e["event"].asString() == "session_create";
     EXPECT_EQ(sessions, 3);
     workflow::Catalogue().Clear();
     fs::remove_all(temp);
 }
 
-
 class CliAgainstServer : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         m_temp = testsupport::MakeTempDir("cli");
         testsupport::IsolateEnvironment(m_temp);
@@ -99,7 +99,9 @@ TEST_F(CliAgainstServer, ModelsAsText) {
 }
 
 TEST_F(CliAgainstServer, LatestAsJsonAndText) {
-    ASSERT_EQ(Run({"--server", m_server.Host(), "--http", "--mode", "beta", "--json", "latest", "ALDER", "AL 25"}), 0)
+    ASSERT_EQ(
+        Run({"--server", m_server.Host(), "--http", "--mode", "beta", "--json", "latest", "ALDER", "AL 25"}),
+        0)
         << m_err.str();
     Json::Value root;
     ASSERT_TRUE(service::ParseJson(m_out.str(), root));
@@ -133,7 +135,8 @@ TEST_F(CliAgainstServer, ExitCodes) {
     };
     for (const Case& c : cases) {
         std::string line;
-        for (const std::string& a : c.argv) line += a + " ";
+        for (const std::string& a : c.argv)
+            line += a + " ";
         EXPECT_EQ(Run(c.argv), c.code) << line;
         if (c.code != 0) {
             EXPECT_FALSE(m_err.str().empty()) << line;
@@ -157,7 +160,6 @@ TEST_F(CliAgainstServer, SettingsStoreAppliesWithoutOptions) {
     EXPECT_EQ(Run({"latest", "ALDER", "AL-24"}), 1);
 }
 
-
 TEST(PictureFetch, KeepsAtMostTwoMebibytes) {
     fs::path temp = testsupport::MakeTempDir("picture-fetch");
     testsupport::IsolateEnvironment(temp);
@@ -172,4 +174,4 @@ TEST(PictureFetch, KeepsAtMostTwoMebibytes) {
     fs::remove_all(temp);
 }
 
-}  // namespace
+} // namespace

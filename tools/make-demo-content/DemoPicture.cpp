@@ -9,14 +9,16 @@ namespace demo {
 namespace {
 
 void PutBigEndian(std::string& out, uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += static_cast<char>((v >> shift) & 0xFF);
 }
 
 void Chunk(std::string& png, const char* type, const std::string& data) {
     PutBigEndian(png, static_cast<uint32_t>(data.size()));
     std::string body = std::string(type, 4) + data;
     png += body;
-    PutBigEndian(png, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size())));
+    PutBigEndian(png,
+                 static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size())));
 }
 
 // Body, cabin and two wheels over a soft vertical gradient.
@@ -27,7 +29,8 @@ void Shade(int x, int y, int w, int h, uint32_t rgb, uint8_t* px) {
     px[2] = static_cast<uint8_t>(std::min(255, bg + 12));
     double cx = static_cast<double>(x) / w, cy = fy;
     bool body = cx > 0.1 && cx < 0.9 && cy > 0.45 && cy < 0.72;
-    bool cabin = cx > 0.28 && cx < 0.7 && cy > 0.28 && cy <= 0.45 && (cy - 0.28) * 1.2 > std::abs(cx - 0.49) - 0.2;
+    bool cabin =
+        cx > 0.28 && cx < 0.7 && cy > 0.28 && cy <= 0.45 && (cy - 0.28) * 1.2 > std::abs(cx - 0.49) - 0.2;
     auto wheel = [&](double wx) { return std::hypot((cx - wx) * w, (cy - 0.72) * h) < h * 0.11; };
     if (body || cabin) {
         double light = 1.0 - 0.35 * (cy - 0.28);
@@ -35,11 +38,13 @@ void Shade(int x, int y, int w, int h, uint32_t rgb, uint8_t* px) {
         px[1] = static_cast<uint8_t>(((rgb >> 8) & 0xFF) * light);
         px[2] = static_cast<uint8_t>((rgb & 0xFF) * light);
     }
-    if (cabin && cy > 0.31 && cx > 0.33 && cx < 0.66) px[0] = 170, px[1] = 205, px[2] = 230;
-    if (wheel(0.27) || wheel(0.73)) px[0] = px[1] = px[2] = 40;
+    if (cabin && cy > 0.31 && cx > 0.33 && cx < 0.66)
+        px[0] = 170, px[1] = 205, px[2] = 230;
+    if (wheel(0.27) || wheel(0.73))
+        px[0] = px[1] = px[2] = 40;
 }
 
-}  // namespace
+} // namespace
 
 std::string MakeCarPicturePng(int width, int height, uint32_t rgb) {
     std::string raw;
@@ -65,4 +70,4 @@ std::string MakeCarPicturePng(int width, int height, uint32_t rgb) {
     return png;
 }
 
-}  // namespace demo
+} // namespace demo

@@ -7,4 +7,4 @@ namespace demo {
 
 std::string MakeCarPicturePng(int width, int height, uint32_t rgb);
 
-}  // namespace demo
+} // namespace demo

@@ -22,14 +22,20 @@ struct Vehicle {
     const char* model;
     const char* name;
     uint32_t colour;
-    std::vector<std::vector<const char*>> submodels;  // code, name, year, generation, description
+    std::vector<std::vector<const char*>> submodels; // code, name, year, generation, description
 };
 
 const std::vector<Vehicle> kVehicles = {
-    {"ALDER", "알더", 0x2f6fb0, {{"AL-24", "알더 2024 (AL)", "2024", "2", "ALDER_AL24"},
-                                {"AL-25", "알더 2025 하이브리드", "2025", "3", "ALDER_AL25_HEV"}}},
-    {"BIRCH", "버치", 0xc0392b, {{"BR-23", "버치 2023", "2023", "1", "BIRCH_BR23"},
-                                {"BR-24", "버치 2024 스포츠", "2024", "2", "BIRCH_BR24_SPORT"}}},
+    {"ALDER",
+     "알더",
+     0x2f6fb0,
+     {{"AL-24", "알더 2024 (AL)", "2024", "2", "ALDER_AL24"},
+      {"AL-25", "알더 2025 하이브리드", "2025", "3", "ALDER_AL25_HEV"}}},
+    {"BIRCH",
+     "버치",
+     0xc0392b,
+     {{"BR-23", "버치 2023", "2023", "1", "BIRCH_BR23"},
+      {"BR-24", "버치 2024 스포츠", "2024", "2", "BIRCH_BR24_SPORT"}}},
     {"CEDAR", "시더", 0x27ae60, {{"CD-22", "시더 2022 EV", "2022", "1", "CEDAR_CD22_EV"}}},
 };
 
@@ -46,7 +52,8 @@ bool WriteData(const fs::path& path, uint64_t size) {
     std::ofstream out(path, std::ios::binary);
     std::vector<uint64_t> block(8192);
     while (size > 0 && out) {
-        for (uint64_t& w : block) w = Next();
+        for (uint64_t& w : block)
+            w = Next();
         uint64_t n = std::min<uint64_t>(size, block.size() * sizeof(uint64_t));
         out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(n));
         size -= n;
@@ -79,7 +86,7 @@ bool WriteUpdate(const fs::path& root, int id, const std::string& mapVersion, ui
         uint64_t size = smallBytes / small / 2 + Next() % (smallBytes / small + 1);
         bool isMap = i % 5 != 0;
         fs::path dir = isMap ? map / "NAVI/ZQ/DATA/KOR" / ("tile_" + std::to_string(i % 12))
-                             : firmware / (i % 2 ? "APP" : "RES") ;
+                             : firmware / (i % 2 ? "APP" : "RES");
         ok = WriteData(dir / ((isMap ? "poi " : "module_") + std::to_string(i) + ".dat"), size);
     }
     return ok;
@@ -124,29 +131,35 @@ int Usage() {
     return 2;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argv[1][0] == '-') return Usage();
+    if (argc < 2 || argv[1][0] == '-')
+        return Usage();
     fs::path root = argv[1];
     uint64_t mib = 64;
     int files = 300;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i];
-        if (i + 1 >= argc) return Usage();
+        if (i + 1 >= argc)
+            return Usage();
         long long v = std::atoll(argv[++i]);
-        if (v <= 0) return Usage();
-        if (a == "--size") mib = static_cast<uint64_t>(v);
-        else if (a == "--files") files = static_cast<int>(v);
-        else return Usage();
+        if (v <= 0)
+            return Usage();
+        if (a == "--size")
+            mib = static_cast<uint64_t>(v);
+        else if (a == "--files")
+            files = static_cast<int>(v);
+        else
+            return Usage();
     }
     const std::string mapVersion = "26.12.01";
     Json::StreamWriterBuilder writer;
     writer["emitUTF8"] = true;
     bool ok = WriteText(root / "catalogue.json", Json::writeString(writer, Catalogue(mapVersion)) + "\n") &&
-              WriteText(root / "downloader.json", "{\"id\":1,\"major_version\":" +
-                                                      std::to_string(MIREVO_PRIVATE_BUILD) +
-                                                      ",\"download_url\":\"\"}\n");
+              WriteText(root / "downloader.json",
+                        "{\"id\":1,\"major_version\":" + std::to_string(MIREVO_PRIVATE_BUILD) +
+                            ",\"download_url\":\"\"}\n");
     for (const Vehicle& v : kVehicles)
         for (const auto& s : v.submodels)
             ok = ok && WriteText(root / "pictures" / (std::string(s[0]) + ".png"),

@@ -32,7 +32,9 @@ const char* TypeName(int type) {
     }
 }
 
-bool IsImageType(int type) { return type == UIRES_BMP || type == UIRES_PNG || type == UIRES_JPEG; }
+bool IsImageType(int type) {
+    return type == UIRES_BMP || type == UIRES_PNG || type == UIRES_JPEG;
+}
 
 bool DecodesAs(int16_t type, const std::string& data) {
     XIMG img;
@@ -50,11 +52,13 @@ bool DecodesAs(int16_t type, const std::string& data) {
 }
 
 // Reads one source file of the folder into a pack source; false with a message on failure.
-bool ReadSource(const std::string& dir, const platform::DirEntry& file, UiPackSource* source, std::ostream& err) {
+bool ReadSource(const std::string& dir, const platform::DirEntry& file, UiPackSource* source,
+                std::ostream& err) {
     const std::string path = dir + "\\" + file.name;
     const size_t dot = file.name.rfind('.');
     source->name = dot == std::string::npos ? file.name : file.name.substr(0, dot);
-    source->type = dot == std::string::npos ? int16_t{UIRES_RAW} : UiPackTypeForExtension(file.name.substr(dot));
+    source->type =
+        dot == std::string::npos ? int16_t{UIRES_RAW} : UiPackTypeForExtension(file.name.substr(dot));
     if (platform::ReadFileToString(path, source->data, kMaxSourceBytes) != platform::kOk ||
         source->data.size() != file.size) {
         err << "uibpack: cannot read " << path << " (unreadable or larger than 256 MiB)\n";
@@ -83,7 +87,7 @@ bool ParseNumber(const std::string& which, int* number) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 int UibpackBuild(const std::string& dir, const std::string& outPath, std::ostream& out, std::ostream& err) {
     std::vector<platform::DirEntry> listing;

@@ -15,7 +15,7 @@ int Usage() {
     return 2;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     if (platform::AsksForVersion(argc, argv))

@@ -28,7 +28,8 @@ bool ReadJsonFile(const fs::path& path, Json::Value& out, std::string& error) {
 
 bool ContentStore::Load(const fs::path& folder, std::string& error) {
     m_root = folder;
-    if (!ReadJsonFile(folder / "catalogue.json", m_catalogue, error)) return false;
+    if (!ReadJsonFile(folder / "catalogue.json", m_catalogue, error))
+        return false;
     if (!m_catalogue.isObject() || !m_catalogue["models"].isArray()) {
         error = "catalogue.json: no array \"models\"";
         return false;
@@ -37,7 +38,8 @@ bool ContentStore::Load(const fs::path& folder, std::string& error) {
     m_downloader["id"] = 1;
     m_downloader["major_version"] = 0;
     m_downloader["download_url"] = "";
-    if (fs::exists(folder / "downloader.json") && !ReadJsonFile(folder / "downloader.json", m_downloader, error))
+    if (fs::exists(folder / "downloader.json") &&
+        !ReadJsonFile(folder / "downloader.json", m_downloader, error))
         return false;
     return true;
 }
@@ -61,23 +63,30 @@ Json::Value ContentStore::ModelListAnswer(const std::string& baseUrl) const {
     return answer;
 }
 
-std::optional<Json::Value> ContentStore::LatestAnswer(const std::string& model, const std::string& submodel) const {
+std::optional<Json::Value> ContentStore::LatestAnswer(const std::string& model,
+                                                      const std::string& submodel) const {
     for (const Json::Value& m : m_catalogue["models"]) {
-        if (!m["model"].isString() || m["model"].asString() != model) continue;
+        if (!m["model"].isString() || m["model"].asString() != model)
+            continue;
         for (const Json::Value& s : m["submodels"]) {
-            if (!s["submodel"].isString() || s["submodel"].asString() != submodel) continue;
-            if (!s["latest"].isObject()) return std::nullopt;
+            if (!s["submodel"].isString() || s["submodel"].asString() != submodel)
+                continue;
+            if (!s["latest"].isObject())
+                return std::nullopt;
             Json::Value answer = s["latest"];
             answer["model"] = model;
             answer["submodel"] = submodel;
-            if (!answer.isMember("description")) answer["description"] = s["description"];
+            if (!answer.isMember("description"))
+                answer["description"] = s["description"];
             return answer;
         }
     }
     return std::nullopt;
 }
 
-Json::Value ContentStore::DownloaderAnswer() const { return m_downloader; }
+Json::Value ContentStore::DownloaderAnswer() const {
+    return m_downloader;
+}
 
 std::optional<fs::path> ContentStore::PicturePath(const std::string& name) const {
     if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
@@ -85,17 +94,21 @@ std::optional<fs::path> ContentStore::PicturePath(const std::string& name) const
         return std::nullopt;
     fs::path path = m_root / "pictures" / name;
     std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return std::nullopt;
+    if (!fs::is_regular_file(path, ec))
+        return std::nullopt;
     return path;
 }
 
 std::optional<fs::path> ContentStore::UpdateTree(const std::string& id, const std::string& kind) const {
-    if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
-    if (kind != "map" && kind != "firmware") return std::nullopt;
+    if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    if (kind != "map" && kind != "firmware")
+        return std::nullopt;
     fs::path path = m_root / "updates" / id / kind;
     std::error_code ec;
-    if (!fs::is_directory(path, ec)) return std::nullopt;
+    if (!fs::is_directory(path, ec))
+        return std::nullopt;
     return path;
 }
 
-}  // namespace updateserver
+} // namespace updateserver

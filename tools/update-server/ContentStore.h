@@ -14,7 +14,7 @@
 namespace updateserver {
 
 class ContentStore {
-public:
+  public:
     bool Load(const std::filesystem::path& folder, std::string& error);
 
     // The model-list answer; picture names become "<baseUrl>/pictures/NAME".
@@ -27,7 +27,7 @@ public:
     // The file tree of an update's kind ("map" or "firmware"), or none.
     std::optional<std::filesystem::path> UpdateTree(const std::string& id, const std::string& kind) const;
 
-private:
+  private:
     std::filesystem::path m_root;
     Json::Value m_catalogue;
     Json::Value m_downloader;
@@ -35,4 +35,4 @@ private:
 
 bool ReadJsonFile(const std::filesystem::path& path, Json::Value& out, std::string& error);
 
-}  // namespace updateserver
+} // namespace updateserver

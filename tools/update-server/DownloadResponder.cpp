@@ -17,33 +17,40 @@ const char* const kNotFoundPage =
     "<html><head><title>404 Not Found</title></head><body><h1>404 Not Found</h1></body></html>";
 
 bool ParseNumber(const std::string& text, uint64_t& out) {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 19) return false;
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 19)
+        return false;
     out = std::strtoull(text.c_str(), nullptr, 10);
     return true;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<ByteRange> ParseRangeHeader(const std::string& value) {
     const std::string prefix = "bytes=";
-    if (value.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+    if (value.compare(0, prefix.size(), prefix) != 0)
+        return std::nullopt;
     std::string spec = value.substr(prefix.size());
     size_t dash = spec.find('-');
-    if (dash == std::string::npos || spec.find(',') != std::string::npos) return std::nullopt;
+    if (dash == std::string::npos || spec.find(',') != std::string::npos)
+        return std::nullopt;
     ByteRange range;
-    if (!ParseNumber(spec.substr(0, dash), range.first)) return std::nullopt;
+    if (!ParseNumber(spec.substr(0, dash), range.first))
+        return std::nullopt;
     std::string last = spec.substr(dash + 1);
     if (!last.empty()) {
         uint64_t l = 0;
-        if (!ParseNumber(last, l) || l < range.first) return std::nullopt;
+        if (!ParseNumber(last, l) || l < range.first)
+            return std::nullopt;
         range.last = l;
     }
     return range;
 }
 
 bool DownloadResponder::FaultApplies(const std::string& listPath) {
-    if (!m_options.faultPath.empty() && listPath.find(m_options.faultPath) == std::string::npos) return false;
-    if (m_options.faultTimes < 0) return true;
+    if (!m_options.faultPath.empty() && listPath.find(m_options.faultPath) == std::string::npos)
+        return false;
+    if (m_options.faultTimes < 0)
+        return true;
     return m_faultsGiven.fetch_add(1) < m_options.faultTimes;
 }
 
@@ -80,8 +87,8 @@ void DownloadResponder::Answer(const httplib::Request& req, httplib::Response& r
             // "bytes=0-" asks for everything: answered as a whole (also for an empty file).
             res.status = range && !ignore && file.size > 0 ? 206 : 200;
             if (res.status == 206)
-                res.set_header("Content-Range", "bytes 0-" + std::to_string(file.size - 1) + "/" +
-                                                     std::to_string(file.size));
+                res.set_header("Content-Range",
+                               "bytes 0-" + std::to_string(file.size - 1) + "/" + std::to_string(file.size));
             if (fault && (m_options.longBody > 0 || m_options.endlessBody))
                 StreamOverlong(res, file, 0, m_options.endlessBody ? -1 : m_options.longBody);
             else
@@ -92,8 +99,8 @@ void DownloadResponder::Answer(const httplib::Request& req, httplib::Response& r
         } else {
             uint64_t last = std::min<uint64_t>(range->last.value_or(file.size - 1), file.size - 1);
             res.status = 206;
-            res.set_header("Content-Range", "bytes " + std::to_string(range->first) + "-" + std::to_string(last) +
-                                                 "/" + std::to_string(file.size));
+            res.set_header("Content-Range", "bytes " + std::to_string(range->first) + "-" +
+                                                std::to_string(last) + "/" + std::to_string(file.size));
             if (fault && (m_options.longBody > 0 || m_options.endlessBody))
                 StreamOverlong(res, file, range->first, m_options.endlessBody ? -1 : m_options.longBody);
             else
@@ -105,8 +112,8 @@ void DownloadResponder::Answer(const httplib::Request& req, httplib::Response& r
     m_journal.Write(entry);
 }
 
-void DownloadResponder::Stream(httplib::Response& res, const ListedFile& file, uint64_t first, uint64_t length,
-                               bool fault) {
+void DownloadResponder::Stream(httplib::Response& res, const ListedFile& file, uint64_t first,
+                               uint64_t length, bool fault) {
     res.set_header("Accept-Ranges", "bytes");
     int64_t cut = fault ? m_options.cutAfter : -1;
     int64_t throttle = fault ? m_options.throttle : 0;
@@ -116,17 +123,23 @@ void DownloadResponder::Stream(httplib::Response& res, const ListedFile& file, u
     res.set_content_provider(
         static_cast<size_t>(length), "application/octet-stream",
         [in, cut, throttle, start](size_t offset, size_t want, httplib::DataSink& sink) {
-            if (cut >= 0 && static_cast<int64_t>(offset) >= cut) return false;  // drop the connection
+            if (cut >= 0 && static_cast<int64_t>(offset) >= cut)
+                return false; // drop the connection
             size_t chunk = std::min<size_t>(want, 65536);
-            if (throttle > 0) chunk = std::min<size_t>(chunk, static_cast<size_t>(std::max<int64_t>(throttle / 10, 1)));
-            if (cut >= 0) chunk = std::min<size_t>(chunk, static_cast<size_t>(cut - static_cast<int64_t>(offset)));
+            if (throttle > 0)
+                chunk = std::min<size_t>(chunk, static_cast<size_t>(std::max<int64_t>(throttle / 10, 1)));
+            if (cut >= 0)
+                chunk = std::min<size_t>(chunk, static_cast<size_t>(cut - static_cast<int64_t>(offset)));
             std::vector<char> buffer(chunk);
             in->read(buffer.data(), static_cast<std::streamsize>(chunk));
             std::streamsize got = in->gcount();
-            if (got <= 0) return false;
-            if (!sink.write(buffer.data(), static_cast<size_t>(got))) return false;
+            if (got <= 0)
+                return false;
+            if (!sink.write(buffer.data(), static_cast<size_t>(got)))
+                return false;
             if (throttle > 0) {
-                auto due = *start + std::chrono::microseconds((offset + static_cast<uint64_t>(got)) * 1000000ull / static_cast<uint64_t>(throttle));
+                auto due = *start + std::chrono::microseconds((offset + static_cast<uint64_t>(got)) *
+                                                              1000000ull / static_cast<uint64_t>(throttle));
                 std::this_thread::sleep_until(due);
             }
             return true;
@@ -157,4 +170,4 @@ void DownloadResponder::StreamOverlong(httplib::Response& res, const ListedFile&
     });
 }
 
-}  // namespace updateserver
+} // namespace updateserver

@@ -15,27 +15,27 @@
 namespace httplib {
 struct Request;
 struct Response;
-}  // namespace httplib
+} // namespace httplib
 
 namespace updateserver {
 
 struct ByteRange {
     uint64_t first = 0;
-    std::optional<uint64_t> last;  // inclusive; none for "N-"
+    std::optional<uint64_t> last; // inclusive; none for "N-"
 };
 
 // "bytes=N-" / "bytes=N-M"; none for anything else (the whole file is sent then).
 std::optional<ByteRange> ParseRangeHeader(const std::string& value);
 
 class DownloadResponder {
-public:
+  public:
     DownloadResponder(const ServerOptions& options, const ContentStore& content, FileListCache& lists,
                       Journal& journal)
         : m_options(options), m_content(content), m_lists(lists), m_journal(journal) {}
 
     void Answer(const httplib::Request& req, httplib::Response& res);
 
-private:
+  private:
     bool FaultApplies(const std::string& listPath);
     void Stream(httplib::Response& res, const ListedFile& file, uint64_t first, uint64_t length, bool fault);
     // The file's bytes from first on, then `extra` more (−1: without end), chunked, so no length
@@ -49,4 +49,4 @@ private:
     std::atomic<int> m_faultsGiven{0};
 };
 
-}  // namespace updateserver
+} // namespace updateserver

@@ -16,7 +16,8 @@ uint32_t FileCrc32(const fs::path& file) {
     while (in) {
         in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
         std::streamsize got = in.gcount();
-        if (got <= 0) break;
+        if (got <= 0)
+            break;
         crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer.data()), static_cast<uInt>(got));
     }
     return static_cast<uint32_t>(crc);
@@ -26,32 +27,38 @@ std::string NormaliseListPath(const std::string& path) {
     std::string out;
     std::string part;
     auto flush = [&]() -> bool {
-        if (part.empty()) return true;
-        if (part == "." || part == "..") return false;
+        if (part.empty())
+            return true;
+        if (part == "." || part == "..")
+            return false;
         out += "/" + part;
         part.clear();
         return true;
     };
     for (char c : path) {
         if (c == '/' || c == '\\') {
-            if (!flush()) return {};
+            if (!flush())
+                return {};
         } else {
             part += c;
         }
     }
-    if (!flush()) return {};
+    if (!flush())
+        return {};
     return out;
 }
 
 const FileList& FileListCache::List(const fs::path& tree) {
     std::lock_guard lock(m_mutex);
     auto found = m_lists.find(tree);
-    if (found != m_lists.end()) return found->second;
+    if (found != m_lists.end())
+        return found->second;
     FileList& list = m_lists[tree];
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(tree, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
+    for (auto it = fs::recursive_directory_iterator(tree, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file(ec))
+            continue;
         ListedFile f;
         f.file = it->path();
         f.size = it->file_size(ec);
@@ -65,4 +72,4 @@ const FileList& FileListCache::List(const fs::path& tree) {
     return list;
 }
 
-}  // namespace updateserver
+} // namespace updateserver

@@ -12,7 +12,7 @@ namespace updateserver {
 struct ListedFile {
     std::filesystem::path file;
     uint64_t size = 0;
-    int64_t modified = 0;  // seconds since 1970
+    int64_t modified = 0; // seconds since 1970
     uint32_t crc = 0;
 };
 
@@ -20,10 +20,10 @@ struct ListedFile {
 using FileList = std::map<std::string, ListedFile>;
 
 class FileListCache {
-public:
+  public:
     const FileList& List(const std::filesystem::path& tree);
 
-private:
+  private:
     std::mutex m_mutex;
     std::map<std::filesystem::path, FileList> m_lists;
 };
@@ -34,4 +34,4 @@ std::string NormaliseListPath(const std::string& path);
 
 uint32_t FileCrc32(const std::filesystem::path& file);
 
-}  // namespace updateserver
+} // namespace updateserver

@@ -6,7 +6,8 @@
 namespace updateserver {
 
 bool Journal::Open(const std::string& path) {
-    if (path.empty()) return true;
+    if (path.empty())
+        return true;
     m_out.open(path, std::ios::app | std::ios::binary);
     return static_cast<bool>(m_out);
 }
@@ -17,9 +18,10 @@ void Journal::Write(const Json::Value& entry) {
     builder["emitUTF8"] = true;
     std::string line = Json::writeString(builder, entry);
     std::lock_guard lock(m_mutex);
-    if (!m_out.is_open()) return;
+    if (!m_out.is_open())
+        return;
     m_out << line << '\n';
     m_out.flush();
 }
 
-}  // namespace updateserver
+} // namespace updateserver

@@ -10,13 +10,13 @@
 namespace updateserver {
 
 class Journal {
-public:
-    bool Open(const std::string& path);  // appends; an empty path keeps the journal off
+  public:
+    bool Open(const std::string& path); // appends; an empty path keeps the journal off
     void Write(const Json::Value& entry);
 
-private:
+  private:
     std::mutex m_mutex;
     std::ofstream m_out;
 };
 
-}  // namespace updateserver
+} // namespace updateserver

@@ -8,15 +8,17 @@ namespace updateserver {
 namespace {
 
 bool ToInt(const std::string& text, int64_t& out) {
-    if (text.empty()) return false;
+    if (text.empty())
+        return false;
     char* end = nullptr;
     long long v = std::strtoll(text.c_str(), &end, 10);
-    if (*end != '\0') return false;
+    if (*end != '\0')
+        return false;
     out = v;
     return true;
 }
 
-}  // namespace
+} // namespace
 
 const char* ServerUsage() {
     return "usage: update-server --content DIR [--port N] [--bind ADDR] [--https --cert C --key K]\n"
@@ -75,18 +77,24 @@ bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
             return false;
         }
     }
-    if (o.content.empty()) error = "--content is required";
-    else if (port < 0 || port > 65535) error = "--port out of range";
-    else if (o.latencyMs < 0 || o.latencyMs > 60000) error = "--latency out of range (0 … 60000 ms)";
-    else if (o.https && (o.cert.empty() || o.key.empty())) error = "--https needs --cert and --key";
+    if (o.content.empty())
+        error = "--content is required";
+    else if (port < 0 || port > 65535)
+        error = "--port out of range";
+    else if (o.latencyMs < 0 || o.latencyMs > 60000)
+        error = "--latency out of range (0 … 60000 ms)";
+    else if (o.https && (o.cert.empty() || o.key.empty()))
+        error = "--https needs --cert and --key";
     else if (!o.badList.empty() && o.badList != "html" && o.badList != "truncated" && o.badList != "deep")
         error = "--bad-list takes html, truncated or deep";
-    else if (o.longBody < 0) error = "--long-body must not be negative";
-    if (!error.empty()) return false;
+    else if (o.longBody < 0)
+        error = "--long-body must not be negative";
+    if (!error.empty())
+        return false;
     o.port = static_cast<int>(port);
     o.faultTimes = static_cast<int>(faultTimes);
     o.failModelList = static_cast<int>(failModelList);
     return true;
 }
 
-}  // namespace updateserver
+} // namespace updateserver

@@ -8,14 +8,14 @@
 namespace updateserver {
 
 class SessionRegistry {
-public:
-    std::string Create();  // a new random token (32 hexadecimal digits)
+  public:
+    std::string Create(); // a new random token (32 hexadecimal digits)
     bool IsValid(const std::string& token) const;
     void Remove(const std::string& token);
 
-private:
+  private:
     mutable std::mutex m_mutex;
     std::set<std::string> m_tokens;
 };
 
-}  // namespace updateserver
+} // namespace updateserver

@@ -44,7 +44,8 @@ constexpr size_t kWorkerThreads = 32;
 // Bodies arrive with a terminating zero byte; it is not part of the JSON.
 std::string BodyText(const httplib::Request& req) {
     std::string body = req.body;
-    while (!body.empty() && body.back() == '\0') body.pop_back();
+    while (!body.empty() && body.back() == '\0')
+        body.pop_back();
     return body;
 }
 
@@ -54,7 +55,8 @@ Json::Value BodyJson(const httplib::Request& req) {
     Json::CharReaderBuilder builder;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &value, &errors)) return Json::Value(text);
+    if (!reader->parse(text.data(), text.data() + text.size(), &value, &errors))
+        return Json::Value(text);
     return value;
 }
 
@@ -63,14 +65,17 @@ Json::Value Entry(const char* event, const httplib::Request& req) {
     entry["event"] = event;
     entry["method"] = req.method;
     entry["path"] = req.path;
-    if (req.has_header("X-HTTP-Method-Override")) entry["override"] = req.get_header_value("X-HTTP-Method-Override");
-    if (req.has_header("x-access-token")) entry["token"] = req.get_header_value("x-access-token");
+    if (req.has_header("X-HTTP-Method-Override"))
+        entry["override"] = req.get_header_value("X-HTTP-Method-Override");
+    if (req.has_header("x-access-token"))
+        entry["token"] = req.get_header_value("x-access-token");
     return entry;
 }
 
 std::string Override(const httplib::Request& req) {
     std::string value = req.get_header_value("X-HTTP-Method-Override");
-    while (!value.empty() && value.front() == ' ') value.erase(value.begin());
+    while (!value.empty() && value.front() == ' ')
+        value.erase(value.begin());
     return value;
 }
 
@@ -81,16 +86,18 @@ std::string ToJsonText(const Json::Value& value) {
     return Json::writeString(builder, value);
 }
 
-}  // namespace
+} // namespace
 
 std::string UpdateServer::Impl::BaseUrl(const httplib::Request& req) const {
     std::string host = req.get_header_value("Host");
-    if (host.empty()) host = options.bind + ":" + std::to_string(port.load());
+    if (host.empty())
+        host = options.bind + ":" + std::to_string(port.load());
     return std::string(options.https ? "https" : "http") + "://" + host;
 }
 
 bool UpdateServer::Impl::Authorised(const httplib::Request& req, httplib::Response& res, Json::Value& entry) {
-    if (sessions.IsValid(req.get_header_value("x-access-token"))) return true;
+    if (sessions.IsValid(req.get_header_value("x-access-token")))
+        return true;
     res.status = 401;
     res.set_content("{\"error\":\"invalid or missing x-access-token\"}", "application/json; charset=utf-8");
     entry["status"] = 401;
@@ -109,7 +116,8 @@ void UpdateServer::Impl::SessionCall(const httplib::Request& req, httplib::Respo
     bool remove = req.method == "DELETE" || Override(req) == "DELETE";
     Json::Value entry = Entry(remove ? "session_delete" : "session_create", req);
     if (remove) {
-        if (!Authorised(req, res, entry)) return;
+        if (!Authorised(req, res, entry))
+            return;
         sessions.Remove(req.get_header_value("x-access-token"));
         Answer(res, Json::Value(Json::objectValue), entry);
         return;
@@ -126,13 +134,15 @@ void UpdateServer::Impl::SessionCall(const httplib::Request& req, httplib::Respo
 void UpdateServer::Impl::StatusCall(const httplib::Request& req, httplib::Response& res) {
     Json::Value entry = Entry("report", req);
     entry["body"] = BodyJson(req);
-    if (!Authorised(req, res, entry)) return;
+    if (!Authorised(req, res, entry))
+        return;
     Answer(res, Json::Value(Json::objectValue), entry);
 }
 
 void UpdateServer::Impl::FileListCall(const httplib::Request& req, httplib::Response& res) {
     Json::Value entry = Entry("file_list", req);
-    if (!Authorised(req, res, entry)) return;
+    if (!Authorised(req, res, entry))
+        return;
     std::optional<std::filesystem::path> tree = content.UpdateTree(req.matches[1], req.matches[2]);
     if (!tree) {
         res.status = 404;
@@ -193,7 +203,8 @@ void UpdateServer::Impl::Routes() {
     s.Put("/update/v1/server/session/status", status);
     s.Get("/update/v1/model/list", [this](const httplib::Request& req, httplib::Response& res) {
         Json::Value entry = Entry("model_list", req);
-        if (!Authorised(req, res, entry)) return;
+        if (!Authorised(req, res, entry))
+            return;
         if (modelListCalls.fetch_add(1) < options.failModelList) {
             res.status = 500;
             entry["status"] = 500;
@@ -202,18 +213,20 @@ void UpdateServer::Impl::Routes() {
         }
         Answer(res, content.ModelListAnswer(BaseUrl(req)), entry);
     });
-    s.Get(R"(/update/v1/model/([^/]+)/([^/]+)/latest)", [this](const httplib::Request& req, httplib::Response& res) {
-        Json::Value entry = Entry("latest", req);
-        if (!Authorised(req, res, entry)) return;
-        std::optional<Json::Value> answer = content.LatestAnswer(req.matches[1], req.matches[2]);
-        if (!answer) {
-            res.status = 404;
-            entry["status"] = 404;
-            journal.Write(entry);
-            return;
-        }
-        Answer(res, *answer, entry);
-    });
+    s.Get(R"(/update/v1/model/([^/]+)/([^/]+)/latest)",
+          [this](const httplib::Request& req, httplib::Response& res) {
+              Json::Value entry = Entry("latest", req);
+              if (!Authorised(req, res, entry))
+                  return;
+              std::optional<Json::Value> answer = content.LatestAnswer(req.matches[1], req.matches[2]);
+              if (!answer) {
+                  res.status = 404;
+                  entry["status"] = 404;
+                  journal.Write(entry);
+                  return;
+              }
+              Answer(res, *answer, entry);
+          });
     s.Get(R"(/update/v1/updates/(\d+)/(map|firmware)/files)",
           [this](const httplib::Request& req, httplib::Response& res) { FileListCall(req, res); });
     s.Get(R"(/update/v1/updates/(\d+)/(map|firmware)/files/downloads)",
@@ -236,12 +249,15 @@ void UpdateServer::Impl::Routes() {
 
 UpdateServer::UpdateServer() : m_impl(std::make_unique<Impl>()) {}
 
-UpdateServer::~UpdateServer() { Stop(); }
+UpdateServer::~UpdateServer() {
+    Stop();
+}
 
 bool UpdateServer::Start(const ServerOptions& options, std::string& error) {
     Impl& impl = *m_impl;
     impl.options = options;
-    if (!impl.content.Load(options.content, error)) return false;
+    if (!impl.content.Load(options.content, error))
+        return false;
     if (!impl.journal.Open(options.journal)) {
         error = "cannot open the journal " + options.journal;
         return false;
@@ -262,38 +278,46 @@ bool UpdateServer::Start(const ServerOptions& options, std::string& error) {
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const void*>(&yes), sizeof yes);
     });
-    impl.downloads = std::make_unique<DownloadResponder>(impl.options, impl.content, impl.lists, impl.journal);
+    impl.downloads =
+        std::make_unique<DownloadResponder>(impl.options, impl.content, impl.lists, impl.journal);
     // Enough workers that clients downloading several files at once (each on a connection of its
     // own) are served side by side, as a real service would.
-    impl.server->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };  // httplib owns it
+    impl.server->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); }; // httplib owns it
     if (options.latencyMs > 0) {
-        impl.server->set_pre_routing_handler([ms = options.latencyMs](const httplib::Request&, httplib::Response&) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-            return httplib::Server::HandlerResponse::Unhandled;
-        });
+        impl.server->set_pre_routing_handler(
+            [ms = options.latencyMs](const httplib::Request&, httplib::Response&) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                return httplib::Server::HandlerResponse::Unhandled;
+            });
     }
     impl.Routes();
-    int port = options.port == 0 ? impl.server->bind_to_any_port(options.bind)
-                                 : (impl.server->bind_to_port(options.bind, options.port) ? options.port : -1);
+    int port = options.port == 0
+                   ? impl.server->bind_to_any_port(options.bind)
+                   : (impl.server->bind_to_port(options.bind, options.port) ? options.port : -1);
     if (port <= 0) {
         error = "cannot bind " + options.bind + ":" + std::to_string(options.port);
         return false;
     }
     impl.port = port;
-    if (!options.portFile.empty()) std::ofstream(options.portFile) << port << '\n';
+    if (!options.portFile.empty())
+        std::ofstream(options.portFile) << port << '\n';
     impl.thread = std::thread([&impl] { impl.server->listen_after_bind(); });
     return true;
 }
 
-int UpdateServer::Port() const { return m_impl->port.load(); }
+int UpdateServer::Port() const {
+    return m_impl->port.load();
+}
 
 void UpdateServer::Wait() {
-    if (m_impl->thread.joinable()) m_impl->thread.join();
+    if (m_impl->thread.joinable())
+        m_impl->thread.join();
 }
 
 void UpdateServer::Stop() {
-    if (m_impl->server) m_impl->server->stop();
+    if (m_impl->server)
+        m_impl->server->stop();
     Wait();
 }
 
-}  // namespace updateserver
+} // namespace updateserver

@@ -10,7 +10,7 @@
 namespace updateserver {
 
 class UpdateServer {
-public:
+  public:
     UpdateServer();
     ~UpdateServer();
     UpdateServer(const UpdateServer&) = delete;
@@ -23,9 +23,9 @@ public:
     void Wait();
     void Stop();
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };
 
-}  // namespace updateserver
+} // namespace updateserver

@@ -25,8 +25,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "update-server: %s\n", error.c_str());
         return 1;
     }
-    std::printf("update-server: listening on %s://%s:%d\n", options.https ? "https" : "http", options.bind.c_str(),
-                server.Port());
+    std::printf("update-server: listening on %s://%s:%d\n", options.https ? "https" : "http",
+                options.bind.c_str(), server.Port());
     std::fflush(stdout);
     server.Wait();
     return 0;

@@ -26,7 +26,7 @@ bool ParseInfoHeader(const uint8_t* dib, size_t length, BmpInfo* info) {
         return false;
     }
     info->width = ReadLe32s(dib + 4);
-    info->height = ReadLe32s(dib + 8);  // negative (top-down) files are refused by the size check
+    info->height = ReadLe32s(dib + 8); // negative (top-down) files are refused by the size check
     info->bpp = ReadLe16(dib + 14);
     const uint32_t compression = ReadLe32(dib + 16);
     if (!ImageSizeAllowed(info->width, info->height) || !SupportedDepth(info->bpp) || compression != 0) {
@@ -41,7 +41,7 @@ bool ParseInfoHeader(const uint8_t* dib, size_t length, BmpInfo* info) {
     return needed <= length;
 }
 
-}  // namespace
+} // namespace
 
 bool PrepareBmpBlock(const uint8_t* prefix, uint64_t available, BmpBlock* out) {
     *out = BmpBlock();

@@ -4,9 +4,9 @@
 #include "uikit/res/ImageLimits.h"
 #include "uikit/res/PixelBlock.h"
 
-#include <csetjmp>
-#include <cstdio>  // jpeglib.h needs FILE declared first
 #include <algorithm>
+#include <csetjmp>
+#include <cstdio> // jpeglib.h needs FILE declared first
 #include <cstring>
 
 #include <jpeglib.h>
@@ -26,7 +26,9 @@ struct JpegError {
     jmp_buf jump;
 };
 
-void JpegErrorExit(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1); }
+void JpegErrorExit(j_common_ptr cinfo) {
+    std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1);
+}
 void JpegOutputMessage(j_common_ptr) {}
 
 void JpegLimitScans(j_common_ptr cinfo) {
@@ -115,8 +117,9 @@ bool JpegReadRows(jpeg_decompress_struct* cinfo, const XIMG* target) {
         return false;
     }
     const JDIMENSION width = cinfo->output_width;
-    JSAMPARRAY line = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
-                                                   width * static_cast<JDIMENSION>(cinfo->output_components), 1);
+    JSAMPARRAY line =
+        (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
+                                    width * static_cast<JDIMENSION>(cinfo->output_components), 1);
     while (cinfo->output_scanline < cinfo->output_height) {
         const int y = static_cast<int>(cinfo->output_scanline);
         if (jpeg_read_scanlines(cinfo, line, 1) != 1) {
@@ -137,7 +140,7 @@ bool JpegReadRows(jpeg_decompress_struct* cinfo, const XIMG* target) {
 
 // Owns the decompression object for one decode.
 class JpegSession {
-public:
+  public:
     JpegSession() {
         m_cinfo.err = jpeg_std_error(&m_error.manager);
         m_error.manager.error_exit = JpegErrorExit;
@@ -159,7 +162,7 @@ public:
     bool Created() const { return m_created; }
     jpeg_decompress_struct* Info() { return &m_cinfo; }
 
-private:
+  private:
     static bool Create(jpeg_decompress_struct* cinfo, JpegError* error) {
         if (setjmp(error->jump)) {
             return false;
@@ -196,7 +199,7 @@ int DecodeJpegWithSource(jpeg_source_mgr* source, XIMG* img) {
     return 1;
 }
 
-}  // namespace
+} // namespace
 
 int DecodeJpegMemory(const uint8_t* bytes, size_t length, XIMG* img) {
     img->Clear();

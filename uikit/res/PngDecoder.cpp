@@ -7,9 +7,9 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -67,9 +67,13 @@ png_voidp PngAllocate(png_structp, png_alloc_size_t size) {
     return memory;
 }
 
-void PngFree(png_structp, png_voidp memory) { std::free(memory); }
+void PngFree(png_structp, png_voidp memory) {
+    std::free(memory);
+}
 
-void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void PngError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
 void PngWarning(png_structp, png_const_charp) {}
 
 struct MemoryReader {
@@ -96,7 +100,7 @@ struct PngShape {
 
 // Owns libpng's structures for one decode.
 class PngSession {
-public:
+  public:
     PngSession() {
         m_png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning, nullptr,
                                          PngAllocate, PngFree);
@@ -112,7 +116,7 @@ public:
     png_structp Png() const { return m_png; }
     png_infop Info() const { return m_info; }
 
-private:
+  private:
     png_structp m_png = nullptr;
     png_infop m_info = nullptr;
 };
@@ -145,7 +149,7 @@ bool PngReadRows(png_structp png, png_bytepp rows) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 int DecodePngMemory(const uint8_t* bytes, size_t length, XIMG* img) {
     img->Clear();

@@ -14,7 +14,9 @@
 
 namespace {
 
-void WriteError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void WriteError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
 void WriteWarning(png_structp, png_const_charp) {}
 
 void AppendToString(png_structp png, png_bytep data, png_size_t length) {
@@ -56,7 +58,7 @@ bool RunWrite(png_structp png, png_infop info, const WriteJob& job) {
 
 // Owns libpng's write structures for one file.
 class PngWriteSession {
-public:
+  public:
     PngWriteSession() {
         m_png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, WriteError, WriteWarning);
         if (m_png != nullptr) {
@@ -71,16 +73,17 @@ public:
     png_structp Png() const { return m_png; }
     png_infop Info() const { return m_info; }
 
-private:
+  private:
     png_structp m_png = nullptr;
     png_infop m_info = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 bool EncodePng(const uint8_t* pixels, int width, int height, int stride, PngPixels order, std::string* out) {
     const int pixelBytes = (order == PngPixels::kRgba || order == PngPixels::kBgra) ? 4 : 3;
-    if (pixels == nullptr || out == nullptr || !ImageSizeAllowed(width, height) || stride < width * pixelBytes) {
+    if (pixels == nullptr || out == nullptr || !ImageSizeAllowed(width, height) ||
+        stride < width * pixelBytes) {
         return false;
     }
     out->clear();

@@ -8,10 +8,10 @@
 #include <string_view>
 
 enum class PngPixels {
-    kRgb,   // 3 bytes R, G, B
-    kRgba,  // 4 bytes R, G, B, A (straight alpha)
-    kBgr,   // 3 bytes B, G, R (the screen buffer's order); written as RGB
-    kBgra,  // 4 bytes B, G, R, A; written as RGBA
+    kRgb,  // 3 bytes R, G, B
+    kRgba, // 4 bytes R, G, B, A (straight alpha)
+    kBgr,  // 3 bytes B, G, R (the screen buffer's order); written as RGB
+    kBgra, // 4 bytes B, G, R, A; written as RGBA
 };
 
 // Top-down rows of width pixels, `stride` bytes apart, in the given byte order.

@@ -27,7 +27,7 @@ int CompareName(const char* name, std::string_view key) {
     }
 }
 
-}  // namespace
+} // namespace
 
 int UIRES::Open(std::string_view path) {
     // A second Open never disturbs the pack that is in use: its images may be held by handles.

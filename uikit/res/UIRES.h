@@ -33,10 +33,10 @@
 #include <vector>
 
 enum UIRES_TYPE : int16_t {
-    UIRES_BMP = 0,   // a complete Windows BMP file
-    UIRES_PNG = 1,   // a complete PNG file
-    UIRES_RAW = 2,   // raw bytes, only for ReadRaw
-    UIRES_JPEG = 3,  // a complete JPEG (JFIF) file
+    UIRES_BMP = 0,  // a complete Windows BMP file
+    UIRES_PNG = 1,  // a complete PNG file
+    UIRES_RAW = 2,  // raw bytes, only for ReadRaw
+    UIRES_JPEG = 3, // a complete JPEG (JFIF) file
 };
 
 constexpr int UIRES_OWNER_SLOTS = 10;
@@ -47,13 +47,13 @@ struct UIRES_ENTRY {
     uint16_t useCount = 0;
     uint32_t dataOffset = 0;
     uint32_t dataSize = 0;
-    XIMG image;                                         // the decoded image while loaded
-    UIRES_OWNER* owners[UIRES_OWNER_SLOTS] = {};        // users told to forget at Close
+    XIMG image;                                  // the decoded image while loaded
+    UIRES_OWNER* owners[UIRES_OWNER_SLOTS] = {}; // users told to forget at Close
 };
 
 class UIRES {
-public:
-    static constexpr int32_t kOverrideIndex = 2147483647;  // FindByName's answer in override mode
+  public:
+    static constexpr int32_t kOverrideIndex = 2147483647; // FindByName's answer in override mode
     static constexpr size_t kHeaderSize = 28;
     static constexpr size_t kRecordSizeNamed = 16;
     static constexpr size_t kRecordSizeUnnamed = 12;
@@ -73,8 +73,8 @@ public:
 
     // Entry index, −1 when absent / no names / closed; kOverrideIndex in override mode.
     int FindByName(std::string_view name);
-    int TypeOf(int index) const;         // −1 when closed or out of range
-    uint32_t SizeOf(int index) const;    // 0 when closed or out of range
+    int TypeOf(int index) const;      // −1 when closed or out of range
+    uint32_t SizeOf(int index) const; // 0 when closed or out of range
 
     // The entry's decoded record to copy, or null. owner is recorded in a free owner slot (an
     // eleventh simultaneous user is served but not recorded). In override mode the index is
@@ -92,13 +92,13 @@ public:
     int Count() const { return static_cast<int>(m_entries.size()); }
     bool HasNames() const { return m_namesSize != 0; }
     const UIRES_ENTRY* Entry(int index) const;
-    const char* NameOf(int index) const;  // null without names or out of range
+    const char* NameOf(int index) const; // null without names or out of range
     int LoadedCount() const { return m_loadedCount; }
     uint32_t HeaderWordA() const { return m_headerA; }
     uint32_t HeaderWordB() const { return m_headerB; }
     void SetKeepDecoded(bool keep) { m_keep = keep; }
 
-private:
+  private:
     bool ReadHeaderAndDirectory();
     bool ReadDirectory(size_t recordSize);
     bool EntryDataPresent(const UIRES_ENTRY& entry) const;
@@ -111,7 +111,7 @@ private:
     uint32_t m_headerA = 0;
     uint32_t m_headerB = 0;
     std::vector<UIRES_ENTRY> m_entries;
-    std::vector<char> m_names;  // the names block plus one zero byte
+    std::vector<char> m_names; // the names block plus one zero byte
     uint32_t m_namesOffset = 0;
     uint32_t m_namesSize = 0;
     platform::File m_file;

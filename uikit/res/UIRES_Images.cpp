@@ -20,7 +20,7 @@ const XIMG* UIRES::LoadImage(int index, UIRES_OWNER* owner, int /*flags*/) {
     }
     UIRES_ENTRY& entry = m_entries[static_cast<size_t>(index)];
     if (entry.useCount == std::numeric_limits<uint16_t>::max()) {
-        return nullptr;  // one more use would wrap the count and free the image under its users
+        return nullptr; // one more use would wrap the count and free the image under its users
     }
     if (!InUse(entry)) {
         if (!DecodeEntry(entry)) {

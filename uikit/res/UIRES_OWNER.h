@@ -4,9 +4,9 @@
 // the record and marks itself "not loaded", without calling back into the pack. XBMP implements
 // this; the pack never calls anything else on an owner.
 class UIRES_OWNER {
-public:
+  public:
     virtual void ForgetPackImage() = 0;
 
-protected:
+  protected:
     ~UIRES_OWNER() = default;
 };

@@ -40,7 +40,7 @@ bool CheckNames(const std::vector<UiPackSource>& sources, std::string* why) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool BuildUiPack(std::vector<UiPackSource> sources, const UiPackOptions& options, std::string* out,
                  std::string* why) {

@@ -8,9 +8,9 @@
 #include <vector>
 
 struct UiPackSource {
-    std::string name;  // without extension; ignored when the pack has no names
-    int16_t type = 0;  // UIRES_TYPE
-    std::string data;  // the complete file (BMP, PNG, JPEG) or the raw bytes
+    std::string name; // without extension; ignored when the pack has no names
+    int16_t type = 0; // UIRES_TYPE
+    std::string data; // the complete file (BMP, PNG, JPEG) or the raw bytes
 };
 
 struct UiPackOptions {

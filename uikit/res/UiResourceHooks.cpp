@@ -4,9 +4,13 @@ namespace {
 UIRES* g_appPack = nullptr;
 }
 
-void UIRES_SetAppPack(UIRES* pack) { g_appPack = pack; }
+void UIRES_SetAppPack(UIRES* pack) {
+    g_appPack = pack;
+}
 
-UIRES* UIRES_AppPack() { return g_appPack; }
+UIRES* UIRES_AppPack() {
+    return g_appPack;
+}
 
 const UIRES_ENTRY* UIRES_AppDescribe(int number) {
     if (number <= 0 || g_appPack == nullptr) {

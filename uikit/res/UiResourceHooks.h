@@ -6,7 +6,7 @@
 // UI thread only.
 #include "uikit/res/UIRES.h"
 
-void UIRES_SetAppPack(UIRES* pack);  // null forgets it (before the pack is destroyed)
+void UIRES_SetAppPack(UIRES* pack); // null forgets it (before the pack is destroyed)
 UIRES* UIRES_AppPack();
 
 // The description record of image number (directory entry number − 1).

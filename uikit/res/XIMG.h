@@ -47,10 +47,10 @@ struct XIMG {
     std::shared_ptr<void> hbitmap;
     int32_t width = 0;
     int32_t height = 0;
-    int32_t bpp = 0;     // bits per pixel of the stored rows
-    int32_t format = 0;  // XIMG_FORMAT
-    uint16_t reserved[2] = {0, 0};  // reserved[1] is 1 for images decoded from BMP
-    std::shared_ptr<uint8_t[]> pixels;  // row pointer table, then the image data (see above)
+    int32_t bpp = 0;                   // bits per pixel of the stored rows
+    int32_t format = 0;                // XIMG_FORMAT
+    uint16_t reserved[2] = {0, 0};     // reserved[1] is 1 for images decoded from BMP
+    std::shared_ptr<uint8_t[]> pixels; // row pointer table, then the image data (see above)
 
     bool HasPixels() const { return pixels != nullptr && height > 0; }
 

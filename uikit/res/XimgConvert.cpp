@@ -2,7 +2,9 @@
 
 namespace {
 
-bool RowsBottomUp(const XIMG& img) { return img.format != XIMG_RGB && img.format != XIMG_RGBA; }
+bool RowsBottomUp(const XIMG& img) {
+    return img.format != XIMG_RGB && img.format != XIMG_RGBA;
+}
 
 void ConvertPaletteRow(const XIMG& img, const uint8_t* src, uint8_t* out) {
     const uint8_t* palette = img.Palette();
@@ -22,7 +24,9 @@ void ConvertPaletteRow(const XIMG& img, const uint8_t* src, uint8_t* out) {
     }
 }
 
-uint8_t Expand5(int v) { return static_cast<uint8_t>((v << 3) | (v >> 2)); }
+uint8_t Expand5(int v) {
+    return static_cast<uint8_t>((v << 3) | (v >> 2));
+}
 
 void ConvertRow(const XIMG& img, const uint8_t* src, uint8_t* out) {
     switch (img.format) {
@@ -61,7 +65,7 @@ void ConvertRow(const XIMG& img, const uint8_t* src, uint8_t* out) {
     }
 }
 
-}  // namespace
+} // namespace
 
 std::vector<uint8_t> XimgToRgba(const XIMG& img) {
     if (!img.HasPixels() || img.width <= 0) {

@@ -6,14 +6,24 @@ namespace {
 std::atomic<int> g_quit{0};
 std::atomic<int> g_tickInterval{1000};
 std::atomic<uint32_t> g_ticks{0};
-}  // namespace
+} // namespace
 
-void UI_SetQuit(int flag) { g_quit.store(flag); }
-int UI_IsQuitting() { return g_quit.load(); }
+void UI_SetQuit(int flag) {
+    g_quit.store(flag);
+}
+int UI_IsQuitting() {
+    return g_quit.load();
+}
 
-void UI_SetTickInterval(int ms) { g_tickInterval.store(ms > 0 ? ms : 1000); }
-void UI_Tick() { g_ticks.fetch_add(1); }
-uint32_t UI_TickCount() { return g_ticks.load(); }
+void UI_SetTickInterval(int ms) {
+    g_tickInterval.store(ms > 0 ? ms : 1000);
+}
+void UI_Tick() {
+    g_ticks.fetch_add(1);
+}
+uint32_t UI_TickCount() {
+    return g_ticks.load();
+}
 
 uint32_t UI_SecondsToTicks(int seconds) {
     int ticks = seconds * 1000 / g_tickInterval.load();

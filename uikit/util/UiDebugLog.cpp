@@ -12,7 +12,7 @@ namespace {
 std::atomic<int> g_generation{0};
 int g_recreatedGeneration = -1;
 std::mutex g_recreateMutex;
-}  // namespace
+} // namespace
 
 int UI_FormatLogLine(char (&buffer)[1024], const char* format, va_list args) {
     int n = vsnprintf(buffer, sizeof buffer, format, args);
@@ -23,7 +23,9 @@ int UI_FormatLogLine(char (&buffer)[1024], const char* format, va_list args) {
     return n > 1023 ? 1023 : n;
 }
 
-void UI_ResetDebugLogForTest() { g_generation.fetch_add(1); }
+void UI_ResetDebugLogForTest() {
+    g_generation.fetch_add(1);
+}
 
 int UI_DebugLogV(const char* format, va_list args) {
     char line[1024];
@@ -40,7 +42,8 @@ int UI_DebugLogV(const char* format, va_list args) {
     std::string text(line, static_cast<size_t>(n));
     text += '\n';
     platform::File file;
-    if (file.Open(path, platform::File::kAppend) != platform::kOk) return 0;
+    if (file.Open(path, platform::File::kAppend) != platform::kOk)
+        return 0;
     return file.Write(text.data(), text.size()) == platform::kOk ? 1 : 0;
 }
 

@@ -25,7 +25,7 @@ std::string WithBackslashes(std::string text) {
     return text;
 }
 
-}  // namespace
+} // namespace
 
 void UI_SetAppFolder(std::string_view folder) {
     std::lock_guard lock(Folders().mutex);
@@ -44,8 +44,12 @@ void UI_SetSaveFolder(std::string_view folder) {
     Folders().save = folder;
 }
 
-const std::string& UI_AppFolder() { return Folders().app; }
-const std::string& UI_DataFolder() { return Folders().data; }
+const std::string& UI_AppFolder() {
+    return Folders().app;
+}
+const std::string& UI_DataFolder() {
+    return Folders().data;
+}
 
 // One buffer per builder and thread: the design's static buffers, without two threads writing one.
 const char* UI_AppPath(std::string_view name) {
@@ -69,4 +73,6 @@ const char* UI_SavePath(std::string_view name) {
     return buffer.c_str();
 }
 
-int UI_FileExists(std::string_view path) { return platform::PathExists(path) ? 1 : 0; }
+int UI_FileExists(std::string_view path) {
+    return platform::PathExists(path) ? 1 : 0;
+}

@@ -7,17 +7,17 @@
 
 // The app folder holds what the program writes (logs, the default Download folder): the program
 // folder, or the user's own folder for a program installed for the system.
-void UI_SetAppFolder(std::string_view folder);    // no trailing separator
-void UI_SetDataFolder(std::string_view folder);   // program folder + "\\HALVIK"
-void UI_SetImageSubfolder(std::string_view sub);  // "\\IMAGE"
-void UI_SetSaveFolder(std::string_view folder);   // app folder + "\\Save"
+void UI_SetAppFolder(std::string_view folder);   // no trailing separator
+void UI_SetDataFolder(std::string_view folder);  // program folder + "\\HALVIK"
+void UI_SetImageSubfolder(std::string_view sub); // "\\IMAGE"
+void UI_SetSaveFolder(std::string_view folder);  // app folder + "\\Save"
 
 const std::string& UI_AppFolder();
 const std::string& UI_DataFolder();
 
-const char* UI_AppPath(std::string_view name);    // '/' becomes '\\'
+const char* UI_AppPath(std::string_view name); // '/' becomes '\\'
 const char* UI_ImagePath(std::string_view name);
-const char* UI_SavePath(std::string_view name);   // '/' becomes '\\'
+const char* UI_SavePath(std::string_view name); // '/' becomes '\\'
 
 // 1 when a file-system object exists at the path (any attributes), else 0.
 int UI_FileExists(std::string_view path);

@@ -33,9 +33,11 @@ void XMAPFILE::Close() {
 }
 
 long long XMAPFILE::Read(void* buffer, size_t size, size_t count, const long long* offset) {
-    if (!m_open || m_size == 0) return -1;
+    if (!m_open || m_size == 0)
+        return -1;
     if (offset) {
-        if (*offset < 0 || static_cast<uint64_t>(*offset) > m_size) return -1;
+        if (*offset < 0 || static_cast<uint64_t>(*offset) > m_size)
+            return -1;
         m_offset = static_cast<uint64_t>(*offset);
     }
     uint64_t wanted = static_cast<uint64_t>(size) * count;
@@ -46,10 +48,12 @@ long long XMAPFILE::Read(void* buffer, size_t size, size_t count, const long lon
 }
 
 long long XMAPFILE::Write(const void* data, size_t size, size_t count, const long long* offset) {
-    if (!m_open || m_size == 0) return -1;
+    if (!m_open || m_size == 0)
+        return -1;
     uint64_t at = m_offset;
     if (offset) {
-        if (*offset < 0) return -1;
+        if (*offset < 0)
+            return -1;
         at = static_cast<uint64_t>(*offset);
     }
     uint64_t n = static_cast<uint64_t>(size) * count;
@@ -63,24 +67,31 @@ long long XMAPFILE::Write(const void* data, size_t size, size_t count, const lon
 }
 
 long long XMAPFILE::Seek(long long offset, int origin) {
-    if (!m_open) return -1;
+    if (!m_open)
+        return -1;
     long long size = static_cast<long long>(m_size);
     long long current = static_cast<long long>(m_offset);
     long long target = 0;
     switch (origin) {
     case 0:
-        if (offset < 0) return m_error = "error offset value!", -5;
-        if (offset > size) return m_error = "offset underflow!", -6;
+        if (offset < 0)
+            return m_error = "error offset value!", -5;
+        if (offset > size)
+            return m_error = "offset underflow!", -6;
         target = offset;
         break;
     case 1:
-        if (current + offset > size) return m_error = "Offset overflow!", -2;
-        if (current + offset < 0) return m_error = "offset underflow!", -4;
+        if (current + offset > size)
+            return m_error = "Offset overflow!", -2;
+        if (current + offset < 0)
+            return m_error = "offset underflow!", -4;
         target = current + offset;
         break;
     case 2:
-        if (offset > 0) return m_error = "error offset value!", -3;
-        if (size + offset < 0) return m_error = "offset underflow!", -4;
+        if (offset > 0)
+            return m_error = "error offset value!", -3;
+        if (size + offset < 0)
+            return m_error = "offset underflow!", -4;
         target = size + offset;
         break;
     default:
@@ -109,8 +120,9 @@ int XMAPFILE::ClearFile(const char* path, long long length) {
         m_error = "pBegin";
         return 0;
     }
-    uint64_t n = (length <= 0 || static_cast<uint64_t>(length) > map.FileSize()) ? map.FileSize()
-                                                                                : static_cast<uint64_t>(length);
+    uint64_t n = (length <= 0 || static_cast<uint64_t>(length) > map.FileSize())
+                     ? map.FileSize()
+                     : static_cast<uint64_t>(length);
     memset(map.Data(), 0, n);
     return 1;
 }

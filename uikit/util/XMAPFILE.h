@@ -7,8 +7,8 @@
 #include <string>
 
 class XMAPFILE {
-public:
-    int Open(const char* path, const char* mode);  // 1, or 0 with the error message set
+  public:
+    int Open(const char* path, const char* mode); // 1, or 0 with the error message set
     void Close();
     long long Read(void* buffer, size_t size, size_t count, const long long* offset = nullptr);
     long long Write(const void* data, size_t size, size_t count, const long long* offset = nullptr);
@@ -20,7 +20,7 @@ public:
     long long FileSize(const char* path);
     int ClearFile(const char* path, long long length);
 
-private:
+  private:
     platform::MappedFile m_map;
     bool m_open = false;
     uint64_t m_size = 0;

@@ -9,7 +9,8 @@
 std::string XREGKEY::KeyPath(const char* subkey, const char* child) {
     std::string path = subkey ? subkey : "";
     if (child && *child) {
-        if (!path.empty() && path.back() != '\\') path += '\\';
+        if (!path.empty() && path.back() != '\\')
+            path += '\\';
         path += child;
     }
     return path;
@@ -20,7 +21,8 @@ int XREGKEY::Open(Root, const char* subkey, const char* child) {
     if (child && *child) {
         // With a child the design creates it under an existing parent.
         platform::SettingsKey parent;
-        if (!parent.Open(KeyPath(subkey, nullptr))) return 0;
+        if (!parent.Open(KeyPath(subkey, nullptr)))
+            return 0;
         return m_key.OpenOrCreate(m_path) ? 1 : 0;
     }
     return m_key.Open(m_path) ? 1 : 0;
@@ -32,10 +34,12 @@ int XREGKEY::OpenOrCreate(Root, const char* subkey, const char* child) {
 }
 
 int XREGKEY::ReadString(const char* name, const char* defaultValue, char* buffer, int size) const {
-    if (!buffer || size <= 0) return 0;
+    if (!buffer || size <= 0)
+        return 0;
     std::string value = defaultValue ? defaultValue : "";
     if (m_key.IsOpen()) {
-        if (auto stored = m_key.ReadString(name ? name : "")) value = *stored;
+        if (auto stored = m_key.ReadString(name ? name : ""))
+            value = *stored;
     }
     size_t n = std::min(value.size(), static_cast<size_t>(size - 1));
     memcpy(buffer, value.data(), n);
@@ -44,19 +48,23 @@ int XREGKEY::ReadString(const char* name, const char* defaultValue, char* buffer
 }
 
 std::optional<std::string> XREGKEY::ReadValue(const char* name) const {
-    if (!m_key.IsOpen()) return std::nullopt;
+    if (!m_key.IsOpen())
+        return std::nullopt;
     return m_key.ReadString(name ? name : "");
 }
 
 uint32_t XREGKEY::ReadDword(const char* name, uint32_t defaultValue) const {
-    if (!m_key.IsOpen()) return defaultValue;
+    if (!m_key.IsOpen())
+        return defaultValue;
     auto stored = m_key.ReadString(name ? name : "");
-    if (!stored || stored->empty()) return defaultValue;
+    if (!stored || stored->empty())
+        return defaultValue;
     return static_cast<uint32_t>(strtoul(stored->c_str(), nullptr, 10));
 }
 
 int XREGKEY::WriteString(const char* name, const char* value) {
-    if (!m_key.IsOpen()) return 0;
+    if (!m_key.IsOpen())
+        return 0;
     return m_key.WriteString(name ? name : "", value ? value : "") ? 1 : 0;
 }
 
@@ -65,7 +73,8 @@ int XREGKEY::WriteDword(const char* name, uint32_t value) {
 }
 
 int XREGKEY::DeleteValue(const char* name) {
-    if (!m_key.IsOpen()) return 0;
+    if (!m_key.IsOpen())
+        return 0;
     return m_key.DeleteValue(name ? name : "") ? 1 : 0;
 }
 

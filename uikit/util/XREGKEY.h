@@ -8,7 +8,7 @@
 #include <string>
 
 class XREGKEY {
-public:
+  public:
     enum Root { kCurrentUser = 0, kLocalMachine = 1 };
 
     int Open(Root root, const char* subkey, const char* child = nullptr);
@@ -25,7 +25,7 @@ public:
     void Close() { m_key.Close(); }
     bool IsOpen() const { return m_key.IsOpen(); }
 
-private:
+  private:
     static std::string KeyPath(const char* subkey, const char* child);
     platform::SettingsKey m_key;
     std::string m_path;

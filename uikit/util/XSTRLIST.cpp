@@ -5,14 +5,16 @@
 
 int XSTRLIST::Init(size_t recordSize, size_t growth) {
     Free();
-    if (recordSize == 0) return 0;
+    if (recordSize == 0)
+        return 0;
     m_recordSize = recordSize;
     m_growth = growth ? growth : 100;
     return 1;
 }
 
 int XSTRLIST::Add(const void* data) {
-    if (m_recordSize == 0 || !data) return 0;
+    if (m_recordSize == 0 || !data)
+        return 0;
     if (m_used == m_records.size()) {
         // Grows by the growth step, as the callers size their lists by it.
         size_t target = m_records.size() + m_growth;
@@ -26,13 +28,15 @@ int XSTRLIST::Add(const void* data) {
 }
 
 void* XSTRLIST::Get(int index) const {
-    if (index < 0 || static_cast<size_t>(index) >= m_used) return nullptr;
+    if (index < 0 || static_cast<size_t>(index) >= m_used)
+        return nullptr;
     return m_records[static_cast<size_t>(index)].get();
 }
 
 void XSTRLIST::Free() {
     if (m_release) {
-        for (size_t i = 0; i < m_used; ++i) m_release(m_records[i].get());
+        for (size_t i = 0; i < m_used; ++i)
+            m_release(m_records[i].get());
     }
     m_records.clear();
     m_used = 0;

@@ -5,7 +5,7 @@
 #include <vector>
 
 class XSTRLIST {
-public:
+  public:
     using ReleaseFn = void (*)(void* record);
 
     XSTRLIST() = default;
@@ -15,13 +15,13 @@ public:
 
     int Init(size_t recordSize, size_t growth = 100);
     int Add(const void* data);  // copies exactly the record size; 0 when it cannot grow
-    void* Get(int index) const;  // null outside 0 … Count() − 1
+    void* Get(int index) const; // null outside 0 … Count() − 1
     int Count() const { return static_cast<int>(m_used); }
     void Clear() { m_used = 0; }
     void Free();
     void SetRelease(ReleaseFn release) { m_release = release; }
 
-private:
+  private:
     size_t m_recordSize = 0;
     size_t m_growth = 100;
     size_t m_used = 0;

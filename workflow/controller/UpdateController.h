@@ -66,10 +66,10 @@ struct ProgressView {
     uint64_t copyFileBytes = 0;
     std::string copyFileName;
     PauseCause pause = PauseCause::kUser;
-    int retry = 0;          // the automatic retry to come (1 … 3)
-    int retryInSeconds = 0; // when it comes
-    bool moving = false;    // data arrived lately (else the busy animation stands still)
-    bool upToDate = false;  // the medium already holds the latest versions
+    int retry = 0;              // the automatic retry to come (1 … 3)
+    int retryInSeconds = 0;     // when it comes
+    bool moving = false;        // data arrived lately (else the busy animation stands still)
+    bool upToDate = false;      // the medium already holds the latest versions
     bool verifying = false;     // the copy's verify phase: its files are read back from the medium
     uint64_t verifiedBytes = 0; // read back so far (speedText then estimates this phase's time)
 };

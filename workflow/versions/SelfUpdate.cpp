@@ -33,7 +33,8 @@ SelfUpdateHooks Hooks() {
 }
 
 std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 
@@ -71,7 +72,7 @@ bool ChooseSource(std::string* scheme, std::string* host, std::string* path) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 void SetSelfUpdateHooks(SelfUpdateHooks hooks) {
     std::lock_guard lock(g_mutex);
@@ -114,7 +115,8 @@ int SelfUpdateCheckWith(const std::string& answer, unsigned programVersion) {
     }
     if (major <= programVersion)
         return 1;
-    const std::string text = "켈베인 프로그램이 변경되었습니다.\n정상적인 사용을 위하여 최신버전으로 변경하여야 합니다.\n변경하시겠습니까?";
+    const std::string text = "켈베인 프로그램이 변경되었습니다.\n정상적인 사용을 위하여 최신버전으로 "
+                             "변경하여야 합니다.\n변경하시겠습니까?";
     const SelfUpdateHooks hooks = Hooks();
     const bool yes = hooks.askYesNo ? hooks.askYesNo(text, "프로그램 업데이트")
                                     : platform::UiSystemMessageBox("프로그램 업데이트", text, 1) == 1;
@@ -167,4 +169,4 @@ bool RunSelfUpdate() {
     return started;
 }
 
-}  // namespace workflow
+} // namespace workflow

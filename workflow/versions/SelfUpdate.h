@@ -34,4 +34,4 @@ bool RunSelfUpdate();
 // "https://host/path" → host and "/path"; false for anything but https unless allowHttp.
 bool SplitDownloadUrl(const std::string& url, std::string* host, std::string* path, bool* https);
 
-}  // namespace workflow
+} // namespace workflow

@@ -8,4 +8,4 @@ namespace workflow {
 std::string Sha256Hex(std::string_view data);
 std::string FileSha256Hex(std::string_view path);
 
-}  // namespace workflow
+} // namespace workflow

@@ -20,7 +20,9 @@ namespace {
 
 const char kUnknownMap[] = "알 수 없음.";
 
-std::string VehicleNameOfSelection() { return CurrentSelection().folderName; }
+std::string VehicleNameOfSelection() {
+    return CurrentSelection().folderName;
+}
 
 bool ParseJson(const std::string& text, Json::Value* root, std::string* errors) {
     Json::CharReaderBuilder builder;
@@ -61,7 +63,8 @@ void RemoveListedFiles(const std::string& vehicleFolder, const std::vector<std::
         DeleteFolderTree(download::JoinVehiclePath(vehicleFolder, top));
 }
 
-void RemovePreviousVersion(const std::string& listFile, const char* errorText, const std::string& vehicleFolder) {
+void RemovePreviousVersion(const std::string& listFile, const char* errorText,
+                           const std::string& vehicleFolder) {
     std::vector<std::string> entries;
     if (!download::ReadListFile(listFile, entries))
         throw std::runtime_error(errorText + listFile);
@@ -86,7 +89,8 @@ void EmptyFolder(const std::string& folder) {
     }
 }
 
-void WriteRecord(const VersionRefreshInput& in, const app::LatestVersionInfo& latest, const std::string& path) {
+void WriteRecord(const VersionRefreshInput& in, const app::LatestVersionInfo& latest,
+                 const std::string& path) {
     Json::Value root(Json::objectValue);
     root["app"] = latest.app;
     root["cartypename"] = in.cartypeName;
@@ -102,9 +106,11 @@ void WriteRecord(const VersionRefreshInput& in, const app::LatestVersionInfo& la
 // Steps 2 to 6: read the record, remove what a changed version left behind. Throws the error texts.
 void ReconcileWithRecord(const VersionRefreshInput& in, const app::LatestVersionInfo& latest,
                          const std::string& vehicleFolder) {
-    const std::string recordPath = download::VehicleRecordPath(in.downloadFolder, in.vehicleName, "version.json");
+    const std::string recordPath =
+        download::VehicleRecordPath(in.downloadFolder, in.vehicleName, "version.json");
     std::string text;
-    if (platform::IsDirectory(recordPath) || platform::ReadFileToString(recordPath, text, 1024) != platform::kOk)
+    if (platform::IsDirectory(recordPath) ||
+        platform::ReadFileToString(recordPath, text, 1024) != platform::kOk)
         throw std::runtime_error("Failed to read file : " + recordPath);
     Json::Value record;
     std::string errors;
@@ -121,14 +127,16 @@ void ReconcileWithRecord(const VersionRefreshInput& in, const app::LatestVersion
     if (!firmware.empty())
         app::LogBoth("localVersFirmware=%s", firmware.c_str());
     if (latest.map != map)
-        RemovePreviousVersion(download::VehicleRecordPath(in.downloadFolder, in.vehicleName, "FileListMap.dat"),
-                              "Failed to read FileListMap.dat : ", vehicleFolder);
+        RemovePreviousVersion(
+            download::VehicleRecordPath(in.downloadFolder, in.vehicleName, "FileListMap.dat"),
+            "Failed to read FileListMap.dat : ", vehicleFolder);
     if (latest.firmware != firmware)
-        RemovePreviousVersion(download::VehicleRecordPath(in.downloadFolder, in.vehicleName, "FileListFirmware.dat"),
-                              "Failed to read FileListFirmware.dat : ", vehicleFolder);
+        RemovePreviousVersion(
+            download::VehicleRecordPath(in.downloadFolder, in.vehicleName, "FileListFirmware.dat"),
+            "Failed to read FileListFirmware.dat : ", vehicleFolder);
 }
 
-}  // namespace
+} // namespace
 
 VersionComparison& Comparison() {
     static VersionComparison comparison;
@@ -174,8 +182,10 @@ int RefreshLocalVersionRecordWith(const VersionRefreshInput& in) {
     } catch (const std::exception& e) {
         // An unknown previous download: start from scratch.
         app::LogBoth("EXCEPTION : %s", e.what());
-        platform::DeleteFile(download::VehicleRecordPath(in.downloadFolder, in.vehicleName, "FileListMap.dat"));
-        platform::DeleteFile(download::VehicleRecordPath(in.downloadFolder, in.vehicleName, "FileListFirmware.dat"));
+        platform::DeleteFile(
+            download::VehicleRecordPath(in.downloadFolder, in.vehicleName, "FileListMap.dat"));
+        platform::DeleteFile(
+            download::VehicleRecordPath(in.downloadFolder, in.vehicleName, "FileListFirmware.dat"));
         if (in.vehicleName.empty() == false)
             EmptyFolder(vehicleFolder);
     }
@@ -218,13 +228,15 @@ int RefreshLocalVersionRecord() {
     return RefreshLocalVersionRecordWith(in);
 }
 
-bool IsMediumCurrentFor(const std::string& sdVersion, const std::string& mediumFirmware, const std::string& mediumMap,
-                        const std::string& newFirmware, const std::string& newMap) {
+bool IsMediumCurrentFor(const std::string& sdVersion, const std::string& mediumFirmware,
+                        const std::string& mediumMap, const std::string& newFirmware,
+                        const std::string& newMap) {
     if (mediumMap == kUnknownMap)
         return false;
     if (!sdVersion.empty())
         return sdVersion == newFirmware && mediumMap == newMap;
-    return !mediumFirmware.empty() && !mediumMap.empty() && mediumFirmware == newFirmware && mediumMap == newMap;
+    return !mediumFirmware.empty() && !mediumMap.empty() && mediumFirmware == newFirmware &&
+           mediumMap == newMap;
 }
 
 bool IsMediumCurrent() {
@@ -234,6 +246,8 @@ bool IsMediumCurrent() {
     return IsMediumCurrentFor(c.previousSd, c.previousFirmware, c.previousMap, c.newFirmware, c.newMap);
 }
 
-void InstallVehicleNameProvider() { download::SetVehicleNameProvider(&VehicleNameOfSelection); }
+void InstallVehicleNameProvider() {
+    download::SetVehicleNameProvider(&VehicleNameOfSelection);
+}
 
-}  // namespace workflow
+} // namespace workflow

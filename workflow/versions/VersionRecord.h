@@ -6,9 +6,9 @@
 namespace workflow {
 
 struct VersionComparison {
-    std::string previousSd;        // the medium's card version (sdversion.info)
-    std::string previousFirmware;  // the medium's firmware version
-    std::string previousMap;       // the medium's map version
+    std::string previousSd;       // the medium's card version (sdversion.info)
+    std::string previousFirmware; // the medium's firmware version
+    std::string previousMap;      // the medium's map version
     std::string previousApp = "old app version.";
     std::string newFirmware;
     std::string newMap;
@@ -18,16 +18,16 @@ VersionComparison& Comparison();
 
 // Everything the refresh needs, so tests can run it without a server.
 struct VersionRefreshInput {
-    std::string latestAnswer;    // the NAVI_SVAPI_VERSION_NEW answer
-    std::string downloadFolder;  // D
-    std::string vehicleName;     // F
-    std::string cartypeName, modelName, submodelCode;  // for the record
+    std::string latestAnswer;                         // the NAVI_SVAPI_VERSION_NEW answer
+    std::string downloadFolder;                       // D
+    std::string vehicleName;                          // F
+    std::string cartypeName, modelName, submodelCode; // for the record
 };
 
 // 1 when the latest-version answer could be read, 0 otherwise (nothing changed then). An answer
 // without an update identifier, a firmware or a map version (empty, not JSON, an error page) is
 // no new version: it leaves the previous versions, the record and the downloaded files alone.
-int RefreshLocalVersionRecord();  // asks the service for the current selection
+int RefreshLocalVersionRecord(); // asks the service for the current selection
 int RefreshLocalVersionRecordWith(const VersionRefreshInput& input);
 
 // The versions of the medium being updated, read from that medium: the comparison's previous
@@ -37,7 +37,8 @@ void CompareWithMedium(const std::string& sdVersion, const std::string& firmware
 // True when the medium compared last already holds the latest firmware and map.
 bool IsMediumCurrent();
 bool IsMediumCurrentFor(const std::string& sdVersion, const std::string& mediumFirmware,
-                        const std::string& mediumMap, const std::string& newFirmware, const std::string& newMap);
+                        const std::string& mediumMap, const std::string& newFirmware,
+                        const std::string& newMap);
 
 // Deletes a folder with everything in it (read-only entries included).
 bool DeleteFolderTree(const std::string& folder);
@@ -45,4 +46,4 @@ bool DeleteFolderTree(const std::string& folder);
 // Makes the download engine name the vehicle folder after the current selection.
 void InstallVehicleNameProvider();
 
-}  // namespace workflow
+} // namespace workflow

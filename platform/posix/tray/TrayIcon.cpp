@@ -26,9 +26,10 @@ bool TrayHostPresent() {
         g_clear_error(&error);
         return false;
     }
-    GVariant* reply = g_dbus_connection_call_sync(
-        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
-        g_variant_new("(s)", kWatcherName), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, &error);
+    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                  "org.freedesktop.DBus", "NameHasOwner",
+                                                  g_variant_new("(s)", kWatcherName), G_VARIANT_TYPE("(b)"),
+                                                  G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, &error);
     gboolean present = FALSE;
     if (reply != nullptr) {
         g_variant_get(reply, "(b)", &present);
@@ -39,7 +40,7 @@ bool TrayHostPresent() {
     return present != FALSE;
 }
 
-}  // namespace
+} // namespace
 
 struct TrayIcon::Impl {
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
@@ -130,8 +131,8 @@ TrayStatus TrayIcon::Create(std::string_view iconPath, std::string_view tip, std
         name.resize(name.size() - 4);
 
     const std::string title(tip);
-    m_impl->indicator = app_indicator_new_with_path(title.c_str(), name.c_str(),
-                                                    APP_INDICATOR_CATEGORY_APPLICATION_STATUS, folder.c_str());
+    m_impl->indicator = app_indicator_new_with_path(
+        title.c_str(), name.c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS, folder.c_str());
     app_indicator_set_title(m_impl->indicator, title.c_str());
     app_indicator_set_menu(m_impl->indicator, GTK_MENU(m_impl->menu));
     if (activate != nullptr)
@@ -144,7 +145,8 @@ void TrayIcon::Run(int tickMs, const std::function<void()>& onTick) {
     if (m_impl->quit.load())
         return;
     m_impl->onTick = &onTick;
-    const guint timer = g_timeout_add(static_cast<guint>(tickMs > 0 ? tickMs : 1), &Impl::OnTimer, m_impl.get());
+    const guint timer =
+        g_timeout_add(static_cast<guint>(tickMs > 0 ? tickMs : 1), &Impl::OnTimer, m_impl.get());
     g_main_loop_run(m_impl->loop);
     g_source_remove(timer);
     m_impl->onTick = nullptr;
@@ -155,4 +157,4 @@ void TrayIcon::Quit() {
     g_main_loop_quit(m_impl->loop);
 }
 
-}  // namespace platform
+} // namespace platform
