@@ -4,7 +4,7 @@ ASAN    ?= build/asan
 CMAKE_FLAGS ?=
 JOBS    ?= $(shell nproc)
 
-.PHONY: all deps build demo test test-release test-asan bench package clean
+.PHONY: all deps build demo test format-check test-release test-asan bench package clean
 
 all: build
 
@@ -25,7 +25,10 @@ build: deps $(BUILD)/build.ninja
 demo: build
 	scripts/demo.sh $(BUILD)
 
-test: test-release test-asan
+test: format-check test-release test-asan
+
+format-check: deps
+	scripts/check-format.sh
 
 test-release: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
