@@ -68,6 +68,11 @@ struct AppState {
     // Drives.
     std::string selectedDrive; // at most 15 characters, "E:\\"
     std::string installDrive;  // at most 259 characters, "E:"
+    // The medium the update goes to: the install drive's root once one was chosen, else the
+    // selected drive ("E:\\"; empty without either). The caller holds `mutex`.
+    std::string TargetRoot() const {
+        return installDrive.empty() ? selectedDrive : std::string(1, installDrive[0]) + ":\\";
+    }
     std::atomic<int> allDrives{0};
 
     // The medium's records.

@@ -262,13 +262,15 @@ FileListContext CurrentFileListContext() {
     c.downloadFolder = s.settings.downloadPath;
     if (VehicleNameFn fn = g_vehicleName.load())
         c.vehicleName = fn();
-    if (!s.installDrive.empty())
-        c.targetRoot = std::string(1, s.installDrive[0]) + ":\\";
-    else
-        c.targetRoot = s.selectedDrive;
+    c.targetRoot = s.TargetRoot();
     c.latestFirmware = s.latest.firmware;
     c.latestMap = s.latest.map;
     return c;
+}
+
+std::string CurrentVehicleFolder() {
+    const FileListContext c = CurrentFileListContext();
+    return JoinVehiclePath(c.downloadFolder, c.vehicleName);
 }
 
 void ResetFileListStore() {

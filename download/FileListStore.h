@@ -83,6 +83,8 @@ using VehicleNameFn = std::string (*)();
 void SetVehicleNameProvider(VehicleNameFn provider);
 // The context of the current selection from AppState and the provider.
 FileListContext CurrentFileListContext();
+// The download folder's vehicle folder of the current selection: where its files are kept.
+std::string CurrentVehicleFolder();
 
 void ResetFileListStore();
 int ParseFileList(std::string_view answer, int kind);

@@ -12,19 +12,14 @@ std::vector<DetectedDrive>& DetectedDrives() {
 }
 
 char TargetDriveLetter() {
-    app::AppState& s = app::App();
-    std::lock_guard lock(s.mutex);
-    if (!s.installDrive.empty())
-        return s.installDrive[0];
-    return s.selectedDrive.empty() ? '\0' : s.selectedDrive[0];
+    const std::string root = TargetDriveRoot();
+    return root.empty() ? '\0' : root[0];
 }
 
 std::string TargetDriveRoot() {
     app::AppState& s = app::App();
     std::lock_guard lock(s.mutex);
-    if (!s.installDrive.empty())
-        return std::string(1, s.installDrive[0]) + ":\\";
-    return s.selectedDrive;
+    return s.TargetRoot();
 }
 
 } // namespace media

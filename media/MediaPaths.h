@@ -5,13 +5,9 @@
 
 namespace media {
 
-// True for "\\NAVI\\a.dat", "NAVI/a.dat": one optional leading separator, then non-empty
-// components. Refused: "." and ".." components, a drive prefix or any ':', a second leading
-// separator (UNC or absolute forms), control characters.
-bool IsSafeRelativePath(std::string_view relative);
-
 // root (a separator added when missing; "E:" becomes "E:\\") + the relative path with '\\'
-// separators. Empty when the relative path is not safe or the root is empty.
+// separators. Empty when the relative path is not a safe list path (download::IsSafeListPath) or
+// the root is empty.
 std::string JoinUnderRoot(std::string_view root, std::string_view relative);
 
 // "E:" → "E:\\"; any other text unchanged.

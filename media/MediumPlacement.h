@@ -14,7 +14,7 @@ struct Placement {
     platform::Error error = platform::kOk;
 };
 
-// relativePath: a safe listed path ("\\NAVI\\ZQ\\a.dat", see IsSafeRelativePath) below `root`.
+// relativePath: a safe listed path ("\\NAVI\\ZQ\\a.dat", see download::IsSafeListPath) below `root`.
 Placement PlaceBelow(const platform::Folder& root, std::string_view relativePath);
 
 } // namespace media

@@ -7,7 +7,6 @@
 #include "app/Settings.h"
 #include "app/Shell.h"
 #include "download/FileListStore.h"
-#include "download/ListPath.h"
 #include "media/DriveListSink.h"
 #include "media/DriveScan.h"
 #include "platform/Ui.h"
@@ -36,11 +35,6 @@ uint64_t g_generations = 0;
 int CountRemovableDrives() {
     media::ThrowAwayDriveList drives;
     return media::ScanRemovableDrives(drives);
-}
-
-std::string VehicleFolder() {
-    const download::FileListContext c = download::CurrentFileListContext();
-    return download::JoinVehiclePath(c.downloadFolder, c.vehicleName);
 }
 
 bool FindSubmodelPicture(const std::string& model, const std::string& submodel, XIMG& image) {
@@ -90,7 +84,7 @@ DLG_CAR_INFO::DLG_CAR_INFO(std::optional<workflow::UpdateServices> services)
     m_modelCode = selection.modelCode;
     m_modelName = selection.modelName;
     m_submodelName = selection.submodelName;
-    m_folder = VehicleFolder();
+    m_folder = download::CurrentVehicleFolder();
     XIMG picture;
     if (FindSubmodelPicture(selection.modelCode, selection.submodelCode, picture))
         m_hasSubmodelPicture = m_submodelPicture.SetImage(picture) == 1;
@@ -324,7 +318,7 @@ int DLG_CAR_INFO::OnEvent(int widgetId, int event, void* /*param*/) {
     }
     case kFolderId:
         app::ChooseDownloadFolder();
-        m_folder = VehicleFolder();
+        m_folder = download::CurrentVehicleFolder();
         Invalidate();
         break;
     case kBackId:

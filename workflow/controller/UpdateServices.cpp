@@ -33,14 +33,9 @@ std::string DownloadFolder() {
     return s.settings.downloadPath;
 }
 
-std::string VehicleFolder() {
-    const download::FileListContext c = download::CurrentFileListContext();
-    return download::JoinVehiclePath(c.downloadFolder, c.vehicleName);
-}
-
 void CreateDownloadFolders() {
     platform::CreateFolderTree(DownloadFolder());
-    platform::CreateFolderTree(VehicleFolder());
+    platform::CreateFolderTree(download::CurrentVehicleFolder());
 }
 
 bool FreeBytes(const std::string& path, uint64_t& available) {
@@ -97,7 +92,7 @@ void CompareWithChosenMedium(const media::Medium& medium) {
 // which reports the files whose CRC differs.
 std::vector<std::string> IncompleteFiles() {
     const download::FileListStore& store = download::FileLists();
-    const std::string folder = VehicleFolder();
+    const std::string folder = download::CurrentVehicleFolder();
     std::vector<std::string> missing;
     for (int i = 0; i < store.Count(); ++i) {
         const download::FileEntry* entry = store.At(i);
@@ -117,7 +112,7 @@ bool StartDownload() {
     CreateDownloadFolders();
     download::SetDownloadProgressCallback(&DownloadProgressCallback);
     download::SetTellConnectFailures(false); // the controller retries, then tells
-    return download::StartDownloadBatch(download::FileLists(), VehicleFolder());
+    return download::StartDownloadBatch(download::FileLists(), download::CurrentVehicleFolder());
 }
 
 bool StartCopy(const std::string& source, const media::Medium& target) {
@@ -168,7 +163,7 @@ UpdateServices DefaultUpdateServices() {
             duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
     };
     s.downloadFolder = DownloadFolder;
-    s.vehicleFolder = VehicleFolder;
+    s.vehicleFolder = download::CurrentVehicleFolder;
     s.timeStamp = [] { return download::LocalTimeStamp(); };
     s.quitting = [] { return UI_IsQuitting() != 0; };
     return s;
