@@ -119,6 +119,11 @@ bool TargetPresent(const InstallParam& param) {
     return param.medium.Empty() ? platform::PathExists(param.targetRoot) : SameMedium(param.medium);
 }
 
+// The same between the files of a batch, after TargetPresent at its start: cheap enough for every file.
+bool TargetStillThere(const InstallParam& param) {
+    return param.medium.Empty() ? platform::PathExists(param.targetRoot) : MediumStillMounted(param.medium);
+}
+
 void Fail(InstallOutcome& outcome, const InstallEntry& entry, CopyFailure why) {
     outcome.failed.push_back({entry.relativePath, why});
 }
@@ -129,13 +134,19 @@ void NotReached(const InstallParam& param, size_t from, InstallOutcome& outcome)
         Fail(outcome, param.list[i], CopyFailure::kNotReached);
 }
 
-// 0 failed, -1 an empty file that is good, else the size: what event 4 carries.
-uint32_t ResultSize(bool good, std::string_view target) {
+// 0 failed, -1 an empty file that is good, else the size: what event 4 carries. A good copy wrote
+// exactly the listed size (CheckCopy), so the medium need not be asked again.
+uint32_t ResultSize(bool good, const InstallEntry& entry) {
     if (!good)
         return 0;
-    platform::File file;
-    const uint64_t size = file.Open(target, platform::File::kRead) == platform::kOk ? file.Size() : 0;
-    return size == 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
+    return entry.size == 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(entry.size);
+}
+
+// The copy gave the file its source's access and write times before it gave it its name.
+void LogWriteTime(const platform::FileInfo& source) {
+    if (source.exists)
+        app::TimedLog("[SET TIME] ftLastWriteTime:  %u",
+                      static_cast<unsigned>(source.writeTime & 0xFFFFFFFFu));
 }
 
 // What the copy of one file ended with, and where the loop goes on.
@@ -178,7 +189,7 @@ void NoteFolder(const std::string& folder, std::set<std::string>& folders) {
 }
 
 // A large file: copied, flushed and reported at once, its progress shown as it goes.
-FileResult CopyOne(const InstallParam& param, const platform::Folder& root, const InstallEntry& entry,
+FileResult CopyOne(const InstallParam& param, Placer& placer, const InstallEntry& entry,
                    const Reporter& report, std::set<std::string>& folders) {
     const std::string source = JoinUnderRoot(param.sourceRoot, entry.relativePath);
     const std::string target = JoinUnderRoot(param.targetRoot, entry.relativePath);
@@ -187,7 +198,7 @@ FileResult CopyOne(const InstallParam& param, const platform::Folder& root, cons
         report.Event(CP_EVT_FILE_DONE, 0, entry.relativePath);
         return FileResult::Refused;
     }
-    const Placement place = PlaceBelow(root, entry.relativePath);
+    const Placement place = placer.Place(entry.relativePath);
     NoteFolder(ParentFolder(target), folders);
     report.Event(CP_EVT_FILE_SIZE, static_cast<uint32_t>(entry.size), entry.relativePath);
     uint64_t written = 0;
@@ -200,9 +211,9 @@ FileResult CopyOne(const InstallParam& param, const platform::Folder& root, cons
     // The platform copy has flushed the file to the device and given it its name before it returns.
     const bool good = CheckCopy(entry, source, target, copied, written);
     if (good)
-        CopyFileTimes(target, platform::GetFileInfo(source));
+        LogWriteTime(platform::GetFileInfo(source));
     if (RegisteredCopyReporter())
-        report.Event(CP_EVT_FILE_DONE, ResultSize(good, target), entry.relativePath);
+        report.Event(CP_EVT_FILE_DONE, ResultSize(good, entry), entry.relativePath);
     return good ? FileResult::Good : FileResult::Bad;
 }
 
@@ -234,8 +245,8 @@ void ReportDriveGone(const InstallEntry& entry, const Reporter& report, InstallO
     outcome.driveGone = true;
 }
 
-Step CopyLive(const InstallParam& param, const platform::Folder& root, const InstallEntry& entry,
-              const Reporter& report, std::set<std::string>& folders, InstallOutcome& outcome) {
+Step CopyLive(const InstallParam& param, Placer& placer, const InstallEntry& entry, const Reporter& report,
+              std::set<std::string>& folders, InstallOutcome& outcome) {
     if (StopBetweenFiles())
         return Step::Stopped;
     report.Event(CP_EVT_FILE_BEGIN, 0, entry.relativePath);
@@ -243,7 +254,7 @@ Step CopyLive(const InstallParam& param, const platform::Folder& root, const Ins
         ReportDriveGone(entry, report, outcome);
         return Step::DriveGone;
     }
-    const FileResult result = CopyOne(param, root, entry, report, folders);
+    const FileResult result = CopyOne(param, placer, entry, report, folders);
     Settle(result, entry, outcome);
     return result == FileResult::Stopped ? Step::Stopped : Step::Next;
 }
@@ -272,8 +283,8 @@ struct HeldBatch {
     platform::FlushBatch flush;
 };
 
-void CopyHeld(const InstallParam& param, const platform::Folder& root, HeldFile& held,
-              platform::FlushBatch& flush, std::set<std::string>& folders) {
+void CopyHeld(const InstallParam& param, Placer& placer, HeldFile& held, platform::FlushBatch& flush,
+              std::set<std::string>& folders) {
     const InstallEntry& entry = *held.entry;
     const std::string source = JoinUnderRoot(param.sourceRoot, entry.relativePath);
     held.target = JoinUnderRoot(param.targetRoot, entry.relativePath);
@@ -282,7 +293,7 @@ void CopyHeld(const InstallParam& param, const platform::Folder& root, HeldFile&
         held.refused = true;
         return;
     }
-    held.place = PlaceBelow(root, entry.relativePath);
+    held.place = placer.Place(entry.relativePath);
     NoteFolder(ParentFolder(held.target), folders);
     const auto progress = [&held](uint64_t total, uint64_t transferred) {
         if (StopNow())
@@ -305,18 +316,20 @@ void CopyHeld(const InstallParam& param, const platform::Folder& root, HeldFile&
 
 // Copies the small files from `next` on until the batch is full, a large file comes, the drive
 // is gone or a stop is asked; returns the index after the last file taken.
-size_t CopyAhead(const InstallParam& param, const platform::Folder& root, size_t next, HeldBatch& batch,
+size_t CopyAhead(const InstallParam& param, Placer& placer, size_t next, HeldBatch& batch,
                  std::set<std::string>& folders) {
     batch.files.reserve(kBatchMaxFiles);
+    // The volume table is read once per batch; between its files one look at the mount point does.
+    const bool present = TargetPresent(param);
     while (next < param.list.size() && Batched(param.list[next]) && batch.files.size() < kBatchMaxFiles &&
            batch.flush.Bytes() < kBatchMaxBytes && !StopBetweenFiles()) {
         HeldFile& held = batch.files.emplace_back();
         held.entry = &param.list[next++];
-        if (!TargetPresent(param)) {
+        if (!present || !TargetStillThere(param)) {
             held.driveGone = true;
             break;
         }
-        CopyHeld(param, root, held, batch.flush, folders);
+        CopyHeld(param, placer, held, batch.flush, folders);
     }
     return next;
 }
@@ -352,10 +365,9 @@ FileResult ReplayHeld(const InstallParam& param, const HeldFile& held,
     if (held.copiedGood && !good)
         app::LogBoth("[InstallWorker][ERR] %s : flush %d", held.target.c_str(), static_cast<int>(flush));
     if (good)
-        CopyFileTimes(held.target,
-                      platform::GetFileInfo(JoinUnderRoot(param.sourceRoot, entry.relativePath)));
+        LogWriteTime(platform::GetFileInfo(JoinUnderRoot(param.sourceRoot, entry.relativePath)));
     if (RegisteredCopyReporter())
-        report.Event(CP_EVT_FILE_DONE, ResultSize(good, held.target), entry.relativePath);
+        report.Event(CP_EVT_FILE_DONE, ResultSize(good, entry), entry.relativePath);
     if (good)
         return FileResult::Good;
     return held.copiedGood ? FileResult::FlushFailed : FileResult::Bad;
@@ -368,6 +380,8 @@ Step SettleBatch(const InstallParam& param, HeldBatch& batch, const Reporter& re
         return Step::Stopped;
     }
     const std::vector<platform::Error> flushed = batch.flush.Flush();
+    // Still the medium the batch was written to, once its data is on it.
+    const bool present = TargetPresent(param);
     for (size_t i = 0; i < batch.files.size(); ++i) {
         const HeldFile& held = batch.files[i];
         if (MustStop()) {
@@ -375,7 +389,7 @@ Step SettleBatch(const InstallParam& param, HeldBatch& batch, const Reporter& re
             return Step::Stopped;
         }
         report.Event(CP_EVT_FILE_BEGIN, 0, held.entry->relativePath);
-        if (held.driveGone || !TargetPresent(param)) {
+        if (held.driveGone || !present || !TargetStillThere(param)) {
             Abandon(batch.files, i, report);
             ReportDriveGone(*held.entry, report, outcome);
             return Step::DriveGone;
@@ -415,18 +429,18 @@ bool Verify(const InstallParam& param, const Reporter& report, InstallOutcome& o
 }
 
 // Copies the list in order: large files one by one, runs of small files in flush batches.
-Step CopyAll(const InstallParam& param, const platform::Folder& root, const Reporter& report,
+Step CopyAll(const InstallParam& param, Placer& placer, const Reporter& report,
              std::set<std::string>& folders, InstallOutcome& outcome) {
     for (size_t next = 0; next < param.list.size();) {
         Step step;
         if (Batched(param.list[next])) {
             HeldBatch batch;
-            next = CopyAhead(param, root, next, batch, folders);
+            next = CopyAhead(param, placer, next, batch, folders);
             step = SettleBatch(param, batch, report, outcome);
             if (step == Step::Next && next < param.list.size() && StopBetweenFiles())
                 step = Step::Stopped;
         } else {
-            step = CopyLive(param, root, param.list[next++], report, folders, outcome);
+            step = CopyLive(param, placer, param.list[next++], report, folders, outcome);
         }
         if (step != Step::Next)
             return step;
@@ -461,7 +475,8 @@ InstallOutcome CopyRun(const InstallParam& param, const Reporter& report) {
     // link on it is followed.
     platform::Folder root;
     root.Open(param.targetRoot);
-    const Step step = CopyAll(param, root, report, folders, outcome);
+    Placer placer(root);
+    const Step step = CopyAll(param, placer, report, folders, outcome);
     // The list is copied in order and every file it came to is settled once: the rest was not reached.
     NotReached(param, static_cast<size_t>(outcome.good) + outcome.failed.size(), outcome);
     if (step == Step::Stopped || MustStop()) {
@@ -545,16 +560,6 @@ platform::CopyReply ProgressCopyCallback(uint64_t total, uint64_t transferred) {
         bytes(CP_EVT_BYTES, static_cast<uint32_t>(transferred), static_cast<uint32_t>(transferred >> 32), "");
     }
     return transferred == total ? platform::CopyReply::Quiet : platform::CopyReply::Continue;
-}
-
-void CopyFileTimes(std::string_view target, const platform::FileInfo& source) {
-    if (!source.exists)
-        return;
-    if (platform::SetFileTimes(target, source.creationTime, source.accessTime, source.writeTime) !=
-        platform::kOk)
-        return;
-    const platform::FileInfo now = platform::GetFileInfo(target);
-    app::TimedLog("[SET TIME] ftLastWriteTime:  %u", static_cast<unsigned>(now.writeTime & 0xFFFFFFFFu));
 }
 
 int StopAllWorkers() {

@@ -65,10 +65,6 @@ bool StartInstall(std::vector<InstallEntry> list, std::string_view sourceRoot, s
 // else report the bytes and go quiet once the file is complete.
 platform::CopyReply ProgressCopyCallback(uint64_t total, uint64_t transferred);
 
-// Sets the target's times to the source's (creation where the system keeps one) and logs the new
-// write time. Does nothing when the target cannot be written.
-void CopyFileTimes(std::string_view target, const platform::FileInfo& source);
-
 // Ends the copy and format workers that are still registered, and the download worker through its
 // seam, each within a bounded wait; a worker that does not end in time is abandoned, not killed.
 // Unregisters the copy reporter. Returns 1.

@@ -32,6 +32,10 @@ bool SameMedium(const Medium& medium) {
     return platform::GetVolumeIdentity(medium.root, now) == platform::kOk && now == medium.identity;
 }
 
+bool MediumStillMounted(const Medium& medium) {
+    return !medium.Empty() && platform::StillAtMountPoint(medium.identity);
+}
+
 std::string MediumName(const Medium& medium) {
     std::string name = medium.root.substr(0, 2);
     if (!medium.label.empty())

@@ -25,6 +25,9 @@ struct Medium {
 Medium DescribeMedium(std::string_view root);
 // True while the volume at medium.root is still the one described. False for an empty medium.
 bool SameMedium(const Medium& medium);
+// The same, by one look at the medium's mount point: between the files of a run that asked SameMedium
+// at its start. A card pulled or changed there is seen; a letter moved elsewhere is left to SameMedium.
+bool MediumStillMounted(const Medium& medium);
 // "E: [NAVI]  14.83 GB" (as the drive lists show it): how the questions and messages name a medium.
 std::string MediumName(const Medium& medium);
 // True when the path (program form, or a host path) lies on the medium's volume.

@@ -57,6 +57,10 @@ Error GetFreeSpace(std::string_view root, FreeSpace& out);
 Error GetVolumeLabel(std::string_view root, std::string& label);
 // kPathNotFound when no volume has the root's letter, kNotReady when its root cannot be read.
 Error GetVolumeIdentity(std::string_view root, VolumeIdentity& out);
+// The volume identified as `identity` still answers at its mount point, by one look at the mount
+// point (the mount table is not read again): the check between the files of one run, after a
+// full GetVolumeIdentity at its start.
+bool StillAtMountPoint(const VolumeIdentity& identity);
 Error SetVolumeLabel(std::string_view root, std::string_view label);
 
 // Test seams: read the mount table, sysfs and the declarations from other places.

@@ -131,6 +131,13 @@ Error GetVolumeIdentity(std::string_view root, VolumeIdentity& out) {
     return kOk;
 }
 
+bool StillAtMountPoint(const VolumeIdentity& identity) {
+    struct stat st {};
+    return !identity.mountPoint.empty() && stat(identity.mountPoint.c_str(), &st) == 0 &&
+           static_cast<uint64_t>(st.st_dev) == identity.device &&
+           static_cast<uint64_t>(st.st_ino) == identity.inode;
+}
+
 // A declared volume takes a new label as a format of a simulated card needs; a real device's label
 // is written by the formatter, not here.
 Error SetVolumeLabel(std::string_view root, std::string_view label) {
