@@ -1,8 +1,8 @@
 #include "app/AppState.h"
 
 #include "app/DebugLog.h"
+#include "base/DebugLog.h"
 #include "platform/Program.h"
-#include "uikit/util/UiDebugLog.h"
 
 namespace app {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The program's settings key wrapper: one open key with open, create, read, write and close.
-#include "uikit/util/XREGKEY.h"
+#include "base/XREGKEY.h"
 
 #include <optional>
 #include <string>

@@ -1,10 +1,10 @@
 #include "app/DebugLog.h"
 
+#include "base/AppPaths.h"
+#include "base/DebugLog.h"
 #include "platform/Console.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
-#include "uikit/util/UiDebugLog.h"
-#include "uikit/util/UiPaths.h"
 
 #include <cstdio>
 #include <ctime>

@@ -1,7 +1,7 @@
 #pragma once
 // The timed debug log, program folder\debug_log.txt, active only when that file exists at start;
 // every message also goes to the debugger output of this platform (platform::DebugEcho). The plain log
-// is UI_DebugLog (uikit/util/UiDebugLog.h).
+// is UI_DebugLog (base/DebugLog.h).
 #include <cstdarg>
 
 namespace app {

@@ -3,12 +3,12 @@
 #include "app/AppState.h"
 #include "app/CRegistry.h"
 #include "app/DebugLog.h"
+#include "base/AppPaths.h"
+#include "base/DebugLog.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "platform/Volumes.h"
-#include "uikit/util/UiDebugLog.h"
-#include "uikit/util/UiPaths.h"
 
 #include <algorithm>
 #include <charconv>

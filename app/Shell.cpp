@@ -1,7 +1,7 @@
 #include "app/Shell.h"
 
 #include "app/AppState.h"
-#include "uikit/util/UiClock.h"
+#include "base/Clock.h"
 
 #include <mutex>
 

@@ -6,6 +6,7 @@
 // 1), and running the command again resumes. Exit code 3 when there was nothing to download.
 #include "app/AppState.h"
 #include "app/Settings.h"
+#include "base/Clock.h"
 #include "cli/CliCommand.h"
 #include "cli/CliReport.h"
 #include "cli/CliSession.h"
@@ -15,7 +16,6 @@
 #include "download/DownloadEvents.h"
 #include "platform/Console.h"
 #include "platform/Paths.h"
-#include "uikit/util/UiClock.h"
 
 #include <atomic>
 #include <charconv>

@@ -16,7 +16,6 @@
 #include "media/FormatWorker.h"
 #include "media/InstallWorker.h"
 #include "media/MediaClear.h"
-#include "media/MediaDownloadLink.h"
 #include "media/MediaRecordReader.h"
 #include "media/MediaSeams.h"
 #include "media/Medium.h"
@@ -24,6 +23,7 @@
 #include "platform/Console.h"
 #include "platform/Files.h"
 #include "platform/Volumes.h"
+#include "workflow/MediaDownloadLink.h"
 #include "workflow/versions/VersionRecord.h"
 
 #include <algorithm>

@@ -1,12 +1,12 @@
 #include "app/AppState.h"
 #include "app/Settings.h"
+#include "base/AppPaths.h"
 #include "cli/CliCommand.h"
 #include "media/MediaSeams.h"
 #include "platform/Console.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
-#include "uikit/util/UiPaths.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,8 @@
 #include "download/BatchWorker.h"
 
 #include "app/DebugLog.h"
+#include "base/Clock.h"
+#include "base/DebugLog.h"
 #include "download/CCachedCRCChecker.h"
 #include "download/Crc32.h"
 #include "download/DownloadEvents.h"
@@ -8,8 +10,6 @@
 #include "platform/Console.h"
 #include "platform/Files.h"
 #include "service/UrlEncode.h"
-#include "uikit/util/UiClock.h"
-#include "uikit/util/UiDebugLog.h"
 
 #include <algorithm>
 #include <mutex>

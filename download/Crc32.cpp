@@ -1,6 +1,6 @@
 #include "download/Crc32.h"
 
-#include "uikit/util/UiClock.h"
+#include "base/Clock.h"
 
 #include <zlib.h>
 

@@ -2,11 +2,11 @@
 
 #include "app/AppState.h"
 #include "app/DebugLog.h"
+#include "base/Clock.h"
 #include "download/DownloadEvents.h"
 #include "download/ListPath.h"
 #include "platform/Files.h"
 #include "service/ServiceApi.h"
-#include "uikit/util/UiClock.h"
 
 #include <atomic>
 #include <chrono>

@@ -3,8 +3,8 @@
 // local list files D\F_FileListMap.dat / D\F_FileListFirmware.dat, and the media delete set.
 // Filled by the file-list fetch (on its worker); read by the batch and the copy worker only
 // after the fetch has returned.
+#include "base/XSTRLIST.h"
 #include "download/FileEntry.h"
-#include "uikit/util/XSTRLIST.h"
 
 #include <cstdint>
 #include <set>

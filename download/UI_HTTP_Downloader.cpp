@@ -2,13 +2,13 @@
 
 #include "app/AppState.h"
 #include "app/DebugLog.h"
+#include "base/Clock.h"
+#include "base/DebugLog.h"
 #include "download/Crc32.h"
 #include "download/DownloadEvents.h"
 #include "download/DownloadTypes.h"
 #include "platform/Files.h"
 #include "platform/HttpDownload.h"
-#include "uikit/util/UiClock.h"
-#include "uikit/util/UiDebugLog.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "media/FormatWorker.h"
 
 #include "app/DebugLog.h"
+#include "base/Clock.h"
 #include "media/MediaSeams.h"
 #include "platform/Format.h"
-#include "uikit/util/UiClock.h"
 
 #include <atomic>
 

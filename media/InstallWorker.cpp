@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/DebugLog.h"
+#include "base/Clock.h"
 #include "media/FormatWorker.h"
 #include "media/MediaPaths.h"
 #include "media/MediaRecords.h"
@@ -9,7 +10,6 @@
 #include "media/MediumPlacement.h"
 #include "media/VerifyAfterCopy.h"
 #include "platform/Format.h"
-#include "uikit/util/UiClock.h"
 
 #include <atomic>
 #include <memory>

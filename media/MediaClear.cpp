@@ -1,13 +1,13 @@
 #include "media/MediaClear.h"
 
 #include "app/DebugLog.h"
+#include "base/Clock.h"
 #include "media/MediaRecords.h"
 #include "media/MediaSeams.h"
 #include "platform/Files.h"
 #include "platform/Folder.h"
 #include "platform/Format.h"
 #include "platform/Volumes.h"
-#include "uikit/util/UiClock.h"
 
 #include <cinttypes>
 #include <vector>

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/AppState.h"
-#include "app/CommonSkin.h"
 #include "app/Shell.h"
+#include "screens/CommonSkin.h"
 #include "uikit/draw/XBMP.h"
 #include "uikit/draw/XDC.h"
 #include "uikit/widgets/UICC.h"

@@ -1,11 +1,11 @@
 #include "service/HttpServiceRequest.h"
 
 #include "app/AppState.h"
+#include "base/Clock.h"
 #include "platform/Console.h"
 #include "platform/HttpRequest.h"
 #include "platform/Text.h"
 #include "service/UrlEncode.h"
-#include "uikit/util/UiClock.h"
 
 #include <algorithm>
 #include <cctype>

@@ -2,13 +2,13 @@
 
 #include "app/AppState.h"
 #include "app/DebugLog.h"
+#include "base/DebugLog.h"
 #include "service/HttpServiceRequest.h"
 #include "service/JsonAnswer.h"
 #include "service/ResultBody.h"
 #include "service/ServiceTransport.h"
 #include "service/SessionRenewal.h"
 #include "service/SessionToken.h"
-#include "uikit/util/UiDebugLog.h"
 
 #include <cstdio>
 

@@ -1,9 +1,9 @@
 #include "workflow/CatalogueLoader.h"
 
 #include "app/AppState.h"
+#include "base/Clock.h"
 #include "service/ServiceApi.h"
 #include "service/SessionReporting.h"
-#include "uikit/util/UiClock.h"
 #include "workflow/SubmodelPicture.h"
 
 #include <mutex>

@@ -1,6 +1,6 @@
 #pragma once
 // One submodel row of the vehicle catalogue (an element of a model's "submodels").
-#include "uikit/res/XIMG.h"
+#include "images/XIMG.h"
 
 #include <cstddef>
 #include <cstdint>

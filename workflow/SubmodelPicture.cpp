@@ -1,11 +1,11 @@
 #include "workflow/SubmodelPicture.h"
 
 #include "app/AppState.h"
+#include "base/Clock.h"
+#include "images/BmpDecoder.h"
+#include "images/JpegDecoder.h"
+#include "images/PngDecoder.h"
 #include "platform/HttpRequest.h"
-#include "uikit/res/BmpDecoder.h"
-#include "uikit/res/JpegDecoder.h"
-#include "uikit/res/PngDecoder.h"
-#include "uikit/util/UiClock.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Submodel pictures: fetched by URL and decoded from memory with the toolkit's decoders.
-#include "uikit/res/XIMG.h"
+#include "images/XIMG.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "workflow/VehicleSelection.h"
 
 #include "app/AppState.h"
+#include "base/DebugLog.h"
 #include "service/ResultBody.h"
-#include "uikit/util/UiDebugLog.h"
 #include "workflow/ModelCatalogue.h"
 #include "workflow/VehicleFolderName.h"
 

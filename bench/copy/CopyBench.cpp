@@ -6,11 +6,11 @@
 //   usage: copy_bench large|small|mixed [SCRATCH_DIR] [LARGE_MB (128)] [SMALL_FILES (1000)]
 //     large: four files of LARGE_MB; small: SMALL_FILES files of 16 KiB; mixed: both
 #include "app/AppState.h"
+#include "base/AppPaths.h"
 #include "media/InstallWorker.h"
 #include "media/MediaSeams.h"
 #include "platform/Process.h"
 #include "platform/Volumes.h"
-#include "uikit/util/UiPaths.h"
 
 #include <algorithm>
 #include <chrono>

@@ -2,11 +2,11 @@
 // buttons with alpha, twenty text lines, two progress bars) and compares the time per paint with
 // a plain memcpy of the same 900 × 600 × 3 buffer measured in the same run. The counter
 // "x_memcpy" is the ratio (aim: below 10).
+#include "images/PixelBlock.h"
 #include "uikit/draw/ScreenBuffer.h"
 #include "uikit/draw/XBMP.h"
 #include "uikit/draw/XDC.h"
 #include "uikit/draw/XTheme.h"
-#include "uikit/res/PixelBlock.h"
 
 #include <benchmark/benchmark.h>
 

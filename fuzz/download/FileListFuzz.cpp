@@ -1,10 +1,10 @@
 // Feeds arbitrary answers to the file-list parser. Paths that would leave the vehicle folder and
 // sizes that are no plain 32-bit number must never make an entry that is fetched: such entries
 // are kept refused, with no size. An unreadable answer leaves the store as it was.
+#include "base/AppPaths.h"
 #include "download/FileListStore.h"
 #include "download/ListPath.h"
 #include "fuzz/FuzzFolder.h"
-#include "uikit/util/UiPaths.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,9 +2,9 @@
 // what comes before is swversion.info (and sdversion.info), what follows is map_version.set. The
 // fields read must keep their widths whatever the files hold.
 #include "app/AppState.h"
+#include "base/AppPaths.h"
 #include "fuzz/FuzzFolder.h"
 #include "media/MediaRecordReader.h"
-#include "uikit/util/UiPaths.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // Any byte string given to the BMP decoder ends in a clean failure or a readable image.
-#include "uikit/res/BmpDecoder.h"
-#include "uikit/res/XimgConvert.h"
+#include "images/BmpDecoder.h"
+#include "images/XimgConvert.h"
 
 #include <cstddef>
 #include <cstdint>

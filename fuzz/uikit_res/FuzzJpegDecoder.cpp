@@ -1,6 +1,6 @@
 // Any byte string given to the JPEG decoder ends in a clean failure or a readable image.
-#include "uikit/res/JpegDecoder.h"
-#include "uikit/res/XimgConvert.h"
+#include "images/JpegDecoder.h"
+#include "images/XimgConvert.h"
 
 #include <cstddef>
 #include <cstdint>

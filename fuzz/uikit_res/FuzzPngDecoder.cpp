@@ -1,6 +1,6 @@
 // Any byte string given to the PNG decoder ends in a clean failure or a readable image.
-#include "uikit/res/PngDecoder.h"
-#include "uikit/res/XimgConvert.h"
+#include "images/PngDecoder.h"
+#include "images/XimgConvert.h"
 
 #include <cstddef>
 #include <cstdint>

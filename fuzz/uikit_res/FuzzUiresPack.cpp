@@ -1,7 +1,7 @@
 // Any byte string opened as a resource pack ends in a clean failure, or in a pack whose every
 // entry can be looked up, loaded, shared, read raw and closed without a fault.
+#include "images/XimgConvert.h"
 #include "uikit/res/UIRES.h"
-#include "uikit/res/XimgConvert.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "app/AppState.h"
+#include "base/Clock.h"
 #include "media/DriveChecks.h"
 #include "media/MediaPaths.h"
 #include "screens/ScreenNavigation.h"
 #include "screens/chooser/UI_SPLASH.h"
 #include "uikit/draw/ScreenBuffer.h"
-#include "uikit/util/UiClock.h"
 #include "uikit/views/UiViews.h"
 
 namespace screens {

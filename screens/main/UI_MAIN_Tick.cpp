@@ -1,12 +1,12 @@
 // The start screen's periodic work: the catalogue fetch, the medium watch, the five-second rule
 // and the way on.
 #include "app/AppState.h"
+#include "base/Clock.h"
 #include "media/DriveScan.h"
 #include "screens/ScreenNavigation.h"
 #include "screens/main/MainScreen.h"
 #include "screens/main/UI_MAIN.h"
 #include "uikit/draw/ScreenBuffer.h"
-#include "uikit/util/UiClock.h"
 #include "uikit/views/CMessageBoxDlg.h"
 #include "workflow/CatalogueLoader.h"
 #include "workflow/ModelCatalogue.h"

@@ -1,7 +1,7 @@
 // DLG_CAR_SELECT's painting: frame, lists, the vehicle's picture, the hints, buttons, version.
 #include <algorithm>
 
-#include "app/CommonSkin.h"
+#include "screens/CommonSkin.h"
 #include "screens/ScreenFrame.h"
 #include "screens/select/DLG_CAR_SELECT.h"
 #include "uikit/draw/XDC.h"

@@ -5,13 +5,13 @@
 #include <mutex>
 
 #include "app/AppState.h"
-#include "app/CommonSkin.h"
+#include "base/DebugLog.h"
+#include "screens/CommonSkin.h"
 #include "screens/ScreenFrame.h"
 #include "screens/ShownPath.h"
 #include "screens/update/DLG_CAR_INFO.h"
 #include "uikit/draw/XDC.h"
 #include "uikit/draw/XTheme.h"
-#include "uikit/util/UiDebugLog.h"
 #include "workflow/controller/ProgressText.h"
 
 namespace screens {

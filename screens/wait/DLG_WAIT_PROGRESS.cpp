@@ -3,11 +3,11 @@
 #include <cstdio>
 
 #include "app/Shell.h"
+#include "base/Clock.h"
 #include "platform/Text.h"
 #include "uikit/draw/ScreenBuffer.h"
 #include "uikit/draw/XDC.h"
 #include "uikit/draw/XTheme.h"
-#include "uikit/util/UiClock.h"
 #include "uikit/views/UiViews.h"
 #include "uikit/widgets/UiWidgetDefs.h"
 

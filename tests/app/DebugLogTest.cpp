@@ -1,6 +1,6 @@
 #include "app/DebugLog.h"
 #include "TestFolders.h"
-#include "uikit/util/UiDebugLog.h"
+#include "base/DebugLog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The self-update check of the start, off the UI thread: the window's thread never waits for the
 // service, the start screen waits for the answer, and each answer ends where it should.
-#include "app/root/SelfUpdateStart.h"
+#include "root/SelfUpdateStart.h"
 #include "app/AppState.h"
 #include "app/Shell.h"
 

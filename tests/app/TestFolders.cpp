@@ -1,7 +1,7 @@
 #include "TestFolders.h"
 
+#include "base/AppPaths.h"
 #include "platform/Paths.h"
-#include "uikit/util/UiPaths.h"
 
 #include <cstdlib>
 #include <filesystem>

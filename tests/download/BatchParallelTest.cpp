@@ -5,13 +5,13 @@
 // transfer computed while writing.
 #include "DownloadTestSupport.h"
 #include "app/AppState.h"
+#include "base/Clock.h"
 #include "download/CCachedCRCChecker.h"
 #include "download/DownloadBatch.h"
 #include "download/DownloadEvents.h"
 #include "download/FileListStore.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
-#include "uikit/util/UiClock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "DownloadTestSupport.h"
 
+#include "base/AppPaths.h"
 #include "download/DownloadBatch.h"
 #include "download/DownloadEvents.h"
-#include "uikit/util/UiPaths.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

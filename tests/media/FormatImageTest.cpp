@@ -3,12 +3,12 @@
 // emptied, refusals that run nothing, and the format worker's report.
 #include "MediaTestSupport.h"
 #include "app/AppState.h"
+#include "base/Clock.h"
 #include "media/FormatWorker.h"
 #include "media/MediaSeams.h"
 #include "platform/Format.h"
 #include "platform/Process.h"
 #include "platform/Volumes.h"
-#include "uikit/util/UiClock.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,10 +3,10 @@
 // records appear only after a copy in which every file was copied and checked.
 #include "MediaTestSupport.h"
 #include "app/AppState.h"
+#include "base/Clock.h"
 #include "media/InstallWorker.h"
 #include "media/MediaSeams.h"
 #include "platform/Files.h"
-#include "uikit/util/UiClock.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,6 +1,8 @@
 #include "MediaTestSupport.h"
 
 #include "app/AppState.h"
+#include "base/AppPaths.h"
+#include "base/Clock.h"
 #include "media/DriveList.h"
 #include "media/FormatWorker.h"
 #include "media/InstallWorker.h"
@@ -8,8 +10,6 @@
 #include "media/MediaSeams.h"
 #include "platform/Format.h"
 #include "platform/Volumes.h"
-#include "uikit/util/UiClock.h"
-#include "uikit/util/UiPaths.h"
 
 #include <atomic>
 #include <fstream>

@@ -4,7 +4,7 @@
 // then, so keep it as a fixture member (it ends after TearDown) or declare it before the views.
 #include <string>
 
-#include "app/CommonSkin.h"
+#include "screens/CommonSkin.h"
 #include "uikit/draw/XBMP.h"
 #include "uikit/draw/XDC.h"
 #include "uikit/res/UIRES.h"

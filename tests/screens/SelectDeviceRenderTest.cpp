@@ -5,10 +5,10 @@
 #include "BuiltSkin.h"
 #include "SelectDeviceFixture.h"
 #include "app/AppState.h"
+#include "images/PngWriter.h"
 #include "screens/CSelectDevice.h"
 #include "uikit/draw/ScreenBuffer.h"
 #include "uikit/draw/XBMP.h"
-#include "uikit/res/PngWriter.h"
 #include "uikit/views/UiViewInput.h"
 #include "uikit/views/UiViews.h"
 

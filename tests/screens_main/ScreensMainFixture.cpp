@@ -5,11 +5,11 @@
 
 #include "app/AppState.h"
 #include "app/Shell.h"
+#include "base/Clock.h"
 #include "media/MediaSeams.h"
 #include "screens/main/MainScreen.h"
 #include "screens/wait/DLG_WAIT_PROGRESS.h"
 #include "uikit/draw/ScreenBuffer.h"
-#include "uikit/util/UiClock.h"
 #include "uikit/views/UiViewInput.h"
 #include "uikit/views/UiViews.h"
 #include "workflow/ModelCatalogue.h"

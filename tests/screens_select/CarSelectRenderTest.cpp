@@ -11,10 +11,10 @@
 #include "../screens/BuiltSkin.h"
 #include "../screens/ScreenPixels.h"
 #include "CarSelectFixture.h"
-#include "app/CommonSkin.h"
+#include "images/PngWriter.h"
+#include "screens/CommonSkin.h"
 #include "screens/select/VehicleSelectScreen.h"
 #include "uikit/draw/XDC.h"
-#include "uikit/res/PngWriter.h"
 #include "uikit/views/UiViewInput.h"
 #include "workflow/SubmodelPicture.h"
 

@@ -2,9 +2,9 @@
 
 #include "app/AppState.h"
 #include "app/Shell.h"
+#include "base/Clock.h"
 #include "media/Medium.h"
 #include "uikit/draw/ScreenBuffer.h"
-#include "uikit/util/UiClock.h"
 #include "uikit/views/UiViews.h"
 #include "uikit/widgets/UiWidgetDefs.h"
 #include "workflow/VehicleSelection.h"

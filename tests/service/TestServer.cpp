@@ -1,9 +1,9 @@
 #include "tests/service/TestServer.h"
 
 #include "app/AppState.h"
+#include "base/AppPaths.h"
+#include "base/DebugLog.h"
 #include "platform/Process.h"
-#include "uikit/util/UiDebugLog.h"
-#include "uikit/util/UiPaths.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -1,12 +1,12 @@
 // What the request layer puts on the wire, byte for byte, and how it treats servers that answer
 // badly: a recording listener on 127.0.0.1 plays the server.
 #include "app/AppState.h"
+#include "base/Clock.h"
 #include "platform/HttpRequest.h"
 #include "service/HttpServiceRequest.h"
 #include "service/ServiceApi.h"
 #include "tests/service/RawHttpListener.h"
 #include "tests/service/TestServer.h"
-#include "uikit/util/UiClock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 // Small fixtures for the drawing tests: images of every pixel layout built by hand, and a
 // canvas with guard bytes around the part an XDC may draw into.
+#include "images/PixelBlock.h"
+#include "images/XIMG.h"
 #include "uikit/draw/XDC.h"
-#include "uikit/res/PixelBlock.h"
-#include "uikit/res/XIMG.h"
 
 #include <algorithm>
 #include <cstdint>

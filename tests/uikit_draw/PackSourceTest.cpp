@@ -1,8 +1,8 @@
 // XBMP's pack sources against a real pack: the registered loader, a pack by name, sharing of
 // decoded images, and the pack taking its images back when it closes.
 #include "DrawTestUtil.h"
+#include "images/PngWriter.h"
 #include "uikit/draw/XBMP.h"
-#include "uikit/res/PngWriter.h"
 #include "uikit/res/UIRES.h"
 #include "uikit/res/UiPackWriter.h"
 #include "uikit/res/UiResourceHooks.h"

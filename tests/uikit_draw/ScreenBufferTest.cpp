@@ -1,7 +1,7 @@
 // The screen buffer: its size and scaling, the row table, paints and invalidation.
 #include "uikit/draw/ScreenBuffer.h"
+#include "base/Clock.h"
 #include "uikit/draw/XDC.h"
-#include "uikit/util/UiClock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Text placement: alignment flags, measure-only, wrapping, shadow, the 256-character cut.
 #include "DrawTestUtil.h"
 
+#include "base/AppPaths.h"
 #include "platform/Files.h"
-#include "uikit/util/UiPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The BMP decoder against files written by ImageMagick and hand-built files for the depths it
 // does not write with a 40-byte header; damaged and unsupported files must fail cleanly.
-#include "uikit/res/BmpDecoder.h"
+#include "images/BmpDecoder.h"
 #include "ResTestSupport.h"
-#include "uikit/res/PngDecoder.h"
-#include "uikit/res/XimgConvert.h"
+#include "images/PngDecoder.h"
+#include "images/XimgConvert.h"
 
 #include <gtest/gtest.h>
 

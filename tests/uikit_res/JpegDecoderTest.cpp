@@ -1,8 +1,8 @@
 // The JPEG decoder against files written by ImageMagick (baseline, progressive, greyscale, CMYK);
 // damaged files fail cleanly.
-#include "uikit/res/JpegDecoder.h"
+#include "images/JpegDecoder.h"
 #include "ResTestSupport.h"
-#include "uikit/res/XimgConvert.h"
+#include "images/XimgConvert.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The PNG decoder against files written by ImageMagick: every colour type the expand transform
 // handles, 16-bit samples and interlacing; damaged files fail cleanly.
-#include "uikit/res/PngDecoder.h"
+#include "images/PngDecoder.h"
 #include "ResTestSupport.h"
-#include "uikit/res/XimgConvert.h"
+#include "images/XimgConvert.h"
 
 #include <gtest/gtest.h>
 

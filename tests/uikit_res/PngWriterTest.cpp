@@ -1,8 +1,8 @@
 // The PNG writer: every input byte order comes back from the decoder as the same picture.
-#include "uikit/res/PngWriter.h"
+#include "images/PngWriter.h"
 #include "ResTestSupport.h"
-#include "uikit/res/PngDecoder.h"
-#include "uikit/res/XimgConvert.h"
+#include "images/PngDecoder.h"
+#include "images/XimgConvert.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Shared helpers of the resource pack and decoder tests: fixture files, a temporary folder, a
 // BMP byte builder for the depths no common tool writes with a 40-byte header, and pixel access.
-#include "uikit/res/XIMG.h"
+#include "images/XIMG.h"
 
 #include <cstdint>
 #include <string>

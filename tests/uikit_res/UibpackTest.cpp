@@ -1,12 +1,12 @@
 // uibpack end to end: build a pack from a folder, list it, extract images as PNG, and the exit
 // codes of the program itself.
 #include "ResTestSupport.h"
+#include "images/BmpDecoder.h"
+#include "images/PngDecoder.h"
+#include "images/XimgConvert.h"
 #include "platform/Process.h"
 #include "tools/uibpack/UibpackCommands.h"
-#include "uikit/res/BmpDecoder.h"
-#include "uikit/res/PngDecoder.h"
 #include "uikit/res/UIRES.h"
-#include "uikit/res/XimgConvert.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // override folder, raw reads, Close, the application hooks, and damaged packs.
 #include "uikit/res/UIRES.h"
 #include "ResTestSupport.h"
+#include "images/XimgConvert.h"
 #include "uikit/res/UiPackWriter.h"
 #include "uikit/res/UiResourceHooks.h"
-#include "uikit/res/XimgConvert.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "uikit/util/UiClock.h"
-#include "uikit/util/UiLine.h"
-#include "uikit/util/UiPaths.h"
-#include "uikit/util/XMAPFILE.h"
-#include "uikit/util/XSTRLIST.h"
+#include "base/AppPaths.h"
+#include "base/Clock.h"
+#include "base/LineFields.h"
+#include "base/XMAPFILE.h"
+#include "base/XSTRLIST.h"
 
 #include <gtest/gtest.h>
 

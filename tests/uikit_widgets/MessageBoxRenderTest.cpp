@@ -7,13 +7,13 @@
 #include <string>
 
 #include "TestHost.h"
+#include "base/AppPaths.h"
+#include "images/PngWriter.h"
 #include "uikit/draw/ScreenBuffer.h"
 #include "uikit/draw/XBMP.h"
 #include "uikit/draw/XDC.h"
-#include "uikit/res/PngWriter.h"
 #include "uikit/res/UIRES.h"
 #include "uikit/res/UiResourceHooks.h"
-#include "uikit/util/UiPaths.h"
 #include "uikit/views/CMessageBoxDlg.h"
 #include "uikit/views/UiViewInput.h"
 #include "uikit/views/UiViews.h"

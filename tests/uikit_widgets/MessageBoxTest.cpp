@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "TestHost.h"
+#include "images/PixelBlock.h"
 #include "uikit/draw/XBMP.h"
-#include "uikit/res/PixelBlock.h"
 #include "uikit/views/CMessageBoxDlg.h"
 #include "uikit/views/UiViewInput.h"
 #include "uikit/views/UiViews.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "TestHost.h"
-#include "uikit/util/UiClock.h"
+#include "base/Clock.h"
 #include "uikit/views/CMessageWindow.h"
 #include "uikit/views/UiViewInput.h"
 #include "uikit/views/UiViews.h"

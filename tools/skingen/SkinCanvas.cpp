@@ -1,6 +1,6 @@
 #include "tools/skingen/SkinCanvas.h"
 
-#include "uikit/res/PngWriter.h"
+#include "images/PngWriter.h"
 
 #include <algorithm>
 #include <cstring>

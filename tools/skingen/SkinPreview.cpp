@@ -1,11 +1,11 @@
 #include "tools/skingen/SkinPreview.h"
 
+#include "images/PngWriter.h"
 #include "tools/skingen/SkinCatalogue.h"
 #include "uikit/draw/XBMP.h"
 #include "uikit/draw/XDC.h"
 #include "uikit/draw/XDIB.h"
 #include "uikit/draw/XTheme.h"
-#include "uikit/res/PngWriter.h"
 
 #include <cstdio>
 #include <map>

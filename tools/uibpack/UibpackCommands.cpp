@@ -1,13 +1,13 @@
 #include "tools/uibpack/UibpackCommands.h"
 
+#include "images/BmpDecoder.h"
+#include "images/JpegDecoder.h"
+#include "images/PngDecoder.h"
+#include "images/PngWriter.h"
+#include "images/XimgConvert.h"
 #include "platform/Files.h"
-#include "uikit/res/BmpDecoder.h"
-#include "uikit/res/JpegDecoder.h"
-#include "uikit/res/PngDecoder.h"
-#include "uikit/res/PngWriter.h"
 #include "uikit/res/UIRES.h"
 #include "uikit/res/UiPackWriter.h"
-#include "uikit/res/XimgConvert.h"
 
 #include <cstdio>
 #include <ostream>

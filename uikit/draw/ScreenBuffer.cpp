@@ -1,9 +1,9 @@
 #include "uikit/draw/ScreenBuffer.h"
 
+#include "base/Clock.h"
 #include "platform/Ui.h"
 #include "uikit/draw/XDC.h"
 #include "uikit/draw/XDIB.h"
-#include "uikit/util/UiClock.h"
 
 #include <algorithm>
 #include <memory>

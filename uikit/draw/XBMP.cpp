@@ -1,9 +1,9 @@
 // XBMP: sources, loading and unloading. The drawing itself is in XBMPDraw.cpp.
 #include "uikit/draw/XBMP.h"
 
-#include "uikit/res/BmpDecoder.h"
-#include "uikit/res/JpegDecoder.h"
-#include "uikit/res/PngDecoder.h"
+#include "images/BmpDecoder.h"
+#include "images/JpegDecoder.h"
+#include "images/PngDecoder.h"
 #include "uikit/res/UIRES.h"
 
 #include <algorithm>

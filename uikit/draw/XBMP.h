@@ -3,9 +3,9 @@
 // application's registered loader, a pack image by name, a loose file, bytes in memory), loads it
 // on first use and draws it into an XDC: whole, as a cell of a sprite sheet, stretched, as a
 // nine-cell frame, with a colour key, half-transparent or grey. UI thread only.
+#include "images/XIMG.h"
 #include "uikit/draw/XTypes.h"
 #include "uikit/res/UIRES_OWNER.h"
-#include "uikit/res/XIMG.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "uikit/draw/XFont.h"
 
+#include "base/AppPaths.h"
 #include "platform/Files.h"
 #include "uikit/draw/XDC.h"
-#include "uikit/util/UiPaths.h"
 
 #include <string>
 

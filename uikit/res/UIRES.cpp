@@ -1,7 +1,7 @@
 #include "uikit/res/UIRES.h"
 
-#include "uikit/res/BmpLayout.h"
-#include "uikit/res/FileReading.h"
+#include "images/BmpLayout.h"
+#include "images/FileReading.h"
 
 #include <cstring>
 #include <new>

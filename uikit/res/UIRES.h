@@ -21,9 +21,9 @@
 // editing a skin without rebuilding the pack.
 //
 // UI thread only: every read shares one file handle (seek, then read); nothing is locked.
+#include "images/XIMG.h"
 #include "platform/Files.h"
 #include "uikit/res/UIRES_OWNER.h"
-#include "uikit/res/XIMG.h"
 
 #include <cstddef>
 #include <cstdint>

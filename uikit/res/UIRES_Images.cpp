@@ -1,11 +1,11 @@
 // UIRES: loading, sharing and releasing decoded images, and raw reads.
 #include "uikit/res/UIRES.h"
 
-#include "uikit/res/BmpDecoder.h"
-#include "uikit/res/BmpLayout.h"
-#include "uikit/res/FileReading.h"
-#include "uikit/res/JpegDecoder.h"
-#include "uikit/res/PngDecoder.h"
+#include "images/BmpDecoder.h"
+#include "images/BmpLayout.h"
+#include "images/FileReading.h"
+#include "images/JpegDecoder.h"
+#include "images/PngDecoder.h"
 
 #include <cstring>
 #include <limits>

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/Clock.h"
 #include "uikit/draw/ScreenBuffer.h"
 #include "uikit/draw/XDC.h"
-#include "uikit/util/UiClock.h"
 #include "uikit/views/CMessageWindow.h"
 #include "uikit/views/UiViewAccess.h"
 #include "uikit/views/UiViews.h"

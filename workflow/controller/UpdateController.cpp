@@ -3,8 +3,8 @@
 
 #include "app/AppState.h"
 #include "app/DebugLog.h"
+#include "base/DebugLog.h"
 #include "download/DownloadTypes.h"
-#include "uikit/util/UiDebugLog.h"
 #include "workflow/controller/ControllerText.h"
 
 #include <utility>

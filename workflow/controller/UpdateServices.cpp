@@ -1,5 +1,6 @@
 // The controller's services on the real layers.
 #include "app/AppState.h"
+#include "base/Clock.h"
 #include "download/DownloadBatch.h"
 #include "download/DownloadEvents.h"
 #include "download/FetchFileLists.h"
@@ -8,7 +9,6 @@
 #include "media/FormatWorker.h"
 #include "media/InstallWorker.h"
 #include "media/MediaClear.h"
-#include "media/MediaDownloadLink.h"
 #include "media/MediaRecordReader.h"
 #include "media/MediaRecords.h"
 #include "media/MediaSeams.h"
@@ -16,7 +16,7 @@
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Volumes.h"
-#include "uikit/util/UiClock.h"
+#include "workflow/MediaDownloadLink.h"
 #include "workflow/controller/ControllerRegistry.h"
 #include "workflow/controller/UpdateHooks.h"
 #include "workflow/versions/VersionRecord.h"
