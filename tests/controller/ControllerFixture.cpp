@@ -3,6 +3,38 @@
 #include "app/AppState.h"
 #include "download/DownloadTypes.h"
 
+#include <utility>
+
+namespace workflow {
+
+void PrintTo(UpdateState state, std::ostream* out) {
+    static const std::pair<UpdateState, const char*> kNames[] = {
+        {CURRENT_STATE_READY, "CURRENT_STATE_READY"},
+        {CURRENT_STATE_DOWNLOAD_START, "CURRENT_STATE_DOWNLOAD_START"},
+        {CURRENT_STATE_DOWNLOAD_PAUSE, "CURRENT_STATE_DOWNLOAD_PAUSE"},
+        {CURRENT_STATE_DOWNLOAD_RESUME, "CURRENT_STATE_DOWNLOAD_RESUME"},
+        {CURRENT_STATE_DOWNLOAD_END, "CURRENT_STATE_DOWNLOAD_END"},
+        {CURRENT_STATE_FORMAT_START, "CURRENT_STATE_FORMAT_START"},
+        {CURRENT_STATE_FORMAT_END, "CURRENT_STATE_FORMAT_END"},
+        {CURRENT_STATE_COPY_START, "CURRENT_STATE_COPY_START"},
+        {CURRENT_STATE_COPY_END, "CURRENT_STATE_COPY_END"},
+        {CURRENT_STATE_COPY_FINISH, "CURRENT_STATE_COPY_FINISH"},
+        {CURRENT_STATE_FILEINFO_START, "CURRENT_STATE_FILEINFO_START"},
+        {CURRENT_STATE_FILEINFO_END, "CURRENT_STATE_FILEINFO_END"},
+        {CURRENT_STATE_CLEAR_START, "CURRENT_STATE_CLEAR_START"},
+        {CURRENT_STATE_CLEAR_END, "CURRENT_STATE_CLEAR_END"},
+    };
+    for (const auto& [value, name] : kNames) {
+        if (value == state) {
+            *out << name;
+            return;
+        }
+    }
+    *out << static_cast<int>(state);
+}
+
+} // namespace workflow
+
 namespace controllertest {
 
 void ControllerTest::SetUp() {
@@ -58,7 +90,7 @@ void ControllerTest::MakeController() {
     ui.setSetupControlsEnabled = [r](bool on) { r->setupEnabled = on; };
     ui.setHomeVisible = [r](bool on) { r->homeVisible = on; };
     ui.setCloseEnabled = [r](bool on) { r->closeEnabled = on; };
-    ui.stateChanged = [r](int state) { r->states.push_back(state); };
+    ui.stateChanged = [r](int state) { r->states.push_back(static_cast<workflow::UpdateState>(state)); };
     ui.showFinish = [r] { ++r->finishShown; };
     ui.endProgramUpToDate = [r] { ++r->upToDateEnds; };
 
@@ -161,6 +193,14 @@ void ControllerTest::ReportFile(const char* path, uint64_t size, uint64_t bytes,
     Event(download::DL_EVT_TOTAL, size, path);
     Event(download::DL_EVT_BYTES, bytes, path);
     Event(download::DL_EVT_FILE_DONE, static_cast<uint64_t>(result), path);
+}
+
+workflow::UpdateState ControllerTest::State() const {
+    return static_cast<workflow::UpdateState>(controller->GetCurrentUpdateState());
+}
+
+workflow::UpdateState ControllerTest::Pending() const {
+    return static_cast<workflow::UpdateState>(controller->PendingState());
 }
 
 } // namespace controllertest

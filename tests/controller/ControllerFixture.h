@@ -7,13 +7,22 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
+namespace workflow {
+// Failure messages name the states.
+void PrintTo(UpdateState state, std::ostream* out);
+} // namespace workflow
+
 namespace controllertest {
 
+// The states the screen was told of, in order.
+using States = std::vector<workflow::UpdateState>;
+
 struct Recorder {
-    std::vector<int> states;
+    States states;
     std::vector<std::string> popups; // "title|text"
     std::vector<bool> popupAnswers;  // answers in order; empty: yes
     std::vector<std::string> faces;  // "start:1", "pause:1", ...
@@ -69,6 +78,10 @@ class ControllerTest : public ::testing::Test {
     void Outcome(const media::MediaOutcome& outcome);
     // A copy of `listed` files of which the last `failed` did not reach the medium.
     static media::InstallOutcome Copy(int listed, int failed);
+    // The controller's state and the one posted for the next tick (-1: none), typed so that a
+    // failure names them.
+    workflow::UpdateState State() const;
+    workflow::UpdateState Pending() const;
 
     Recorder rec;
     std::unique_ptr<workflow::UpdateController> controller;

@@ -11,7 +11,6 @@ namespace controllertest {
 namespace {
 
 using namespace workflow;
-using V = std::vector<int>;
 
 const std::string kConnectionBox =
     "미레보|서버 연결이 원활치 않아 다운로드가 멈추었습니다.\n\n네트워크를 확인한 후 "
@@ -31,7 +30,6 @@ class RetryTest : public ControllerTest {
         rec.tick += ms;
         controller->OnTick();
     }
-    int State() const { return controller->GetCurrentUpdateState(); }
 };
 
 TEST_F(RetryTest, ABrokenTransferResumesByItselfAfterOneTwoAndFourSeconds) {
@@ -168,7 +166,7 @@ TEST_F(ControllerTest, TheFileListsAreFetchedOffTheCallersThread) {
     for (int i = 0; i < 5; ++i)
         controller->OnTick();
     EXPECT_EQ(controller->MainButtonClicked(), 0); // the popup stands over the screen
-    EXPECT_EQ(rec.states, V{CURRENT_STATE_FILEINFO_START});
+    EXPECT_EQ(rec.states, States{CURRENT_STATE_FILEINFO_START});
     EXPECT_FALSE(rec.setupEnabled);
     release = true;
     for (int i = 0; i < 1000 && controller->Busy(); ++i) {
@@ -176,7 +174,8 @@ TEST_F(ControllerTest, TheFileListsAreFetchedOffTheCallersThread) {
         controller->OnTick();
     }
     EXPECT_TRUE(onWorker.load());
-    EXPECT_EQ(rec.states, (V{11, 12, 1}));
+    EXPECT_EQ(rec.states, (States{CURRENT_STATE_FILEINFO_START, CURRENT_STATE_FILEINFO_END,
+                                  CURRENT_STATE_DOWNLOAD_START}));
     EXPECT_EQ(rec.waitOpened, rec.waitClosed);
     EXPECT_EQ(rec.downloadStarts, 1);
 }
@@ -192,7 +191,7 @@ TEST_F(ControllerTest, ListsThatCannotBeHadOnAWorkerReopenTheSetup) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         controller->OnTick();
     }
-    EXPECT_EQ(rec.states, (V{11, 0}));
+    EXPECT_EQ(rec.states, (States{CURRENT_STATE_FILEINFO_START, CURRENT_STATE_READY}));
     EXPECT_TRUE(rec.setupEnabled);
     EXPECT_TRUE(rec.homeVisible);
     EXPECT_EQ(rec.waitOpened, rec.waitClosed);

@@ -10,7 +10,6 @@ namespace controllertest {
 namespace {
 
 using namespace workflow;
-using V = std::vector<int>;
 
 const std::string kRetryQuestion = "다운로드 실패|다운로드에 실패한 파일이 존재합니다. \n해당 파일에 대하여 "
                                    "다시 다운로드를 진행하시겠습니까?";
@@ -20,7 +19,8 @@ TEST_F(ControllerTest, AllFilesPresentGoesStraightToTheMediumPhase) {
     rec.totals = {300, 3, 0, 300, 3, 0};
     rec.fetchResults = {0};
     EXPECT_EQ(controller->MainButtonClicked(), 1);
-    EXPECT_EQ(rec.states, (V{11, 12, 4, 5}));
+    EXPECT_EQ(rec.states, (States{CURRENT_STATE_FILEINFO_START, CURRENT_STATE_FILEINFO_END,
+                                  CURRENT_STATE_DOWNLOAD_END, CURRENT_STATE_FORMAT_START}));
     EXPECT_EQ(rec.downloadStarts, 0);
     ASSERT_EQ(rec.formats, std::vector<std::string>{"E:\\"});
     EXPECT_EQ(rec.waitLines.back(), "* 이동식 저장매체 (E:\\)를 포맷 작업 중입니다.");
@@ -37,7 +37,7 @@ TEST_F(ControllerTest, DecliningTheFormatKeepsTheScreenReady) {
     SelectDrive("E:\\");
     rec.popupAnswers = {false};
     EXPECT_EQ(controller->MainButtonClicked(), 0);
-    EXPECT_EQ(controller->GetCurrentUpdateState(), CURRENT_STATE_READY);
+    EXPECT_EQ(State(), CURRENT_STATE_READY);
     EXPECT_EQ(rec.fetchCalls, 0);
     EXPECT_TRUE(rec.setupEnabled);
     EXPECT_TRUE(rec.homeVisible);
@@ -49,7 +49,8 @@ TEST_F(ControllerTest, NoMediumEndsWithTheFinishScreenWithoutAFormatQuestion) {
     rec.fetchResults = {0};
     controller->MainButtonClicked();
     EXPECT_TRUE(rec.popups.empty());
-    EXPECT_EQ(rec.states, (V{11, 12, 4}));
+    EXPECT_EQ(rec.states,
+              (States{CURRENT_STATE_FILEINFO_START, CURRENT_STATE_FILEINFO_END, CURRENT_STATE_DOWNLOAD_END}));
     EXPECT_EQ(rec.finishShown, 1);
     EXPECT_EQ(app::App().updateEndTime, "2026-12-15 06:00:00");
 }
@@ -57,13 +58,14 @@ TEST_F(ControllerTest, NoMediumEndsWithTheFinishScreenWithoutAFormatQuestion) {
 TEST_F(ControllerTest, FailedListsOrAFullDiskLeaveTheStateReady) {
     rec.fetchResults = {-1};
     EXPECT_EQ(controller->MainButtonClicked(), 0);
-    EXPECT_EQ(rec.states, (V{11, 0}));
+    EXPECT_EQ(rec.states, (States{CURRENT_STATE_FILEINFO_START, CURRENT_STATE_READY}));
     EXPECT_EQ(rec.waitOpened, rec.waitClosed);
 
     rec.states.clear();
     rec.diskHasRoom = false;
     StartDownloading(2);
-    EXPECT_EQ(rec.states, (V{11, 12, 0}));
+    EXPECT_EQ(rec.states,
+              (States{CURRENT_STATE_FILEINFO_START, CURRENT_STATE_FILEINFO_END, CURRENT_STATE_READY}));
     EXPECT_EQ(rec.popups.back(), "|다운로드 받을 로컬 디스크의 남은 용량이 부족합니다.");
     EXPECT_EQ(rec.freeSpaceAsked.back(), 200u);
     EXPECT_EQ(rec.downloadStarts, 0);
@@ -71,7 +73,8 @@ TEST_F(ControllerTest, FailedListsOrAFullDiskLeaveTheStateReady) {
 
 TEST_F(ControllerTest, PauseAndResumeCountFinishedFilesOnce) {
     StartDownloading(3);
-    EXPECT_EQ(rec.states, (V{11, 12, 1}));
+    EXPECT_EQ(rec.states, (States{CURRENT_STATE_FILEINFO_START, CURRENT_STATE_FILEINFO_END,
+                                  CURRENT_STATE_DOWNLOAD_START}));
     EXPECT_EQ(rec.faces.back(), "pause:1");
     ASSERT_EQ(rec.downloadStarts, 1);
     ReportFile("D:\\Download\\CAR\\a.bin", 100, 100);
@@ -81,14 +84,16 @@ TEST_F(ControllerTest, PauseAndResumeCountFinishedFilesOnce) {
     EXPECT_EQ(controller->View().bytesDone, 140u);
 
     controller->MainButtonClicked(); // pause
-    EXPECT_EQ(controller->GetCurrentUpdateState(), CURRENT_STATE_DOWNLOAD_PAUSE);
+    EXPECT_EQ(State(), CURRENT_STATE_DOWNLOAD_PAUSE);
     EXPECT_EQ(rec.pauses, 1);
     EXPECT_EQ(rec.faces.back(), "start:0");
     controller->OnBatchStoppedPaused(1); // the batch ended paused
     EXPECT_TRUE(rec.mainEnabled);
 
     controller->MainButtonClicked(); // resume
-    EXPECT_EQ(rec.states, (V{11, 12, 1, 2, 3}));
+    EXPECT_EQ(rec.states,
+              (States{CURRENT_STATE_FILEINFO_START, CURRENT_STATE_FILEINFO_END, CURRENT_STATE_DOWNLOAD_START,
+                      CURRENT_STATE_DOWNLOAD_PAUSE, CURRENT_STATE_DOWNLOAD_RESUME}));
     EXPECT_EQ(rec.faces.back(), "pause:1");
     EXPECT_EQ(rec.downloadStarts, 2);
     EXPECT_EQ(rec.freeSpaceAsked.back(), 160u); // what is left to download
@@ -110,7 +115,7 @@ TEST_F(ControllerTest, PauseAndResumeCountFinishedFilesOnce) {
 TEST_F(ControllerTest, APauseReportedByTheDownloaderEndsInThePausedState) {
     StartDownloading(2);
     Event(download::DL_EVT_PAUSED); // a broken connection
-    EXPECT_EQ(controller->GetCurrentUpdateState(), CURRENT_STATE_DOWNLOAD_PAUSE);
+    EXPECT_EQ(State(), CURRENT_STATE_DOWNLOAD_PAUSE);
     EXPECT_EQ(rec.pauses, 1);
     EXPECT_FALSE(rec.mainEnabled);
 }
@@ -120,7 +125,7 @@ TEST_F(ControllerTest, ResumeWithoutRoomStaysPaused) {
     controller->MainButtonClicked();
     rec.diskHasRoom = false;
     EXPECT_EQ(controller->MainButtonClicked(), 1);
-    EXPECT_EQ(controller->GetCurrentUpdateState(), CURRENT_STATE_DOWNLOAD_PAUSE);
+    EXPECT_EQ(State(), CURRENT_STATE_DOWNLOAD_PAUSE);
     EXPECT_EQ(rec.faces.back(), "start:1");
     EXPECT_EQ(rec.downloadStarts, 1);
 }
@@ -130,7 +135,7 @@ TEST_F(ControllerTest, CrcFailureWithRetryDeletesTheFileAndFetchesTheListsAgain)
     ReportFile("D:\\Download\\CAR\\a.bin", 100, 100, download::DL_ERR_CRC);
     ReportFile("D:\\Download\\CAR\\b.bin", 100, 100);
     Event(download::DL_EVT_BATCH_DONE);
-    EXPECT_EQ(controller->GetCurrentUpdateState(), CURRENT_STATE_DOWNLOAD_START); // nothing on the worker
+    EXPECT_EQ(State(), CURRENT_STATE_DOWNLOAD_START); // nothing on the worker
     rec.totals.needCount = 1;
     controller->OnTick();
     EXPECT_EQ(rec.popups.back(), "다운로드 실패|다운로드에 실패한 파일이 존재합니다. \n해당 파일에 대하여 "
@@ -139,7 +144,10 @@ TEST_F(ControllerTest, CrcFailureWithRetryDeletesTheFileAndFetchesTheListsAgain)
     EXPECT_EQ(rec.fetchCalls, 2);
     EXPECT_EQ(rec.downloadStarts, 2);
     EXPECT_TRUE(controller->FailedFiles().empty());
-    EXPECT_EQ(rec.states, (V{11, 12, 1, 0, 11, 12, 1}));
+    EXPECT_EQ(rec.states,
+              (States{CURRENT_STATE_FILEINFO_START, CURRENT_STATE_FILEINFO_END, CURRENT_STATE_DOWNLOAD_START,
+                      CURRENT_STATE_READY, CURRENT_STATE_FILEINFO_START, CURRENT_STATE_FILEINFO_END,
+                      CURRENT_STATE_DOWNLOAD_START}));
     controller->OnTick(); // handled once
     EXPECT_EQ(rec.fetchCalls, 2);
 }
@@ -150,12 +158,12 @@ TEST_F(ControllerTest, FormatFailureKeepsTheMediumAndEndsOnAFailedFinish) {
     StartDownloading(1);
     Event(download::DL_EVT_BATCH_DONE);
     controller->OnTick();
-    ASSERT_EQ(controller->GetCurrentUpdateState(), CURRENT_STATE_FORMAT_START);
+    ASSERT_EQ(State(), CURRENT_STATE_FORMAT_START);
     Outcome(media::FormatOutcome{false, false});
     EXPECT_EQ(rec.popups.back(),
               "포맷|FAT32 포맷을 하는 데 실패하였습니다. \n이동식 저장매체를 확인해 주세요.");
     EXPECT_EQ(app::App().selectedDrive, "E:\\");
-    EXPECT_EQ(controller->GetCurrentUpdateState(), CURRENT_STATE_DOWNLOAD_END);
+    EXPECT_EQ(State(), CURRENT_STATE_DOWNLOAD_END);
     EXPECT_EQ(rec.finishShown, 1);
     EXPECT_TRUE(rec.installs.empty());
     EXPECT_TRUE(rec.closeEnabled);
@@ -169,7 +177,7 @@ TEST_F(ControllerTest, FormatSuccessCopiesAndFinishes) {
     Event(download::DL_EVT_BATCH_DONE);
     controller->OnTick();
     Outcome(media::FormatOutcome{true, false});
-    EXPECT_EQ(controller->GetCurrentUpdateState(), CURRENT_STATE_COPY_START);
+    EXPECT_EQ(State(), CURRENT_STATE_COPY_START);
     EXPECT_EQ(rec.installs, std::vector<std::string>{"D:\\Download\\CAR|E:\\"});
     EXPECT_EQ(app::App().installDrive, "E:\\");
 }
@@ -190,12 +198,12 @@ TEST_F(ControllerTest, ClearingFailuresKeepTheScreenWithRetry) {
         StartDownloading(1);
         Event(download::DL_EVT_BATCH_DONE);
         controller->OnTick();
-        ASSERT_EQ(controller->GetCurrentUpdateState(), CURRENT_STATE_CLEAR_START);
+        ASSERT_EQ(State(), CURRENT_STATE_CLEAR_START);
         Outcome(media::ClearOutcome{c.result});
         EXPECT_EQ(rec.popups.back(), c.message);
         EXPECT_EQ(rec.mainText, "재시도");
         EXPECT_TRUE(rec.mainEnabled);
-        EXPECT_EQ(controller->GetCurrentUpdateState(), CURRENT_STATE_DOWNLOAD_END);
+        EXPECT_EQ(State(), CURRENT_STATE_DOWNLOAD_END);
         EXPECT_EQ(rec.finishShown, 0);
         EXPECT_TRUE(controller->View().busyPopup == false);
 
@@ -205,7 +213,7 @@ TEST_F(ControllerTest, ClearingFailuresKeepTheScreenWithRetry) {
         controller->MainButtonClicked();
         EXPECT_EQ(rec.clears.size(), 2u);
         Outcome(media::ClearOutcome{media::kClearDone});
-        EXPECT_EQ(controller->GetCurrentUpdateState(), CURRENT_STATE_COPY_START);
+        EXPECT_EQ(State(), CURRENT_STATE_COPY_START);
     }
 }
 
@@ -217,7 +225,7 @@ TEST_F(ControllerTest, MediumTooSmallBeforeClearingEndsWithTheFinishScreen) {
     Event(download::DL_EVT_BATCH_DONE);
     controller->OnTick();
     EXPECT_EQ(rec.popups.back(), "|업데이트 할 이동식 저장매체의 남은 용량이 부족합니다.");
-    EXPECT_EQ(controller->GetCurrentUpdateState(), CURRENT_STATE_DOWNLOAD_END);
+    EXPECT_EQ(State(), CURRENT_STATE_DOWNLOAD_END);
     EXPECT_EQ(rec.finishShown, 1);
     EXPECT_TRUE(rec.clears.empty());
 }
@@ -225,18 +233,18 @@ TEST_F(ControllerTest, MediumTooSmallBeforeClearingEndsWithTheFinishScreen) {
 TEST_F(ControllerTest, PendingSlotKeepsOnlyTheLastValue) {
     SelectDrive("E:\\");
     controller->PrepareUpdate();
-    controller->OnMediaOutcome(Copy(3, 0)); // posts 8, then 9
-    EXPECT_EQ(controller->PendingState(), 9);
+    controller->OnMediaOutcome(Copy(3, 0)); // posts CURRENT_STATE_COPY_END, then CURRENT_STATE_COPY_FINISH
+    EXPECT_EQ(Pending(), CURRENT_STATE_COPY_FINISH);
     controller->OnTick();
-    EXPECT_EQ(controller->PendingState(), -1);
+    EXPECT_EQ(Pending(), -1);
     EXPECT_EQ(app::LastUpdateOutcome().kind, app::OutcomeKind::kCopied);
-    EXPECT_EQ(rec.states, V{9}); // onCopyEnd (8) never ran
+    EXPECT_EQ(rec.states, States{CURRENT_STATE_COPY_FINISH}); // onCopyEnd (CURRENT_STATE_COPY_END) never ran
     EXPECT_EQ(rec.popups.back(), "미레보|이동식 저장매체 복사 완료.");
     EXPECT_EQ(rec.finishShown, 1);
 
     controller->AsyncChangeCurrentUpdateState(42); // unknown values are dropped
     controller->OnTick();
-    EXPECT_EQ(controller->PendingState(), -1);
+    EXPECT_EQ(Pending(), -1);
     EXPECT_EQ(rec.finishShown, 1);
 }
 
@@ -272,7 +280,7 @@ TEST_F(ControllerTest, CallbacksReachOnlyTheRegisteredController) {
     DownloadProgressCallback(download::DL_EVT_TOTAL, 77, 0, "x");
     HandOutcomeToController(Copy(1, 0));
     EXPECT_EQ(controller->View().fileTotal, 0u);
-    EXPECT_EQ(controller->PendingState(), -1);
+    EXPECT_EQ(Pending(), -1);
     SetCurrentUpdateController(controller.get());
     DownloadProgressCallback(download::DL_EVT_TOTAL, 77, 1, "x");
     CopyProgressCallback(media::CP_EVT_FILE_SIZE, 5, 0, "y");
@@ -280,7 +288,7 @@ TEST_F(ControllerTest, CallbacksReachOnlyTheRegisteredController) {
     SetCurrentUpdateController(nullptr);
     EXPECT_EQ(controller->View().fileTotal, (1ull << 32) + 77);
     EXPECT_EQ(controller->View().copyFileSize, 5u);
-    EXPECT_EQ(controller->PendingState(), CURRENT_STATE_FORMAT_END);
+    EXPECT_EQ(Pending(), CURRENT_STATE_FORMAT_END);
 }
 
 TEST_F(ControllerTest, LeavingStopsTheBatchAndTheWorkers) {
@@ -382,8 +390,7 @@ TEST_F(ControllerTest, AfterTheDrivesChangedTheFormatIsAskedAgain) {
         ASSERT_EQ(rec.popups.size(), 2u);
         EXPECT_EQ(rec.popups[1], rec.popups[0]);
         EXPECT_EQ(rec.formats.size(), answer ? 1u : 0u);
-        EXPECT_EQ(controller->GetCurrentUpdateState(),
-                  answer ? CURRENT_STATE_FORMAT_START : CURRENT_STATE_DOWNLOAD_END);
+        EXPECT_EQ(State(), answer ? CURRENT_STATE_FORMAT_START : CURRENT_STATE_DOWNLOAD_END);
         EXPECT_EQ(rec.mainText, answer ? "" : "재시도");
     }
 }
@@ -465,7 +472,7 @@ TEST_F(ControllerTest, QuittingDuringAPopupEndsTheHandlerThere) {
     Event(download::DL_EVT_BATCH_DONE);
     rec.quitAtPopup = 1;
     rec.popupAnswers = {false};
-    const std::vector<int> states = rec.states;
+    const States states = rec.states;
     controller->OnTick();
     EXPECT_EQ(rec.popups, std::vector<std::string>{kRetryQuestion});
     EXPECT_EQ(rec.states, states);
