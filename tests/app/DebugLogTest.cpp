@@ -14,24 +14,24 @@ namespace {
 
 TEST(DebugLog, PlainLogIsRecreatedByTheFirstLineOfARun) {
     TestFolders folders;
-    WriteAll(folders.program + "/__DEBUG__.txt", "previous run\n");
+    WriteFile(folders.program + "/__DEBUG__.txt", "previous run\n");
     UI_ResetDebugLogForTest();
     UI_DebugLog("first %d", 1);
     UI_DebugLog("second\n");
-    EXPECT_EQ(ReadAll(folders.program + "/__DEBUG__.txt"), "first 1\nsecond\n\n");
+    EXPECT_EQ(ReadFile(folders.program + "/__DEBUG__.txt"), "first 1\nsecond\n\n");
     EXPECT_FALSE(std::filesystem::exists(folders.program + "/debug_log.txt"));
 }
 
 TEST(DebugLog, LongMessagesAreCutTo1023Characters) {
     TestFolders folders;
     UI_ResetDebugLogForTest();
-    WriteAll(folders.program + "/debug_log.txt", "old content\n");
+    WriteFile(folders.program + "/debug_log.txt", "old content\n");
     app::OpenTimedLog();
     const std::string longText(3000, 'x');
     app::LogBoth("%s", longText.c_str());
     app::CloseTimedLog();
-    EXPECT_EQ(ReadAll(folders.program + "/__DEBUG__.txt"), std::string(1023, 'x') + "\n");
-    std::string timed = ReadAll(folders.program + "/debug_log.txt");
+    EXPECT_EQ(ReadFile(folders.program + "/__DEBUG__.txt"), std::string(1023, 'x') + "\n");
+    std::string timed = ReadFile(folders.program + "/debug_log.txt");
     EXPECT_TRUE(
         std::regex_match(timed, std::regex("[0-9]{2}-[0-9]{2} [0-9]{2}h [0-9]{2}m [0-9]{2}s : x{1023}\n")))
         << timed.substr(0, 60);
@@ -40,7 +40,7 @@ TEST(DebugLog, LongMessagesAreCutTo1023Characters) {
 TEST(DebugLog, ConcurrentLinesNeverInterleave) {
     TestFolders folders;
     UI_ResetDebugLogForTest();
-    WriteAll(folders.program + "/debug_log.txt", "");
+    WriteFile(folders.program + "/debug_log.txt", "");
     app::OpenTimedLog();
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
@@ -54,7 +54,7 @@ TEST(DebugLog, ConcurrentLinesNeverInterleave) {
         th.join();
     app::CloseTimedLog();
     for (const char* name : {"/__DEBUG__.txt", "/debug_log.txt"}) {
-        std::istringstream lines(ReadAll(folders.program + name));
+        std::istringstream lines(ReadFile(folders.program + name));
         std::string line;
         int count = 0;
         while (std::getline(lines, line)) {

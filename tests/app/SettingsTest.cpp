@@ -126,7 +126,7 @@ TEST(Settings, KeptIdentifierAndUnwritableStore) {
 
     // A configuration folder that cannot be created: defaults, and the default identifier.
     TestFolders broken;
-    WriteAll(broken.root + "/blocker", "x");
+    WriteFile(broken.root + "/blocker", "x");
     setenv("XDG_CONFIG_HOME", (broken.root + "/blocker/config").c_str(), 1);
     ResetSettings();
     app::LoadSettings();

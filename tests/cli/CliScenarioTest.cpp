@@ -1,9 +1,9 @@
 // mirevo-cli's download and install against update-server's faults, onto a declared card: what
 // the commands exit with and what exists afterwards. Every row names the server's behaviour.
-#include "../media/MediaTestSupport.h"
 #include "cli/CliCommand.h"
 #include "download/FetchFileLists.h"
 #include "platform/Console.h"
+#include "tests/media/MediaTestSupport.h"
 #include "tests/service/TestServer.h"
 
 #include <gtest/gtest.h>
@@ -26,8 +26,8 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-using mediatest::ReadBytes;
-using mediatest::WriteBytes;
+using mediatest::ReadFile;
+using mediatest::WriteFile;
 
 const char kOldRecord[] = "ALDER.STD_H.23.9.0.AL-24";
 
@@ -44,8 +44,8 @@ class CliScenario : public mediatest::MediaFixture {
         fs::remove_all(Tmp() / "content" / "updates" / "7" / "firmware" / "swversion");
         m_card = DeclareCard('E', "card");
         // A card from an earlier update: what must stay when an update cannot go on.
-        WriteBytes(m_card / "NAVI" / "old.dat", "old map");
-        WriteBytes(m_card / "swversion" / "swversion.info", kOldRecord);
+        WriteFile(m_card / "NAVI" / "old.dat", "old map");
+        WriteFile(m_card / "swversion" / "swversion.info", kOldRecord);
         download::SetFetchWait(&NoWait);
     }
     void TearDown() override {
@@ -68,8 +68,8 @@ class CliScenario : public mediatest::MediaFixture {
         return cli::RunCli(Command(std::move(words)), m_out, m_err);
     }
     bool CardUntouched() const {
-        return ReadBytes(m_card / "NAVI" / "old.dat") == "old map" &&
-               ReadBytes(m_card / "swversion" / "swversion.info") == kOldRecord;
+        return ReadFile(m_card / "NAVI" / "old.dat") == "old map" &&
+               ReadFile(m_card / "swversion" / "swversion.info") == kOldRecord;
     }
     fs::path Vehicle() const { return Tmp() / "Download" / "ALDER_AL24"; }
 
@@ -96,17 +96,17 @@ TEST_F(CliScenario, UnreadableListsFailBeforeAnythingIsTouched) {
     ASSERT_EQ(Run({"download", "ALDER", "AL-24"}), 0) << m_err.str();
     ASSERT_EQ(Run({"install", "ALDER", "AL-24", "--to", "E:\\", "--clear"}), 0) << m_err.str();
     EXPECT_FALSE(fs::exists(m_card / "NAVI" / "old.dat"));
-    EXPECT_EQ(ReadBytes(m_card / "APP" / "app.bin"), std::string(70000, 'a'));
-    EXPECT_EQ(ReadBytes(m_card / "swversion" / "swversion.info"), "AL.24.1.0.0.7");
+    EXPECT_EQ(ReadFile(m_card / "APP" / "app.bin"), std::string(70000, 'a'));
+    EXPECT_EQ(ReadFile(m_card / "swversion" / "swversion.info"), "AL.24.1.0.0.7");
 }
 
 // Names and records come from the server and the medium: their control characters reach the
 // terminal escaped, never as escape sequences.
 TEST_F(CliScenario, ServerAndMediumTextIsPrintedEscaped) {
-    std::string catalogue = ReadBytes(Tmp() / "content" / "catalogue.json");
+    std::string catalogue = ReadFile(Tmp() / "content" / "catalogue.json");
     catalogue.replace(catalogue.find("\"알더\""), 8, "\"알더\\u001b]0;owned\\u0007\"");
-    WriteBytes(Tmp() / "content" / "catalogue.json", catalogue);
-    WriteBytes(m_card / "swversion" / "swversion.info", "AL\x1b[2J.STD_H.1.0.AL-24");
+    WriteFile(Tmp() / "content" / "catalogue.json", catalogue);
+    WriteFile(m_card / "swversion" / "swversion.info", "AL\x1b[2J.STD_H.1.0.AL-24");
     Serve();
     struct Row {
         std::vector<std::string> words;
@@ -216,10 +216,10 @@ TEST_F(CliScenario, SignalsEndTheCommandCleanly) {
             ASSERT_TRUE(install.Started());
             ASSERT_TRUE(WaitFor([&] { return fs::exists(mapDump); }, 60)); // the firmware list is on its way
             install.Signal(signal);
-            EXPECT_EQ(install.Exit(120), 1) << ReadBytes(Tmp() / "err.txt");
+            EXPECT_EQ(install.Exit(120), 1) << ReadFile(Tmp() / "err.txt");
         }
-        EXPECT_NE(ReadBytes(Tmp() / "err.txt").find("interrupted"), std::string::npos)
-            << ReadBytes(Tmp() / "err.txt");
+        EXPECT_NE(ReadFile(Tmp() / "err.txt").find("interrupted"), std::string::npos)
+            << ReadFile(Tmp() / "err.txt");
         EXPECT_TRUE(CardUntouched());
 
         // Download, signalled during a slow file: it ends between chunks, and a rerun resumes.
@@ -233,14 +233,14 @@ TEST_F(CliScenario, SignalsEndTheCommandCleanly) {
             ASSERT_TRUE(download.Started());
             ASSERT_TRUE(WaitFor([&] { return fs::exists(app); }, 60)); // its transfer has begun
             download.Signal(signal);
-            EXPECT_EQ(download.Exit(120), 1) << ReadBytes(Tmp() / "err.txt");
+            EXPECT_EQ(download.Exit(120), 1) << ReadFile(Tmp() / "err.txt");
         }
-        EXPECT_NE(ReadBytes(Tmp() / "err.txt").find("interrupted"), std::string::npos)
-            << ReadBytes(Tmp() / "err.txt");
+        EXPECT_NE(ReadFile(Tmp() / "err.txt").find("interrupted"), std::string::npos)
+            << ReadFile(Tmp() / "err.txt");
         EXPECT_LT(fs::file_size(app), 70000u);
         Serve();
         EXPECT_EQ(Run({"download", "ALDER", "AL-24"}), 0) << m_err.str();
-        EXPECT_EQ(ReadBytes(app), std::string(70000, 'a'));
+        EXPECT_EQ(ReadFile(app), std::string(70000, 'a'));
     }
 }
 
@@ -310,7 +310,7 @@ TEST_F(CliScenario, JsonEventsOfADownloadWithARetryThenNothingToDo) {
     EXPECT_EQ(events.back()["exit"], 0);
     EXPECT_EQ(events.back()["jobs"]["download"], "ok");
     EXPECT_EQ(m_err.str(), "") << "a retried transfer is no error";
-    EXPECT_EQ(ReadBytes(Vehicle() / "APP" / "app.bin"), std::string(70000, 'a'));
+    EXPECT_EQ(ReadFile(Vehicle() / "APP" / "app.bin"), std::string(70000, 'a'));
 
     ASSERT_EQ(Run({"--json", "download", "ALDER", "AL-24"}), 3) << m_err.str();
     events = Events(m_out.str());
@@ -340,16 +340,16 @@ TEST_F(CliScenario, InstallOntoTwoCardsOneBadCardFailsAlone) {
             failedPaths.push_back(e["job"].asString() + e["path"].asString());
     }
     EXPECT_EQ(failedPaths, std::vector<std::string>{"F:/APP/app.bin"});
-    EXPECT_EQ(ReadBytes(m_card / "APP" / "app.bin"), std::string(70000, 'a'));
-    EXPECT_EQ(ReadBytes(m_card / "swversion" / "swversion.info"), "AL.24.1.0.0.7");
+    EXPECT_EQ(ReadFile(m_card / "APP" / "app.bin"), std::string(70000, 'a'));
+    EXPECT_EQ(ReadFile(m_card / "swversion" / "swversion.info"), "AL.24.1.0.0.7");
     EXPECT_FALSE(fs::exists(bad / "swversion" / "swversion.info"));
     EXPECT_NE(m_err.str().find("mirevo-cli: F: "), std::string::npos) << m_err.str();
     EXPECT_NE(m_err.str().find("(copy-incomplete: 1 of 3 files)"), std::string::npos) << m_err.str();
     EXPECT_EQ(m_err.str().find("mirevo-cli: E: "), std::string::npos) << m_err.str();
 
-    WriteBytes(m_card / "NAVI" / "mine.txt", "kept");
+    WriteFile(m_card / "NAVI" / "mine.txt", "kept");
     EXPECT_EQ(Run({"install", "ALDER", "AL-24", "--to", "E:", "--clear"}), 3) << m_err.str();
-    EXPECT_EQ(ReadBytes(m_card / "NAVI" / "mine.txt"), "kept");
+    EXPECT_EQ(ReadFile(m_card / "NAVI" / "mine.txt"), "kept");
     EXPECT_EQ(m_out.str(), "E: lists\nE: up-to-date: 3 of 3 files good\n");
     EXPECT_EQ(Run({"install", "ALDER", "AL-24", "--to", "E:", "--to", "E:\\"}), 1);
     EXPECT_NE(m_err.str().find("(named twice)"), std::string::npos) << m_err.str();
@@ -372,12 +372,12 @@ TEST_F(CliScenario, QuietByDefaultTheTraceOnlyWithVerbose) {
         {
             CliProgram download(Command(words), env, Tmp() / "err.txt", Tmp() / "out.txt");
             ASSERT_TRUE(download.Started());
-            EXPECT_EQ(download.Exit(120), 0) << ReadBytes(Tmp() / "err.txt");
+            EXPECT_EQ(download.Exit(120), 0) << ReadFile(Tmp() / "err.txt");
         }
-        EXPECT_EQ(ReadBytes(Tmp() / "out.txt"), "download: lists\n"
-                                                "download: download (3 files, 0.1 MB)\n"
-                                                "download: ok: 3 of 3 files good\n");
-        const std::string err = ReadBytes(Tmp() / "err.txt");
+        EXPECT_EQ(ReadFile(Tmp() / "out.txt"), "download: lists\n"
+                                               "download: download (3 files, 0.1 MB)\n"
+                                               "download: ok: 3 of 3 files good\n");
+        const std::string err = ReadFile(Tmp() / "err.txt");
         if (verbose)
             EXPECT_NE(err.find("___LOG_DOWN_START_"), std::string::npos) << err;
         else

@@ -1,8 +1,8 @@
 #pragma once
 // Shared by the package and nginx tests: short commands with their output, the long-running
-// programs (tests/tray's ChildProcesses), free loopback ports and the demo content's facts.
-#include "tests/tray/ChildProcess.h"
-#include "tests/tray/TempFolder.h"
+// programs (ChildProcesses), free loopback ports and the demo content's facts.
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempFolder.h"
 
 #include <json/json.h>
 #include <zlib.h>
@@ -20,8 +20,8 @@
 namespace deploytest {
 
 namespace fs = std::filesystem;
-using traytest::ChildProcesses;
-using traytest::TempFolder;
+using testsupport::ChildProcesses;
+using testsupport::TempFolder;
 
 const std::string kProgramDir = MIREVO_PROGRAM_DIR;
 const std::string kToolsDir = MIREVO_TOOLS_DIR;

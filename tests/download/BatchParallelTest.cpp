@@ -151,7 +151,7 @@ class BatchParallelTest : public ::testing::Test {
         EventRecorder::SetHook(&OverlapHook);
         dltest::MessageLog::Install();
         context = dltest::VehicleContext(dir);
-        folder = dir.Path() + "/D/F";
+        folder = dir.Str() + "/D/F";
         DownloadState.store(kStateIdle);
         DownloadPaused.store(0);
         app::App().settings.parallelDownloads = 4;
@@ -235,7 +235,7 @@ TEST_F(BatchParallelTest, EveryEntryOnceAndTheScreenFollowsTheNewestFile) {
         const std::string name = "f" + std::to_string(i) + ".bin";
         EXPECT_TRUE(dltest::ReadFile(folder + "/d/" + name) == g_served[name].content) << name;
     }
-    EXPECT_NE(dltest::ReadFile(dir.Path() + "/D/F_crc.dat").find("COUNT=16"), std::string::npos);
+    EXPECT_NE(dltest::ReadFile(dir.Str() + "/D/F_crc.dat").find("COUNT=16"), std::string::npos);
 
     // The screen's file (name, bytes) is always the one the batch turned to last.
     std::string newest;
@@ -270,7 +270,7 @@ TEST_F(BatchParallelTest, EndsOnceThenResumes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        std::filesystem::remove_all(dir.Path() + "/D");
+        std::filesystem::remove_all(dir.Str() + "/D");
         for (int i = 0; i < 8; ++i)
             Serve("g" + std::to_string(i) + ".bin", {dltest::Pattern(400, i), DL_OK, true});
         if (!c.end)

@@ -90,11 +90,11 @@ class BatchTest : public ::testing::Test {
         SetVehicleRecordHooks(&OnDelete, &OnWrite);
         EventRecorder::Install();
         dltest::MessageLog::Install();
-        context.downloadFolder = dir.Path() + "/D";
+        context.downloadFolder = dir.Str() + "/D";
         context.vehicleName = "F";
         context.latestFirmware = "f1";
         context.latestMap = "m1";
-        folder = dir.Path() + "/D/F";
+        folder = dir.Str() + "/D/F";
         DownloadState.store(kStateIdle);
         DownloadPaused.store(0);
     }
@@ -148,7 +148,7 @@ TEST_F(BatchTest, NothingToDownloadSendsStartAndDoneOnly) {
     EXPECT_TRUE(g_requests.empty());
     EXPECT_EQ(g_deleted, 1);
     EXPECT_EQ(g_written, 1);
-    EXPECT_TRUE(dltest::Exists(dir.Path() + "/D/F_crc.dat"));
+    EXPECT_TRUE(dltest::Exists(dir.Str() + "/D/F_crc.dat"));
     EXPECT_EQ(LastBatchOutcome(), BatchOutcome::kCompleted);
 }
 
@@ -186,7 +186,7 @@ TEST_F(BatchTest, EachNewCrcIsJournaledAndCrcDatWrittenAtTheEnd) {
     store.ParseFileList(Answer(), kKindFirmware);
     static std::string s_cacheFile;
     static std::vector<std::pair<bool, size_t>> s_seen; // crc.dat exists, journal lines
-    s_cacheFile = dir.Path() + "/D/F_crc.dat";
+    s_cacheFile = dir.Str() + "/D/F_crc.dat";
     s_seen.clear();
     EventRecorder::SetHook([](const Event& e) {
         if (e.code == DL_EVT_TOTAL) {
@@ -220,7 +220,7 @@ TEST_F(BatchTest, CrcsOfAnUnfinishedRunSurviveForTheNextStart) {
     });
     Run(store);
     EXPECT_EQ(LastBatchOutcome(), BatchOutcome::kStopped);
-    EXPECT_FALSE(dltest::Exists(dir.Path() + "/D/F_crc.dat"));
+    EXPECT_FALSE(dltest::Exists(dir.Str() + "/D/F_crc.dat"));
 
     FileListStore next;
     next.Reset(context); // what the next fetch does first

@@ -82,9 +82,9 @@ TEST(Crc32, MissingFileFailsWithZeroCrc) {
 class CrcCacheTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        base = dir.Path() + "/D/F";
+        base = dir.Str() + "/D/F";
         std::filesystem::create_directories(base);
-        cache.SetCacheFilePath(dir.Path() + "/D/F_crc.dat");
+        cache.SetCacheFilePath(dir.Str() + "/D/F_crc.dat");
         cache.SetBaseFolder(base);
     }
     TempDir dir;
@@ -99,12 +99,12 @@ TEST_F(CrcCacheTest, SaveWritesSectionsAndStripsBaseFolder) {
     cache.Add(base + "\\MAP\\a.bin", 0xFEDCBA98u, kKindMap);
     ASSERT_TRUE(cache.Save());
     EXPECT_FALSE(cache.IsChanged());
-    const std::string text = dltest::ReadFile(dir.Path() + "/D/F_crc.dat");
+    const std::string text = dltest::ReadFile(dir.Str() + "/D/F_crc.dat");
     EXPECT_EQ(text.rfind("[MAP]\nVERSION=M1\nCOUNT=1\nFILE_1=\\MAP\\a.bin|4275878552|3|", 0), 0u) << text;
     EXPECT_NE(text.find("[FIRMWARE]\nVERSION=F1\nCOUNT=0\n"), std::string::npos) << text;
 
     CCachedCRCChecker again;
-    again.SetCacheFilePath(dir.Path() + "/D/F_crc.dat");
+    again.SetCacheFilePath(dir.Str() + "/D/F_crc.dat");
     again.SetBaseFolder(base);
     ASSERT_TRUE(again.Load());
     CCachedCRCChecker::Entry e;
@@ -133,7 +133,7 @@ TEST_F(CrcCacheTest, LoadRules) {
          true, 1},
     };
     for (const Case& c : cases) {
-        dltest::WriteFile(dir.Path() + "/D/F_crc.dat", c.text);
+        dltest::WriteFile(dir.Str() + "/D/F_crc.dat", c.text);
         EXPECT_EQ(cache.Load(), c.ok) << c.name;
         EXPECT_EQ(cache.Count(kKindMap), c.mapCount) << c.name;
     }
@@ -141,17 +141,17 @@ TEST_F(CrcCacheTest, LoadRules) {
 
 TEST_F(CrcCacheTest, ReconcileDropsOnlyTheChangedSet) {
     dltest::WriteFile(
-        dir.Path() + "/D/F_crc.dat",
+        dir.Str() + "/D/F_crc.dat",
         "[MAP]\nVERSION=m1\nCOUNT=1\nFILE_1=\\a|5\n[FIRMWARE]\nVERSION=f1\nCOUNT=1\nFILE_1=\\b|6\n");
     ASSERT_TRUE(cache.Load());
     cache.Reconcile("f1", "m2");
     EXPECT_EQ(cache.Count(kKindMap), 0u);
     EXPECT_EQ(cache.Count(kKindFirmware), 1u);
     ASSERT_TRUE(cache.Save());
-    EXPECT_NE(dltest::ReadFile(dir.Path() + "/D/F_crc.dat").find("VERSION=m2\nCOUNT=0"), std::string::npos);
+    EXPECT_NE(dltest::ReadFile(dir.Str() + "/D/F_crc.dat").find("VERSION=m2\nCOUNT=0"), std::string::npos);
 
     // An inconsistent file: the latest versions are taken, the entries read are kept.
-    dltest::WriteFile(dir.Path() + "/D/F_crc.dat", "[MAP]\nVERSION=m1\nCOUNT=5\nFILE_1=\\a|5\n");
+    dltest::WriteFile(dir.Str() + "/D/F_crc.dat", "[MAP]\nVERSION=m1\nCOUNT=5\nFILE_1=\\a|5\n");
     EXPECT_FALSE(cache.Load());
     cache.Reconcile("f9", "m9");
     EXPECT_EQ(cache.MapVersion(), "m9");
@@ -179,7 +179,7 @@ TEST_F(CrcCacheTest, EntryTrustedOnlyWhileSizeAndTimeHold) {
     EXPECT_EQ(crc, dltest::Crc("1234567890"));
 
     // An entry without size and time (older crc.dat) is checked again on first use.
-    dltest::WriteFile(dir.Path() + "/D/F_crc.dat",
+    dltest::WriteFile(dir.Str() + "/D/F_crc.dat",
                       "[MAP]\nVERSION=m\nCOUNT=0\n[FIRMWARE]\nVERSION=f\nCOUNT=1\nFILE_1=/x.bin|1\n");
     ASSERT_TRUE(cache.Load());
     ASSERT_TRUE(cache.CachedCheck(file, &crc, kKindFirmware));

@@ -7,11 +7,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
 
 namespace dltest {
 namespace {
@@ -21,33 +17,8 @@ EventRecorder::Hook g_hook = nullptr;
 std::vector<std::string> g_messages;
 } // namespace
 
-TempDir::TempDir() {
-    std::random_device rd;
-    for (;;) {
-        const auto candidate = std::filesystem::temp_directory_path() / ("mirevo-dl-" + std::to_string(rd()));
-        if (std::filesystem::create_directory(candidate)) {
-            m_path = candidate.string();
-            break;
-        }
-    }
-    UI_SetAppFolder(m_path);
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(m_path, ec);
-}
-
-void WriteFile(const std::string& path, const std::string& data) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << data;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+TempDir::TempDir() : TempFolder("mirevo-dl") {
+    UI_SetAppFolder(Str());
 }
 
 bool Exists(const std::string& path) {
@@ -80,7 +51,7 @@ std::string FileListAnswer(const std::vector<ListedFile>& files) {
 
 download::FileListContext VehicleContext(const TempDir& dir) {
     download::FileListContext context;
-    context.downloadFolder = dir.Path() + "/D";
+    context.downloadFolder = dir.Str() + "/D";
     context.vehicleName = "F";
     context.latestFirmware = "f1";
     context.latestMap = "m1";

@@ -1,8 +1,9 @@
 #pragma once
-// Shared fixtures of the download tests: a temporary folder, small file helpers and an event
+// Shared fixtures of the download tests: a temporary program folder, small file helpers and an event
 // recorder for the progress callback.
 #include "download/DownloadTypes.h"
 #include "download/FileListStore.h"
+#include "tests/support/TempFolder.h"
 
 #include <cstdint>
 #include <mutex>
@@ -11,21 +12,14 @@
 
 namespace dltest {
 
-class TempDir {
+// A temporary folder that is also the program folder while it lives.
+class TempDir : public testsupport::TempFolder {
   public:
     TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& Path() const { return m_path; }
-    std::string operator/(const std::string& rel) const { return m_path + "/" + rel; }
-
-  private:
-    std::string m_path;
 };
 
-void WriteFile(const std::string& path, const std::string& data);
-std::string ReadFile(const std::string& path);
+using testsupport::ReadFile;
+using testsupport::WriteFile;
 bool Exists(const std::string& path);
 uint32_t Crc(const std::string& data);
 std::string Pattern(size_t size, uint32_t seed = 1); // deterministic bytes

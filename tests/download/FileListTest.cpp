@@ -56,13 +56,13 @@ TEST(ListPath, ListStampToFileTime) {
 class FileListTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        context.downloadFolder = dir.Path() + "/D";
+        context.downloadFolder = dir.Str() + "/D";
         context.vehicleName = "F";
         context.targetRoot = "E:\\";
         context.latestFirmware = "f1";
         context.latestMap = "m1";
         store.Reset(context);
-        folder = dir.Path() + "/D/F";
+        folder = dir.Str() + "/D/F";
     }
     static std::string Entry(const std::string& path, uint64_t size, const std::string& crc,
                              const std::string& date = "1700000000") {
@@ -105,9 +105,9 @@ TEST_F(FileListTest, DecidesWhatNeedsDownloading) {
     EXPECT_EQ(store.At(4)->crc, 4294967295u);
     EXPECT_EQ(store.At(3)->crc, 12u);
     EXPECT_EQ(store.At(0)->modifiedTime, FileTimeFromListStamp(1700000000));
-    EXPECT_EQ(dltest::ReadFile(dir.Path() + "/D/F_FileListMap.dat"),
+    EXPECT_EQ(dltest::ReadFile(dir.Str() + "/D/F_FileListMap.dat"),
               "\\dir\\sub\\good.bin\n\\dir\\wrongcrc.bin\n\\nocrc.bin\n\\short.bin\n\\missing.bin");
-    EXPECT_EQ(dltest::ReadFile(dir.Path() + "/D/F_FileListFirmware.dat"), "");
+    EXPECT_EQ(dltest::ReadFile(dir.Str() + "/D/F_FileListFirmware.dat"), "");
     EXPECT_EQ(store.m_setSDcardPathDel.size(), 7u);
     EXPECT_EQ(store.m_setSDcardPathDel.count("E:\\VRANO_Navi.apk"), 1u);
 }
@@ -151,13 +151,13 @@ TEST_F(FileListTest, RefusesBadEntriesAndKeepsThemAsFailures) {
     }
     EXPECT_EQ(store.At(13)->size, 70000u);
     // Only what can be stored names a file of the set (the version check deletes by these lists).
-    EXPECT_EQ(dltest::ReadFile(dir.Path() + "/D/F_FileListFirmware.dat"), "\\max.bin\n\\text.bin\n\\ok.bin");
-    EXPECT_FALSE(dltest::Exists(dir.Path() + "/D/outside.bin"));
+    EXPECT_EQ(dltest::ReadFile(dir.Str() + "/D/F_FileListFirmware.dat"), "\\max.bin\n\\text.bin\n\\ok.bin");
+    EXPECT_FALSE(dltest::Exists(dir.Str() + "/D/outside.bin"));
 }
 
 // An answer that is no list is a failure (−1), never an empty update, and it changes nothing.
 TEST_F(FileListTest, AnUnreadableAnswerIsNoListAndChangesNothing) {
-    dltest::WriteFile(dir.Path() + "/D/F_FileListMap.dat", "\\old");
+    dltest::WriteFile(dir.Str() + "/D/F_FileListMap.dat", "\\old");
     const std::string deep = "{\"files\":" + std::string(5000, '[') + std::string(5000, ']') + "}";
     std::string tooMany = "{\"files\":[";
     for (unsigned i = 0; i <= kMaxListEntries; ++i)
@@ -169,7 +169,7 @@ TEST_F(FileListTest, AnUnreadableAnswerIsNoListAndChangesNothing) {
                                       List({Entry("/m.bin", 1, "1")}).substr(0, 30), deep, tooMany})
         EXPECT_EQ(store.ParseFileList(answer, kKindMap), -1) << answer.substr(0, 40);
     EXPECT_EQ(store.Count(), 0);
-    EXPECT_EQ(dltest::ReadFile(dir.Path() + "/D/F_FileListMap.dat"), "\\old");
+    EXPECT_EQ(dltest::ReadFile(dir.Str() + "/D/F_FileListMap.dat"), "\\old");
 }
 
 TEST_F(FileListTest, ReadListFileStopsAtOverlongLine) {
@@ -223,10 +223,10 @@ TEST_F(FetchTest, RetriesThreeTimesThenFails) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind("FIRMWARE LIST JSON", 0), 0u);
     // The map parse wrote both lists; the firmware one stays empty.
-    EXPECT_EQ(dltest::ReadFile(dir.Path() + "/D/F_FileListMap.dat"), "\\m.bin");
-    EXPECT_EQ(dltest::ReadFile(dir.Path() + "/D/F_FileListFirmware.dat"), "");
-    const std::string dump = dltest::ReadFile(dir.Path() + "/D/F_FileListMap_HttpResponse.json");
-    EXPECT_EQ(dump.rfind(">>  filename:  " + dir.Path() + "/D\\F_FileListMap_HttpResponse.json,  len:  ", 0),
+    EXPECT_EQ(dltest::ReadFile(dir.Str() + "/D/F_FileListMap.dat"), "\\m.bin");
+    EXPECT_EQ(dltest::ReadFile(dir.Str() + "/D/F_FileListFirmware.dat"), "");
+    const std::string dump = dltest::ReadFile(dir.Str() + "/D/F_FileListMap_HttpResponse.json");
+    EXPECT_EQ(dump.rfind(">>  filename:  " + dir.Str() + "/D\\F_FileListMap_HttpResponse.json,  len:  ", 0),
               0u)
         << dump;
 }

@@ -27,10 +27,10 @@ class ClearTest : public MediaFixture {
     }
     // An old update (1000 + 200 + 30 bytes) beside the user's own file (5 bytes).
     void FillOldUpdate() {
-        WriteBytes(m_card / "NAVI/ZQ/DATA/map.dat", std::string(1000, 'm'));
-        WriteBytes(m_card / "swversion/swversion.info", std::string(30, 's'));
-        WriteBytes(m_card / "VRANO_Navi.apk", std::string(200, 'a'));
-        WriteBytes(m_card / "MUSIC/song.mp3", "song!");
+        WriteFile(m_card / "NAVI/ZQ/DATA/map.dat", std::string(1000, 'm'));
+        WriteFile(m_card / "swversion/swversion.info", std::string(30, 's'));
+        WriteFile(m_card / "VRANO_Navi.apk", std::string(200, 'a'));
+        WriteFile(m_card / "MUSIC/song.mp3", "song!");
     }
     fs::path m_card;
 };
@@ -63,11 +63,11 @@ TEST_F(ClearTest, SpaceRuleOnlyASmallerSumRefuses) {
     EXPECT_EQ(media::ClearMedia(Request(available + reclaimable)), media::kClearDone);
     for (const char* gone : {"NAVI", "swversion", "VRANO_Navi.apk"})
         EXPECT_FALSE(fs::exists(m_card / gone)) << gone;
-    EXPECT_EQ(ReadBytes(m_card / "MUSIC/song.mp3"), "song!");
+    EXPECT_EQ(ReadFile(m_card / "MUSIC/song.mp3"), "song!");
 }
 
 TEST_F(ClearTest, MediumWithoutUpdateFoldersDependsOnlyOnFreeSpace) {
-    WriteBytes(m_card / "MUSIC/song.mp3", "song!");
+    WriteFile(m_card / "MUSIC/song.mp3", "song!");
     EXPECT_EQ(media::ClearMedia(Request(kCapacity - 5)), media::kClearDone);
     EXPECT_EQ(media::ClearMedia(Request(kCapacity - 4)), media::kClearNotEnoughSpace);
 }
@@ -80,8 +80,8 @@ TEST_F(ClearTest, UnreadableMediumGivesResultTwo) {
 }
 
 TEST_F(ClearTest, ReadOnlyEntriesAreMadeWritableAndDeleted) {
-    WriteBytes(m_card / "NAVI/ro/file.dat", "x");
-    WriteBytes(m_card / "NAVI/top.dat", "y");
+    WriteFile(m_card / "NAVI/ro/file.dat", "x");
+    WriteFile(m_card / "NAVI/top.dat", "y");
     fs::permissions(m_card / "NAVI/ro/file.dat", fs::perms::owner_read);
     fs::permissions(m_card / "NAVI/top.dat", fs::perms::owner_read);
     fs::permissions(m_card / "NAVI/ro", fs::perms::owner_read | fs::perms::owner_exec);
@@ -90,20 +90,20 @@ TEST_F(ClearTest, ReadOnlyEntriesAreMadeWritableAndDeleted) {
 }
 
 TEST_F(ClearTest, DeleteTreeOnAFileOrAMissingPath) {
-    WriteBytes(m_card / "VRANO_Navi.apk", "apk");
+    WriteFile(m_card / "VRANO_Navi.apk", "apk");
     EXPECT_EQ(media::DeleteTree("E:\\VRANO_Navi.apk", 1), -1);
     EXPECT_FALSE(fs::exists(m_card / "VRANO_Navi.apk"));
     EXPECT_EQ(media::DeleteTree("E:\\missing", 1), -1);
 
     // Depth 0 empties a folder and keeps it.
-    WriteBytes(m_card / "DATA/a/b.dat", "b");
+    WriteFile(m_card / "DATA/a/b.dat", "b");
     EXPECT_EQ(media::DeleteTree("E:\\DATA", 0), 0);
     EXPECT_TRUE(fs::is_directory(m_card / "DATA"));
     EXPECT_TRUE(fs::is_empty(m_card / "DATA"));
 }
 
 TEST_F(ClearTest, LinksOnTheMediumAreRemovedNotFollowed) {
-    WriteBytes(Tmp() / "home/user/precious.txt", "keep me");
+    WriteFile(Tmp() / "home/user/precious.txt", "keep me");
     fs::create_directories(m_card / "NAVI");
     fs::create_directory_symlink(Tmp() / "home/user", m_card / "NAVI/link");
     fs::create_directory_symlink(Tmp() / "home", m_card / "DATA");
@@ -113,7 +113,7 @@ TEST_F(ClearTest, LinksOnTheMediumAreRemovedNotFollowed) {
     EXPECT_EQ(media::ClearMedia(Request(1)), media::kClearDone);
     EXPECT_FALSE(fs::exists(fs::symlink_status(m_card / "DATA")));
     EXPECT_FALSE(fs::exists(m_card / "NAVI"));
-    EXPECT_EQ(ReadBytes(Tmp() / "home/user/precious.txt"), "keep me");
+    EXPECT_EQ(ReadFile(Tmp() / "home/user/precious.txt"), "keep me");
 }
 
 // The worker takes the set to delete from the medium it was handed, when it starts, and deletes
@@ -122,7 +122,7 @@ TEST_F(ClearTest, WorkerClearsOnlyTheMediumItWasHandedAndHandsItsOutcome) {
     FillOldUpdate();
     const media::Medium card = media::DescribeMedium("E:\\");
     const fs::path other = Tmp() / "other";
-    WriteBytes(other / "NAVI/theirs.dat", "theirs");
+    WriteFile(other / "NAVI/theirs.dat", "theirs");
     const struct {
         const char* what;
         bool swapped;
@@ -143,9 +143,9 @@ TEST_F(ClearTest, WorkerClearsOnlyTheMediumItWasHandedAndHandsItsOutcome) {
         ASSERT_EQ(outcomes.size(), 1u);
         EXPECT_EQ(outcomes[0].result, c.result);
     }
-    EXPECT_EQ(ReadBytes(other / "NAVI/theirs.dat"), "theirs");
+    EXPECT_EQ(ReadFile(other / "NAVI/theirs.dat"), "theirs");
     EXPECT_FALSE(fs::exists(m_card / "NAVI"));
-    EXPECT_EQ(ReadBytes(m_card / "MUSIC/song.mp3"), "song!");
+    EXPECT_EQ(ReadFile(m_card / "MUSIC/song.mp3"), "song!");
     EXPECT_EQ(Seams().popupsClosed, 3);
 
     Seams().downloadState = 1; // a download runs: no clearing

@@ -78,7 +78,7 @@ class DriveScanTest : public MediaFixture {};
 TEST_F(DriveScanTest, ListsRemovableVolumesWithTheirTextsInLetterOrder) {
     DeclareCard('F', "card2", "MAPS", "2G");
     DeclareCard('E', "card1", "NAVI", "2G");
-    Declare(ReadBytes(m_declared) + "G: " + (Tmp() / "fixed").string() + " fixed DATA 2G\n");
+    Declare(ReadFile(m_declared) + "G: " + (Tmp() / "fixed").string() + " fixed DATA 2G\n");
     fs::create_directories(Tmp() / "fixed");
     RecordingList list;
     EXPECT_EQ(media::ScanRemovableDrives(list), 2);
@@ -91,7 +91,7 @@ TEST_F(DriveScanTest, ListsRemovableVolumesWithTheirTextsInLetterOrder) {
 
 TEST_F(DriveScanTest, FreeSpaceOfADeclaredCardIsCapacityMinusItsFiles) {
     const std::string card = DeclareCard('E', "card", "NAVI", "4G");
-    WriteBytes(fs::path(card) / "NAVI/big.dat", std::string(3u << 20, 'x'));
+    WriteFile(fs::path(card) / "NAVI/big.dat", std::string(3u << 20, 'x'));
     RecordingList list;
     ASSERT_EQ(media::ScanRemovableDrives(list), 1);
     EXPECT_EQ(media::DetectedDrives()[0].freeBytes, (4ull << 30) - (3u << 20));
@@ -100,7 +100,7 @@ TEST_F(DriveScanTest, FreeSpaceOfADeclaredCardIsCapacityMinusItsFiles) {
 
 TEST_F(DriveScanTest, RealRemovableDeviceIsListedAndAReaderWithoutCardIsNot) {
     fs::create_directories(Tmp() / "usb");
-    WriteBytes(Tmp() / "dev/sdz1", "");
+    WriteFile(Tmp() / "dev/sdz1", "");
     fs::create_symlink("../../sdz1", Tmp() / "dev/disk/by-label/STICK");
     SetMounts(MountLine(40, "65:145", "/dev/sdz1", (Tmp() / "usb").string()) +
               MountLine(41, "179:1", "/dev/mmcblk0p1", (Tmp() / "reader-without-card").string()));
@@ -140,7 +140,7 @@ TEST_F(DriveScanTest, SelectionRuleByCount) {
 TEST_F(DriveScanTest, MainVariantPrefersTheDriveWithAFirmwareRecord) {
     DeclareCard('E', "e");
     const std::string f = DeclareCard('F', "f");
-    WriteBytes(fs::path(f) / "swversion/swversion.info", "ALDER.1.2.3.4.STD");
+    WriteFile(fs::path(f) / "swversion/swversion.info", "ALDER.1.2.3.4.STD");
     app::App().selectedDrive = "Q:\\";
     media::ThrowAwayDriveList list;
     EXPECT_EQ(media::ScanRemovableDrivesForMain(list), 2);
@@ -153,7 +153,7 @@ TEST_F(DriveScanTest, MainVariantPrefersTheDriveWithAFirmwareRecord) {
 // The drive picked in the chooser stays the one updated, even when another one has a record.
 TEST_F(DriveScanTest, MainVariantKeepsTheDriveTheUserChose) {
     const std::string e = DeclareCard('E', "e");
-    WriteBytes(fs::path(e) / "swversion/swversion.info", "ALDER.1.2.3.4.STD");
+    WriteFile(fs::path(e) / "swversion/swversion.info", "ALDER.1.2.3.4.STD");
     DeclareCard('F', "f");
     app::App().selectedDrive = "F:\\";
     media::ThrowAwayDriveList list;
@@ -190,7 +190,7 @@ class InstallPathTest : public MediaFixture {
         SetMounts(MountLine(41, "179:1", "/dev/mmcblk0p1", (Tmp() / "reader-without-card").string()));
         DeclareCard('E', "card");
         fs::create_directories(Tmp() / "fixed");
-        Declare(ReadBytes(m_declared) + "G: " + (Tmp() / "fixed").string() + " fixed DATA\n");
+        Declare(ReadFile(m_declared) + "G: " + (Tmp() / "fixed").string() + " fixed DATA\n");
     }
     std::vector<std::string> Messages() { return Seams().messages; }
 };
@@ -299,7 +299,7 @@ TEST_F(DriveScanTest, WatchReadsTheRecordsWhenAMediumArrives) {
     EXPECT_FALSE(r.changed);
 
     const std::string card = DeclareCard('E', "card");
-    WriteBytes(fs::path(card) / "swversion/swversion.info", "ALDER.1.2.3.4.STD");
+    WriteFile(fs::path(card) / "swversion/swversion.info", "ALDER.1.2.3.4.STD");
     Seams().matcherResult = true;
     r = watch.Tick();
     EXPECT_TRUE(r.arrived && r.changed && r.firmwareRead && r.selectedFromMedium);

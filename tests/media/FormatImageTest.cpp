@@ -66,7 +66,7 @@ TEST_F(FormatImageTest, MakeFat32WritesACleanLabelledFileSystem) {
     EXPECT_NE(Capture("mlabel -s -i " + m_image.string() + " ::").find("NAVI"), std::string::npos);
 
     // An image that held files before is empty afterwards.
-    WriteBytes(Tmp() / "old.txt", "old update");
+    WriteFile(Tmp() / "old.txt", "old update");
     Capture("mcopy -i " + m_image.string() + " " + (Tmp() / "old.txt").string() + " ::/old.txt");
     ASSERT_NE(Capture("mdir -b -i " + m_image.string() + " ::").find("old.txt"), std::string::npos);
     ASSERT_EQ(platform::MakeFat32(m_image.string(), ""), 0);
@@ -135,17 +135,17 @@ TEST_F(FormatImageTest, RefusedDevicesRunNoToolAndExitNonZero) {
 
 TEST_F(FormatImageTest, DeclaredVolumeIsEmptiedWithoutFollowingLinksAndRelabelled) {
     const fs::path card = DeclareCard('E', "card", "OLD");
-    WriteBytes(card / "NAVI/ZQ/map.dat", "map");
-    WriteBytes(card / "NAVI/locked/file.dat", "x");
+    WriteFile(card / "NAVI/ZQ/map.dat", "map");
+    WriteFile(card / "NAVI/locked/file.dat", "x");
     fs::permissions(card / "NAVI/locked/file.dat", fs::perms::owner_read);
     fs::permissions(card / "NAVI/locked", fs::perms::owner_read | fs::perms::owner_exec);
-    WriteBytes(Tmp() / "outside/precious.txt", "keep me");
+    WriteFile(Tmp() / "outside/precious.txt", "keep me");
     fs::create_directory_symlink(Tmp() / "outside", card / "link");
     std::string message;
     ASSERT_EQ(platform::RunFormatCommand("format.com /FS:FAT32 /Y /V: /Q E:", &message), 0) << message;
     EXPECT_TRUE(fs::is_directory(card));
     EXPECT_TRUE(fs::is_empty(card));
-    EXPECT_EQ(ReadBytes(Tmp() / "outside/precious.txt"), "keep me");
+    EXPECT_EQ(ReadFile(Tmp() / "outside/precious.txt"), "keep me");
     std::string label = "?";
     ASSERT_EQ(platform::GetVolumeLabel("E:\\", label), platform::kOk);
     EXPECT_EQ(label, "");
@@ -153,26 +153,26 @@ TEST_F(FormatImageTest, DeclaredVolumeIsEmptiedWithoutFollowingLinksAndRelabelle
 
 TEST_F(FormatImageTest, DeclaredFixedVolumeKeepsItsFiles) {
     fs::create_directories(Tmp() / "fixed");
-    WriteBytes(Tmp() / "fixed/data.txt", "mine");
+    WriteFile(Tmp() / "fixed/data.txt", "mine");
     Declare("G: " + (Tmp() / "fixed").string() + " fixed DATA\n");
     EXPECT_NE(platform::RunFormatCommand("format.com /FS:FAT32 /Y /V: /Q G:"), 0);
-    EXPECT_EQ(ReadBytes(Tmp() / "fixed/data.txt"), "mine");
+    EXPECT_EQ(ReadFile(Tmp() / "fixed/data.txt"), "mine");
 }
 
 // The worker with the real backend on declared cards: the medium it was handed is formatted and
 // its outcome handed over; another volume now at that letter, or a fixed one, is never emptied.
 TEST_F(FormatImageTest, FormatWorkerFormatsOnlyTheMediumItWasHanded) {
     const fs::path card = DeclareCard('E', "card");
-    WriteBytes(card / "NAVI/old.dat", "old");
+    WriteFile(card / "NAVI/old.dat", "old");
     fs::create_directories(Tmp() / "fixed");
-    WriteBytes(Tmp() / "fixed/data.txt", "mine");
-    Declare(ReadBytes(m_declared) + "G: " + (Tmp() / "fixed").string() + " fixed DATA\n");
+    WriteFile(Tmp() / "fixed/data.txt", "mine");
+    Declare(ReadFile(m_declared) + "G: " + (Tmp() / "fixed").string() + " fixed DATA\n");
     const media::Medium first = media::DescribeMedium("E:\\");
     ASSERT_FALSE(first.Empty());
 
     // Another card takes E: before the format runs.
     const fs::path other = Tmp() / "other";
-    WriteBytes(other / "photos/cat.jpg", "cat");
+    WriteFile(other / "photos/cat.jpg", "cat");
     Declare("E: " + other.string() + " removable OTHER\nG: " + (Tmp() / "fixed").string() + " fixed DATA\n");
     const struct {
         const char* what;
@@ -193,15 +193,15 @@ TEST_F(FormatImageTest, FormatWorkerFormatsOnlyTheMediumItWasHanded) {
         EXPECT_EQ(outcomes[0].formatted, c.formatted);
         EXPECT_EQ(outcomes[0].mediumChanged, c.changed);
     }
-    EXPECT_EQ(ReadBytes(card / "NAVI/old.dat"), "old");
-    EXPECT_EQ(ReadBytes(Tmp() / "fixed/data.txt"), "mine");
+    EXPECT_EQ(ReadFile(card / "NAVI/old.dat"), "old");
+    EXPECT_EQ(ReadFile(Tmp() / "fixed/data.txt"), "mine");
     EXPECT_TRUE(fs::is_empty(other));
     EXPECT_EQ(Seams().popupsClosed, 3);
 }
 
 TEST_F(FormatImageTest, FormatWaitsForTheDownloadAndForQuitting) {
     const fs::path card = DeclareCard('E', "card");
-    WriteBytes(card / "keep.dat", "x");
+    WriteFile(card / "keep.dat", "x");
     const media::Medium medium = media::DescribeMedium("E:\\");
     for (int running : {1, 2}) {
         Seams().downloadState = running;

@@ -72,7 +72,7 @@ class HostileMediumTest : public MediaFixture {
             std::string host = relative.substr(1);
             for (char& c : host)
                 c = c == '\\' ? '/' : c;
-            WriteBytes(m_source / host, content);
+            WriteFile(m_source / host, content);
             list.push_back(
                 {relative, content.size(), download::Crc32Update(0, content.data(), content.size())});
         }
@@ -161,7 +161,7 @@ void SpoilCardBeforeVerify(const CopyEventRecord& e) {
         return;
     ++g_verifyStarts;
     fs::resize_file(fs::path(g_card) / "NAVI/tail.dat", 10);
-    WriteBytes(fs::path(g_card) / "NAVI/crc.dat", "XXXX");
+    WriteFile(fs::path(g_card) / "NAVI/crc.dat", "XXXX");
 }
 
 void CheckNoFinalNameWhileCopying(int event, uint32_t, uint32_t, const char*) {
@@ -173,16 +173,16 @@ TEST_F(HostileMediumTest, NothingOutsideTheMediumAndRecordsOnlyOnACompleteOne) {
     const Row rows[] = {
         {"clearing takes a name with backslashes as one entry of the card",
          [](HostileMediumTest& t) {
-             WriteBytes(t.m_outside / "keep.txt", "keep");
-             WriteBytes(t.Tmp() / "victim/keep.txt", "keep");
-             WriteBytes(t.m_card / "NAVI" / "..\\..\\victim\\keep.txt", "a name, not a path");
+             WriteFile(t.m_outside / "keep.txt", "keep");
+             WriteFile(t.Tmp() / "victim/keep.txt", "keep");
+             WriteFile(t.m_card / "NAVI" / "..\\..\\victim\\keep.txt", "a name, not a path");
              fs::create_directories(t.m_card / "NAVI" / "..\\..\\outside");
              EXPECT_EQ(t.Clear(), media::kClearDone);
-             EXPECT_EQ(ReadBytes(t.Tmp() / "victim/keep.txt"), "keep");
-             EXPECT_EQ(ReadBytes(t.m_outside / "keep.txt"), "keep");
+             EXPECT_EQ(ReadFile(t.Tmp() / "victim/keep.txt"), "keep");
+             EXPECT_EQ(ReadFile(t.m_outside / "keep.txt"), "keep");
              EXPECT_FALSE(fs::exists(t.m_card / "NAVI"));
              uint64_t size = 0;
-             WriteBytes(t.m_card / "DATA" / "..\\..\\outside", "x");
+             WriteFile(t.m_card / "DATA" / "..\\..\\outside", "x");
              media::DirectorySize("E:\\DATA", size);
              EXPECT_EQ(size, 1u) << "the name's own size, nothing of the folder it spells";
          }},
@@ -224,25 +224,25 @@ TEST_F(HostileMediumTest, NothingOutsideTheMediumAndRecordsOnlyOnACompleteOne) {
          [](HostileMediumTest& t) {
              fs::create_directory_symlink(t.m_outside, t.m_card / "NAVI");
              fs::create_directories(t.m_card / "APP");
-             WriteBytes(t.m_outside / "victim.dat", "victim");
+             WriteFile(t.m_outside / "victim.dat", "victim");
              fs::create_symlink(t.m_outside / "victim.dat", t.m_card / "APP/b.dat");
              fs::create_directory_symlink(t.m_outside, t.m_card / "swversion");
              const auto outcome = t.Install(t.Source({{"\\NAVI\\a.dat", "aaaa"}, {"\\APP\\b.dat", "bb"}}));
              EXPECT_TRUE(outcome.Complete());
-             EXPECT_EQ(ReadBytes(t.m_outside / "victim.dat"), "victim");
+             EXPECT_EQ(ReadFile(t.m_outside / "victim.dat"), "victim");
              EXPECT_FALSE(fs::exists(t.m_outside / "a.dat"));
              EXPECT_FALSE(fs::exists(t.m_outside / "swversion.info"));
              EXPECT_FALSE(IsLink(t.m_card / "NAVI"));
              EXPECT_FALSE(IsLink(t.m_card / "APP/b.dat"));
              EXPECT_FALSE(IsLink(t.m_card / "swversion"));
-             EXPECT_EQ(ReadBytes(t.m_card / "NAVI/a.dat"), "aaaa");
-             EXPECT_EQ(ReadBytes(t.m_card / "APP/b.dat"), "bb");
-             EXPECT_EQ(ReadBytes(t.m_card / "swversion/swversion.info"), kFirmware);
+             EXPECT_EQ(ReadFile(t.m_card / "NAVI/a.dat"), "aaaa");
+             EXPECT_EQ(ReadFile(t.m_card / "APP/b.dat"), "bb");
+             EXPECT_EQ(ReadFile(t.m_card / "swversion/swversion.info"), kFirmware);
          }},
         {"the record reader reads through no link",
          [](HostileMediumTest& t) {
-             WriteBytes(t.m_outside / "swversion.info", "OUTSIDE.1.2.3.4.X");
-             WriteBytes(t.m_outside / "sdversion.info", "OUTSIDE.1.2.3.4.X");
+             WriteFile(t.m_outside / "swversion.info", "OUTSIDE.1.2.3.4.X");
+             WriteFile(t.m_outside / "sdversion.info", "OUTSIDE.1.2.3.4.X");
              fs::create_directory_symlink(t.m_outside, t.m_card / "swversion");
              EXPECT_EQ(media::ReadMediumRecords("E:\\").firmwareVersion, "");
              fs::remove(t.m_card / "swversion");
@@ -268,7 +268,7 @@ TEST_F(HostileMediumTest, NothingOutsideTheMediumAndRecordsOnlyOnACompleteOne) {
          }},
         {"a file with its final name is always whole",
          [](HostileMediumTest& t) {
-             WriteBytes(t.m_card / "NAVI/big.dat.tmp-999999999-0", "the part a killed run left");
+             WriteFile(t.m_card / "NAVI/big.dat.tmp-999999999-0", "the part a killed run left");
              media::SetCopyBytesReporter(CheckNoFinalNameWhileCopying);
              const auto outcome = t.Install(t.Source({{"\\NAVI\\big.dat", std::string(3 * kLarge, 'g')}}));
              media::SetCopyBytesReporter(nullptr);
@@ -279,7 +279,7 @@ TEST_F(HostileMediumTest, NothingOutsideTheMediumAndRecordsOnlyOnACompleteOne) {
          }},
         {"a second update onto the same medium is refused and touches nothing",
          [](HostileMediumTest& t) {
-             WriteBytes(t.m_card / "NAVI/old.dat", "old");
+             WriteFile(t.m_card / "NAVI/old.dat", "old");
              OtherProcessLock other(media::MediumLockName(media::DescribeMedium("E:\\")));
              ASSERT_TRUE(other.Held());
              Seams().notices.clear();
@@ -288,7 +288,7 @@ TEST_F(HostileMediumTest, NothingOutsideTheMediumAndRecordsOnlyOnACompleteOne) {
              EXPECT_FALSE(outcome.Complete());
              EXPECT_EQ(t.Clear(), media::kClearMediumBusy);
              EXPECT_FALSE(media::FormatDrive('E', "", "FAT32", true));
-             EXPECT_EQ(ReadBytes(t.m_card / "NAVI/old.dat"), "old");
+             EXPECT_EQ(ReadFile(t.m_card / "NAVI/old.dat"), "old");
              EXPECT_FALSE(fs::exists(t.m_card / "NAVI/a.dat"));
              ASSERT_EQ(Seams().notices.size(), 1u);
              EXPECT_NE(Seams().notices[0].find("다른 업데이트가 이 이동식 저장매체를 사용하고 있습니다."),
@@ -350,8 +350,8 @@ TEST_F(HostileMediumTest, NothingOutsideTheMediumAndRecordsOnlyOnACompleteOne) {
 // The order of the deletions, as the kernel saw them: a clearing cut short after its first
 // deletion must already have taken the records.
 TEST_F(HostileMediumTest, ClearingDeletesTheRecordsFirst) {
-    WriteBytes(m_card / "CORVEXPLUS/a.dat", "a");
-    WriteBytes(m_card / "swversion/swversion.info", "OLD");
+    WriteFile(m_card / "CORVEXPLUS/a.dat", "a");
+    WriteFile(m_card / "swversion/swversion.info", "OLD");
     const int watch = inotify_init1(IN_NONBLOCK);
     ASSERT_GE(watch, 0);
     inotify_add_watch(watch, m_card.c_str(), IN_DELETE);

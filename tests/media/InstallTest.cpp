@@ -71,7 +71,7 @@ class InstallTest : public MediaFixture {
             std::string host = relative;
             for (char& c : host)
                 c = c == '\\' ? '/' : c;
-            WriteBytes(m_source / host.substr(1), content);
+            WriteFile(m_source / host.substr(1), content);
             list.push_back({relative, content.size()});
         }
         return list;
@@ -95,8 +95,8 @@ class InstallTest : public MediaFixture {
     }
     bool HasRecords() const { return fs::exists(m_card / "swversion/swversion.info"); }
     void PutOldRecords() {
-        WriteBytes(m_card / "swversion/swversion.info", "OLD.1.2.3.4.X");
-        WriteBytes(m_card / "swversion/sdversion.info", "OLD.1.2.3.4.X");
+        WriteFile(m_card / "swversion/swversion.info", "OLD.1.2.3.4.X");
+        WriteFile(m_card / "swversion/sdversion.info", "OLD.1.2.3.4.X");
     }
     std::vector<uint32_t> DoneValues() {
         std::vector<uint32_t> values;
@@ -117,7 +117,7 @@ void CheckNoRecordYet(const CopyEventRecord& e) {
 
 TEST_F(InstallTest, CopiesEveryFileAndWritesTheRecordsLast) {
     PutOldRecords();
-    WriteBytes(m_card / "NAVI/ZQ/DATA/KOR/map_version.set", std::string(5000, 'o')); // an older, longer file
+    WriteFile(m_card / "NAVI/ZQ/DATA/KOR/map_version.set", std::string(5000, 'o')); // an older, longer file
     const std::string big(2621440, 'b');
     const auto list = Source({{"\\NAVI\\ZQ\\DATA\\KOR\\map_version.set", R"({"map_data_version":"M2"})"},
                               {"\\NAVI\\ZQ\\DATA\\KOR\\big.dat", big},
@@ -131,18 +131,18 @@ TEST_F(InstallTest, CopiesEveryFileAndWritesTheRecordsLast) {
 
     EXPECT_EQ(Seams().EventCodes(), (std::vector<int>{1, 3, 7, 4, 3, 7, 4, 3, 7, 4, 3, 7, 4, 2}));
     EXPECT_EQ(DoneValues(), (std::vector<uint32_t>{25, 2621440, kEmptyGood, 4}));
-    EXPECT_EQ(ReadBytes(m_card / "NAVI/ZQ/DATA/KOR/map_version.set"), R"({"map_data_version":"M2"})");
-    EXPECT_EQ(ReadBytes(m_card / "NAVI/ZQ/DATA/KOR/big.dat"), big);
+    EXPECT_EQ(ReadFile(m_card / "NAVI/ZQ/DATA/KOR/map_version.set"), R"({"map_data_version":"M2"})");
+    EXPECT_EQ(ReadFile(m_card / "NAVI/ZQ/DATA/KOR/big.dat"), big);
     EXPECT_TRUE(fs::exists(m_card / "VRANO_Navi.apk"));
-    EXPECT_EQ(ReadBytes(m_card / "vr2_6/a/b/c/d.bin"), "deep");
+    EXPECT_EQ(ReadFile(m_card / "vr2_6/a/b/c/d.bin"), "deep");
     // File times travel in 100-ns units.
     const auto skew = fs::last_write_time(m_card / "vr2_6/a/b/c/d.bin") -
                       fs::last_write_time(m_source / "vr2_6/a/b/c/d.bin");
     EXPECT_LT(std::chrono::abs(skew), std::chrono::microseconds(1));
 
     EXPECT_FALSE(g_recordSeenEarly.load()) << "the old records must go before the first file";
-    EXPECT_EQ(ReadBytes(m_card / "swversion/swversion.info"), kFirmware);
-    EXPECT_EQ(ReadBytes(m_card / "swversion/sdversion.info"), kFirmware);
+    EXPECT_EQ(ReadFile(m_card / "swversion/swversion.info"), kFirmware);
+    EXPECT_EQ(ReadFile(m_card / "swversion/sdversion.info"), kFirmware);
     EXPECT_TRUE(outcome.Complete());
     EXPECT_EQ(outcome.good, 4);
     EXPECT_TRUE(outcome.failed.empty());
@@ -166,8 +166,8 @@ TEST_F(InstallTest, AnEmptyListDeletesTheRecordsAndIsNoCompleteUpdate) {
 TEST_F(InstallTest, ABareDriveRootIsTheDrivesRoot) {
     PutOldRecords();
     Run(Source({{"\\NAVI\\a.dat", "a"}}), "E:");
-    EXPECT_EQ(ReadBytes(m_card / "NAVI/a.dat"), "a");
-    EXPECT_EQ(ReadBytes(m_card / "swversion/swversion.info"), kFirmware);
+    EXPECT_EQ(ReadFile(m_card / "NAVI/a.dat"), "a");
+    EXPECT_EQ(ReadFile(m_card / "swversion/swversion.info"), kFirmware);
 }
 
 TEST_F(InstallTest, FailedOrUnsafeFilesLeaveTheMediumWithoutRecords) {
@@ -176,11 +176,11 @@ TEST_F(InstallTest, FailedOrUnsafeFilesLeaveTheMediumWithoutRecords) {
     list[1].size = 10;                                         // the listed size differs from the file
     list.insert(list.begin() + 1, {"\\NAVI\\missing.dat", 3}); // the source is missing
     list.push_back({"\\..\\escape.dat", 1});                   // would leave the medium
-    WriteBytes(Tmp() / "escape.dat", "x");
+    WriteFile(Tmp() / "escape.dat", "x");
     const media::InstallOutcome outcome = Run(list);
     EXPECT_EQ(DoneValues(), (std::vector<uint32_t>{4, 0, 0, 1, 0}));
-    EXPECT_EQ(ReadBytes(m_card / "NAVI/c.dat"), "c"); // the worker goes on after a failure
-    EXPECT_EQ(ReadBytes(Tmp() / "escape.dat"), "x");
+    EXPECT_EQ(ReadFile(m_card / "NAVI/c.dat"), "c"); // the worker goes on after a failure
+    EXPECT_EQ(ReadFile(Tmp() / "escape.dat"), "x");
     EXPECT_FALSE(HasRecords());
     EXPECT_FALSE(outcome.Complete());
     EXPECT_EQ(outcome.good, 2);
@@ -356,7 +356,7 @@ TEST_F(InstallTest, AStopAfterTheFileInHandFinishesItAndGoesNoFurther) {
     const std::string big(3u << 20, 'b');
     Run(Source({{"\\NAVI\\a.dat", "a"}, {"\\NAVI\\big.dat", big}, {"\\NAVI\\c.dat", "c"}}));
     EXPECT_EQ(Seams().EventCodes(), (std::vector<int>{1, 3, 7, 4, 3, 7, 4, 5}));
-    EXPECT_EQ(ReadBytes(m_card / "NAVI/big.dat"), big);
+    EXPECT_EQ(ReadFile(m_card / "NAVI/big.dat"), big);
     EXPECT_FALSE(fs::exists(m_card / "NAVI/c.dat"));
     EXPECT_FALSE(HasRecords());
 
@@ -412,7 +412,7 @@ TEST_F(InstallTest, AStopAfterTheFileInHandReachesEveryCopyRunningAtOnce) {
         EXPECT_FALSE(outcomes[i].recordsWritten);
     }
     for (const fs::path& card : {m_card, second}) {
-        EXPECT_EQ(ReadBytes(card / "NAVI/big.dat"), big);
+        EXPECT_EQ(ReadFile(card / "NAVI/big.dat"), big);
         EXPECT_FALSE(fs::exists(card / "NAVI/c.dat"));
         EXPECT_FALSE(fs::exists(card / "swversion/swversion.info"));
     }

@@ -12,9 +12,6 @@
 #include "platform/Volumes.h"
 
 #include <atomic>
-#include <fstream>
-#include <random>
-#include <sstream>
 
 namespace mediatest {
 
@@ -27,8 +24,8 @@ void AddDisk(const fs::path& sys, const std::string& numbers, const std::string&
              bool removable) {
     const fs::path diskDir = sys / "devices" / bus / "block" / disk;
     fs::create_directories(diskDir / part);
-    WriteBytes(diskDir / "removable", removable ? "1\n" : "0\n");
-    WriteBytes(diskDir / part / "partition", "1\n");
+    WriteFile(diskDir / "removable", removable ? "1\n" : "0\n");
+    WriteFile(diskDir / part / "partition", "1\n");
     fs::create_directories(sys / "dev/block");
     fs::create_directory_symlink(diskDir, sys / "dev/block" / numbers);
     fs::create_directory_symlink(diskDir / part, sys / "dev/block" / partNumbers);
@@ -95,20 +92,6 @@ void ResetAppState() {
 
 } // namespace
 
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    if (path.has_parent_path())
-        fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::vector<int> SeamLog::EventCodes() {
     std::lock_guard lock(mutex);
     std::vector<int> codes;
@@ -131,10 +114,8 @@ media::CopyReporter RecordCopyEvents() {
 }
 
 void MediaFixture::SetUp() {
-    std::random_device random;
-    m_tmp =
-        fs::temp_directory_path() / ("mirevo-media-" + std::to_string(random()) + std::to_string(random()));
-    fs::create_directories(m_tmp);
+    m_folder.emplace("mirevo-media");
+    m_tmp = m_folder->Path();
     const fs::path sys = m_tmp / "sys";
     AddDisk(sys, "8:0", "sda", "8:2", "sda2", "pci0000:00/0000:00:17.0/ata1/host0/target0:0:0/0:0:0:0",
             false);
@@ -201,24 +182,18 @@ void MediaFixture::TearDown() {
     none.declaredPath = "/nonexistent-mirevo-test";
     none.devRoot = "/nonexistent-mirevo-test";
     platform::SetVolumeSources(none);
-    std::error_code ignored;
-    for (const auto& entry :
-         fs::recursive_directory_iterator(m_tmp, fs::directory_options::skip_permission_denied, ignored)) {
-        if (!entry.is_symlink())
-            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-    }
-    fs::remove_all(m_tmp, ignored);
+    m_folder.reset();
 }
 
 void MediaFixture::Declare(const std::string& lines) {
-    WriteBytes(m_declared, lines);
+    WriteFile(m_declared, lines);
 }
 
 std::string MediaFixture::DeclareCard(char letter, const std::string& name, const std::string& label,
                                       const std::string& capacity) {
     const fs::path folder = m_tmp / name;
     fs::create_directories(folder);
-    std::string text = ReadBytes(m_declared);
+    std::string text = ReadFile(m_declared);
     text += std::string(1, letter) + ": " + folder.string() + " removable " + label +
             (capacity.empty() ? "" : " " + capacity) + "\n";
     Declare(text);
@@ -226,7 +201,7 @@ std::string MediaFixture::DeclareCard(char letter, const std::string& name, cons
 }
 
 void MediaFixture::SetMounts(const std::string& lines, const std::string& rootSource) {
-    WriteBytes(m_mountInfo, "22 1 8:2 / / rw,relatime shared:1 - ext4 " + rootSource + " rw\n" + lines);
+    WriteFile(m_mountInfo, "22 1 8:2 / / rw,relatime shared:1 - ext4 " + rootSource + " rw\n" + lines);
 }
 
 std::string MediaFixture::MountLine(int id, const std::string& numbers, const std::string& source,

@@ -5,10 +5,12 @@
 
 #include "media/MediaOutcomes.h"
 #include "media/MediaSeams.h"
+#include "tests/support/TempFolder.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,8 +18,8 @@ namespace mediatest {
 
 namespace fs = std::filesystem;
 
-void WriteBytes(const fs::path& path, const std::string& bytes);
-std::string ReadBytes(const fs::path& path);
+using testsupport::ReadFile;
+using testsupport::WriteFile;
 
 struct CopyEventRecord {
     int event = 0;
@@ -78,6 +80,7 @@ class MediaFixture : public ::testing::Test {
                                  const std::string& mountPoint, const std::string& type = "vfat");
     fs::path Tmp() const { return m_tmp; }
 
+    std::optional<testsupport::TempFolder> m_folder; // the machine, for one test
     fs::path m_tmp;
     std::string m_mountInfo, m_declared;
 };

@@ -25,7 +25,7 @@ class ReadBackTest : public MediaFixture {
     media::ReadBackEntry Put(const std::string& path, const std::string& bytes) {
         std::string host = path.substr(1);
         std::replace(host.begin(), host.end(), '\\', '/');
-        WriteBytes(m_card / host, bytes);
+        WriteFile(m_card / host, bytes);
         return {path, bytes.size(), Crc(bytes)};
     }
     fs::path m_card;
@@ -45,9 +45,9 @@ TEST_F(ReadBackTest, EveryFileIsComparedBySizeAndCrc) {
          ReadBackFault::kMissing, 0},
         {"one byte changed",
          [](const fs::path& card) {
-             std::string bytes = ReadBytes(card / "NAVI/ZQ/map.bin");
+             std::string bytes = ReadFile(card / "NAVI/ZQ/map.bin");
              bytes[2 << 20] = 'x';
-             WriteBytes(card / "NAVI/ZQ/map.bin", bytes);
+             WriteFile(card / "NAVI/ZQ/map.bin", bytes);
          },
          ReadBackFault::kCrcDiffers, 3 * (1 << 20) + 5},
         {"truncated", [](const fs::path& card) { fs::resize_file(card / "NAVI/ZQ/map.bin", 1 << 20); },
@@ -86,7 +86,7 @@ TEST_F(ReadBackTest, EveryFileIsComparedBySizeAndCrc) {
         EXPECT_EQ(r.listedSize, map.size());
         EXPECT_EQ(r.listedCrc, Crc(map));
         if (c.fault == ReadBackFault::kCrcDiffers) {
-            EXPECT_EQ(r.foundCrc, Crc(ReadBytes(m_card / "NAVI/ZQ/map.bin")));
+            EXPECT_EQ(r.foundCrc, Crc(ReadFile(m_card / "NAVI/ZQ/map.bin")));
         }
     }
 }
@@ -94,7 +94,7 @@ TEST_F(ReadBackTest, EveryFileIsComparedBySizeAndCrc) {
 TEST_F(ReadBackTest, AListedCrcOfZeroLeavesTheSizeToDecideAndARefusedEntryNeverPasses) {
     media::ReadBackEntry unchecked = Put("/a.bin", "abc");
     unchecked.crc = 0;
-    WriteBytes(m_card / "a.bin", "xyz");
+    WriteFile(m_card / "a.bin", "xyz");
     media::ReadBackEntry refused = Put("/b.bin", "b");
     refused.refused = true;
     const media::ReadBackReport report = media::ReadBackFiles("E:\\", {unchecked, refused});

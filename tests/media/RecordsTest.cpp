@@ -19,7 +19,7 @@ class RecordsTest : public MediaFixture {
     }
     fs::path Card() const { return m_card; }
     bool ReadRecord(const std::string& swLine, bool* selected = nullptr) {
-        WriteBytes(Card() / "swversion/swversion.info", swLine);
+        WriteFile(Card() / "swversion/swversion.info", swLine);
         return media::ReadFirmwareRecord("E:\\swversion\\swversion.info", "E:\\swversion\\sdversion.info",
                                          selected);
     }
@@ -27,30 +27,30 @@ class RecordsTest : public MediaFixture {
 };
 
 TEST_F(RecordsTest, RootsShorterThanThreeCharactersAreRefusedAndTouchNothing) {
-    WriteBytes(Card() / "swversion/swversion.info", "OLD");
+    WriteFile(Card() / "swversion/swversion.info", "OLD");
     app::App().firmwareVersion = "NEW";
     for (const char* root : {"", "E", "E:"}) {
         EXPECT_FALSE(media::WriteMediaVersionRecords(root)) << root;
         EXPECT_FALSE(media::DeleteMediaVersionRecords(root)) << root;
     }
-    EXPECT_EQ(ReadBytes(Card() / "swversion/swversion.info"), "OLD");
+    EXPECT_EQ(ReadFile(Card() / "swversion/swversion.info"), "OLD");
 }
 
 TEST_F(RecordsTest, WriteStoresTheLatestFirmwareInBothRecordsWithoutLineEnd) {
     app::App().firmwareVersion = "ALDER.01.02.03.04.STD";
     ASSERT_TRUE(media::WriteMediaVersionRecords("E:\\"));
-    EXPECT_EQ(ReadBytes(Card() / "swversion/swversion.info"), "ALDER.01.02.03.04.STD");
-    EXPECT_EQ(ReadBytes(Card() / "swversion/sdversion.info"), "ALDER.01.02.03.04.STD");
+    EXPECT_EQ(ReadFile(Card() / "swversion/swversion.info"), "ALDER.01.02.03.04.STD");
+    EXPECT_EQ(ReadFile(Card() / "swversion/sdversion.info"), "ALDER.01.02.03.04.STD");
     // Written again, the records are replaced, not appended to.
     app::App().firmwareVersion = "한글.1.2.3.4.표준";
     ASSERT_TRUE(media::WriteMediaVersionRecords("E:\\"));
-    EXPECT_EQ(ReadBytes(Card() / "swversion/swversion.info"), "한글.1.2.3.4.표준");
+    EXPECT_EQ(ReadFile(Card() / "swversion/swversion.info"), "한글.1.2.3.4.표준");
 }
 
 TEST_F(RecordsTest, ARootWithoutTrailingSeparatorGetsOne) {
     fs::create_directories(Card() / "sub");
     ASSERT_TRUE(media::WriteMediaVersionRecords("E:\\sub", "BIRCH.1"));
-    EXPECT_EQ(ReadBytes(Card() / "sub/swversion/sdversion.info"), "BIRCH.1");
+    EXPECT_EQ(ReadFile(Card() / "sub/swversion/sdversion.info"), "BIRCH.1");
     ASSERT_TRUE(media::DeleteMediaVersionRecords("E:\\sub"));
     EXPECT_FALSE(fs::exists(Card() / "sub/swversion"));
 }
@@ -62,9 +62,9 @@ TEST_F(RecordsTest, WriteFailsWhenARecordCannotBeCreated) {
 }
 
 TEST_F(RecordsTest, DeleteRemovesBothRecordsAndKeepsAFolderThatHoldsMore) {
-    WriteBytes(Card() / "swversion/swversion.info", "A");
-    WriteBytes(Card() / "swversion/sdversion.info", "A");
-    WriteBytes(Card() / "swversion/keep.txt", "mine");
+    WriteFile(Card() / "swversion/swversion.info", "A");
+    WriteFile(Card() / "swversion/sdversion.info", "A");
+    WriteFile(Card() / "swversion/keep.txt", "mine");
     EXPECT_TRUE(media::DeleteMediaVersionRecords("E:\\"));
     EXPECT_FALSE(fs::exists(Card() / "swversion/swversion.info"));
     EXPECT_FALSE(fs::exists(Card() / "swversion/sdversion.info"));
@@ -110,7 +110,7 @@ TEST_F(RecordsTest, FirmwareRecordFieldsAndRules) {
 }
 
 TEST_F(RecordsTest, CardVersionIsOptionalAndFirmwareRecordIsNot) {
-    WriteBytes(Card() / "swversion/sdversion.info", "SD.7\r\n");
+    WriteFile(Card() / "swversion/sdversion.info", "SD.7\r\n");
     ASSERT_TRUE(ReadRecord("ALDER.1.2.3.4.STD"));
     EXPECT_EQ(app::App().mediaSdVersion, "SD.7");
     fs::remove(Card() / "swversion/sdversion.info");
@@ -158,7 +158,7 @@ TEST_F(RecordsTest, MapVersionFileCases) {
     };
     const fs::path file = Card() / "NAVI/ZQ/DATA/KOR/map_version.set";
     for (const MapCase& c : cases) {
-        WriteBytes(file, c.content);
+        WriteFile(file, c.content);
         EXPECT_EQ(media::ReadMapVersionFile("E:\\NAVI\\ZQ\\DATA\\KOR\\map_version.set"), c.read) << c.name;
         EXPECT_EQ(app::App().mediaMapVersion, c.version) << c.name;
         EXPECT_LE(app::App().mediaMapJson.size(), 259u) << c.name;
@@ -168,7 +168,7 @@ TEST_F(RecordsTest, MapVersionFileCases) {
 }
 
 TEST_F(RecordsTest, ReadMediaVersionsReadsTheSelectedRemovableDrive) {
-    WriteBytes(Card() / "swversion/swversion.info", "BIRCH.1.2.3.4.LUX");
+    WriteFile(Card() / "swversion/swversion.info", "BIRCH.1.2.3.4.LUX");
     app::App().mediaMapVersion = "previous";
 
     app::App().selectedDrive = "C:\\"; // not removable: nothing is read
@@ -181,8 +181,8 @@ TEST_F(RecordsTest, ReadMediaVersionsReadsTheSelectedRemovableDrive) {
     EXPECT_EQ(app::App().mediaSubmodelCode, "LUX");
     EXPECT_EQ(app::App().mediaMapVersion, "previous"); // no map file: the map fields keep their values
 
-    WriteBytes(Card() / "NAVI/ZQ/DATA/KOR/map_version.set", R"({"map_data_version":"M3"})");
-    WriteBytes(Card() / "swversion/swversion.info", "OTHER.1.2.3.4.X");
+    WriteFile(Card() / "NAVI/ZQ/DATA/KOR/map_version.set", R"({"map_data_version":"M3"})");
+    WriteFile(Card() / "swversion/swversion.info", "OTHER.1.2.3.4.X");
     EXPECT_TRUE(reader.ReadMediaVersions());
     EXPECT_EQ(app::App().mediaMapVersion, "M3");
     EXPECT_EQ(app::App().mediaModelCode, "BIRCH"); // already read: not read again by this reader

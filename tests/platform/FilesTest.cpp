@@ -12,9 +12,9 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
-using platform_test::ReadText;
+using platform_test::ReadFile;
 using platform_test::TempFolder;
-using platform_test::WriteText;
+using platform_test::WriteFile;
 
 namespace {
 
@@ -49,8 +49,8 @@ class Files : public ::testing::Test {
 
 TEST_F(Files, ListFolderPutsDotEntriesFirstAndReportsAttributes) {
     fs::create_directories(m_tmp / "dir/sub");
-    WriteText(m_tmp / "dir/a.txt", "12345");
-    WriteText(m_tmp / "dir/ro.txt", "x");
+    WriteFile(m_tmp / "dir/a.txt", "12345");
+    WriteFile(m_tmp / "dir/ro.txt", "x");
     ASSERT_EQ(platform::SetReadOnly(m_tmp / "dir/ro.txt", true), platform::kOk);
     std::vector<platform::DirEntry> entries;
     ASSERT_EQ(platform::ListFolder(m_tmp / "dir", entries), platform::kOk);
@@ -71,7 +71,7 @@ TEST_F(Files, ErrorsNameWhatIsMissing) {
     platform::File f;
     EXPECT_EQ(f.Open(m_tmp / "nofile", platform::File::kRead), platform::kFileNotFound);
     EXPECT_EQ(f.Open(m_tmp / "nodir/file", platform::File::kCreate), platform::kPathNotFound);
-    EXPECT_EQ(f.Open(m_tmp.Path(), platform::File::kRead), platform::kAccessDenied);
+    EXPECT_EQ(f.Open(m_tmp.Str(), platform::File::kRead), platform::kAccessDenied);
     EXPECT_EQ(platform::CreateFolder(m_tmp / "a/b"), platform::kPathNotFound);
     EXPECT_EQ(platform::CreateFolderTree(m_tmp / "a\\b\\c"), platform::kOk); // program separators
     EXPECT_TRUE(platform::IsDirectory(m_tmp / "a/b/c"));
@@ -83,7 +83,7 @@ TEST_F(Files, ErrorsNameWhatIsMissing) {
 TEST_F(Files, TimesRoundTripInFileTimeUnits) {
     EXPECT_EQ(platform::FileTimeFromUnix(0), 116444736000000000ULL);
     EXPECT_EQ(platform::UnixFromFileTime(platform::FileTimeFromUnix(1700000000, 999)), 1700000000);
-    WriteText(m_tmp / "t", "x");
+    WriteFile(m_tmp / "t", "x");
     const platform::FileTime when = platform::FileTimeFromUnix(1600000000, 123456700);
     ASSERT_EQ(platform::SetFileTimes(m_tmp / "t", 0, when, when), platform::kOk);
     const platform::FileInfo info = platform::GetFileInfo(m_tmp / "t");
@@ -95,19 +95,19 @@ TEST_F(Files, TimesRoundTripInFileTimeUnits) {
 
 TEST_F(Files, MappedFileSeesTheWholeFile) {
     const std::string content = Pattern(20000);
-    WriteText(m_tmp / "m", content);
+    WriteFile(m_tmp / "m", content);
     platform::MappedFile map;
     ASSERT_EQ(map.Open(m_tmp / "m", false), platform::kOk);
     ASSERT_EQ(map.Length(), content.size());
     EXPECT_EQ(std::string(reinterpret_cast<char*>(map.Data()), map.Length()), content);
-    WriteText(m_tmp / "empty", "");
+    WriteFile(m_tmp / "empty", "");
     EXPECT_EQ(map.Open(m_tmp / "empty", false), platform::kOk);
     EXPECT_EQ(map.Length(), 0u);
 }
 
 TEST_F(Files, CopyReportsProgressAndKeepsContentAndTime) {
     const std::string content = Pattern(3 * 1024 * 1024 + 17);
-    WriteText(m_tmp / "src", content);
+    WriteFile(m_tmp / "src", content);
     const platform::FileTime when = platform::FileTimeFromUnix(1500000000);
     ASSERT_EQ(platform::SetFileTimes(m_tmp / "src", 0, when, when), platform::kOk);
     std::vector<uint64_t> reports;
@@ -117,7 +117,7 @@ TEST_F(Files, CopyReportsProgressAndKeepsContentAndTime) {
         return platform::CopyReply::Continue;
     };
     ASSERT_EQ(platform::CopyFileWithProgress(m_tmp / "src", m_tmp / "dst", progress), platform::kOk);
-    EXPECT_EQ(ReadText(m_tmp / "dst"), content);
+    EXPECT_EQ(ReadFile(m_tmp / "dst"), content);
     ASSERT_GE(reports.size(), 4u);
     EXPECT_EQ(reports.back(), content.size());
     EXPECT_EQ(platform::GetFileInfo(m_tmp / "dst").writeTime, when);
@@ -135,7 +135,7 @@ TEST_F(Files, CopyReportsProgressAndKeepsContentAndTime) {
 
 TEST_F(Files, StoppedOrFailedCopyLeavesNoTarget) {
     const std::string content = Pattern(3 * 1024 * 1024);
-    WriteText(m_tmp / "src", content);
+    WriteFile(m_tmp / "src", content);
     const auto stop = [](uint64_t, uint64_t) { return platform::CopyReply::Stop; };
     EXPECT_EQ(platform::CopyFileWithProgress(m_tmp / "src", m_tmp / "dst", stop), platform::kCancelled);
     EXPECT_FALSE(platform::PathExists(m_tmp / "dst"));
@@ -147,11 +147,11 @@ TEST_F(Files, StoppedOrFailedCopyLeavesNoTarget) {
 
     // Copying a file onto itself must not truncate it.
     EXPECT_NE(platform::CopyFileWithProgress(m_tmp / "src", m_tmp / "./src", nullptr), platform::kOk);
-    EXPECT_EQ(ReadText(m_tmp / "src"), content);
+    EXPECT_EQ(ReadFile(m_tmp / "src"), content);
 }
 
 TEST_F(Files, AFailedFlushFailsTheCopyAndLeavesNoTarget) {
-    WriteText(m_tmp / "src", Pattern(4096));
+    WriteFile(m_tmp / "src", Pattern(4096));
     platform::InjectFlushFault(platform::kWriteFault, 0);
     EXPECT_EQ(platform::CopyFileWithProgress(m_tmp / "src", m_tmp / "dst", nullptr), platform::kWriteFault);
     EXPECT_FALSE(platform::PathExists(m_tmp / "dst"));
@@ -164,7 +164,7 @@ TEST_F(Files, AFlushBatchReportsEachFileAndRemovesTheOnesThatFailed) {
     platform::FlushBatch batch;
     for (size_t i = 0; i < contents.size(); ++i) {
         const std::string src = m_tmp / ("src" + std::to_string(i));
-        WriteText(src, contents[i]);
+        WriteFile(src, contents[i]);
         std::vector<uint64_t> reports;
         const auto progress = [&](uint64_t, uint64_t copied) {
             reports.push_back(copied);
@@ -173,7 +173,7 @@ TEST_F(Files, AFlushBatchReportsEachFileAndRemovesTheOnesThatFailed) {
         ASSERT_EQ(platform::CopyFileWithProgress(src, m_tmp / ("dst" + std::to_string(i)), progress, batch),
                   platform::kOk);
         EXPECT_EQ(reports.empty(), contents[i].empty());
-        EXPECT_EQ(ReadText(m_tmp / ("dst" + std::to_string(i))), contents[i]);
+        EXPECT_EQ(ReadFile(m_tmp / ("dst" + std::to_string(i))), contents[i]);
     }
     EXPECT_EQ(batch.Count(), 3u);
     EXPECT_EQ(batch.Bytes(), contents[0].size() + contents[2].size());
@@ -186,9 +186,9 @@ TEST_F(Files, AFlushBatchReportsEachFileAndRemovesTheOnesThatFailed) {
     EXPECT_EQ(batch.Flush(),
               (std::vector<platform::Error>{platform::kOk, platform::kWriteFault, platform::kOk}));
     EXPECT_EQ(batch.Count(), 0u);
-    EXPECT_EQ(ReadText(m_tmp / "dst0"), contents[0]);
+    EXPECT_EQ(ReadFile(m_tmp / "dst0"), contents[0]);
     EXPECT_FALSE(platform::PathExists(m_tmp / "dst1"));
-    EXPECT_EQ(ReadText(m_tmp / "dst2"), contents[2]);
+    EXPECT_EQ(ReadFile(m_tmp / "dst2"), contents[2]);
     EXPECT_TRUE(batch.Flush().empty());
 }
 
@@ -234,9 +234,9 @@ TEST_F(Files, TemporariesOfKilledRunsAreRemoved) {
         {".tmp-" + gone + "-1", false},
     };
     for (const auto& [name, removed] : files)
-        WriteText(m_tmp / name, "x");
+        WriteFile(m_tmp / name, "x");
     fs::create_directory(m_tmp / ("dir.tmp-" + gone + "-0"));
-    EXPECT_EQ(platform::RemoveStaleTemporaries(m_tmp.Path()), 2);
+    EXPECT_EQ(platform::RemoveStaleTemporaries(m_tmp.Str()), 2);
     for (const auto& [name, removed] : files)
         EXPECT_EQ(fs::exists(m_tmp / name), !removed) << name;
     EXPECT_TRUE(fs::is_directory(m_tmp / ("dir.tmp-" + gone + "-0")));
@@ -244,10 +244,10 @@ TEST_F(Files, TemporariesOfKilledRunsAreRemoved) {
 }
 
 TEST_F(Files, MoveReplacesTheTarget) {
-    WriteText(m_tmp / "a", "A");
-    WriteText(m_tmp / "b", "B");
+    WriteFile(m_tmp / "a", "A");
+    WriteFile(m_tmp / "b", "B");
     ASSERT_EQ(platform::MoveFile(m_tmp / "a", m_tmp / "b"), platform::kOk);
-    EXPECT_EQ(ReadText(m_tmp / "b"), "A");
+    EXPECT_EQ(ReadFile(m_tmp / "b"), "A");
     EXPECT_FALSE(platform::PathExists(m_tmp / "a"));
 }
 
@@ -258,7 +258,7 @@ TEST_F(Files, DroppedPagesAreReadFromTheDeviceAgain) {
     if (where.f_type == 0x01021994) // tmpfs: its cache is its storage
         GTEST_SKIP() << "the temporary folder is in memory";
     const std::string data = Pattern(4 << 20);
-    WriteText(m_tmp / "card.bin", data);
+    WriteFile(m_tmp / "card.bin", data);
     platform::File f;
     ASSERT_EQ(f.Open(m_tmp / "card.bin", platform::File::kRead), platform::kOk);
     ASSERT_GT(ResidentPages(m_tmp / "card.bin", data.size()), 0u);

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using platform_test::WriteText;
+using platform_test::WriteFile;
 
 namespace {
 
@@ -23,17 +23,17 @@ TEST(MountWatch, MountPointsDecodeEscapesAndSkipBrokenLines) {
 TEST(MountWatch, PollReportsArrivalsAndRemovalsAfterTheFirstLook) {
     platform_test::TempFolder tmp;
     const std::string table = tmp / "mountinfo";
-    WriteText(table, kRoot + kCard);
+    WriteFile(table, kRoot + kCard);
     platform::MountWatch watch(table);
     EXPECT_FALSE(watch.Poll().Any()); // what was there before is not an arrival
     EXPECT_FALSE(watch.Poll().Any());
 
-    WriteText(table, kRoot + kCard + kStick);
+    WriteFile(table, kRoot + kCard + kStick);
     platform::MountChanges changes = watch.Poll();
     EXPECT_EQ(changes.added, std::vector<std::string>{"/media/u/STICK"});
     EXPECT_TRUE(changes.removed.empty());
 
-    WriteText(table, kRoot + kStick);
+    WriteFile(table, kRoot + kStick);
     changes = watch.Poll();
     EXPECT_TRUE(changes.added.empty());
     EXPECT_EQ(changes.removed, std::vector<std::string>{"/media/u/NAVI CARD"});

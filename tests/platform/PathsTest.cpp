@@ -53,9 +53,9 @@ TEST(Paths, ProgramFolderAndXdgFolders) {
 // files beside itself, an installed one in the user's data folder.
 TEST(Paths, SystemInstallMarkerAndTheWritableFolder) {
     platform_test::TempFolder program;
-    const std::string programForm = platform::ToProgramPath(program.Path());
+    const std::string programForm = platform::ToProgramPath(program.Str());
     EXPECT_FALSE(platform::InstalledForSystem(programForm));
-    platform_test::WriteText(program / platform::kSystemInstallMarker, "");
+    platform_test::WriteFile(program / platform::kSystemInstallMarker, "");
     EXPECT_TRUE(platform::InstalledForSystem(programForm));
     EXPECT_FALSE(platform::InstalledForSystem(programForm + "\\sub"));
     EXPECT_EQ(platform::WritableFolder(), platform::ProgramFolder());

@@ -18,7 +18,7 @@ TEST(Process, ExitCodesAndArgumentsPassThrough) {
     platform_test::TempFolder tmp;
     const std::string odd = "a b; $(touch " + (tmp / "pwned") + ")";
     EXPECT_EQ(platform::RunAndWait({"sh", "-c", "printf %s \"$1\" > \"$2\"", "sh", odd, tmp / "out"}), 0);
-    EXPECT_EQ(platform_test::ReadText(tmp / "out"), odd);
+    EXPECT_EQ(platform_test::ReadFile(tmp / "out"), odd);
     EXPECT_FALSE(std::filesystem::exists(tmp / "pwned"));
     EXPECT_TRUE(platform::StartDetached({"true"}));
     EXPECT_FALSE(platform::StartDetached({"/nonexistent/program"}));

@@ -69,7 +69,7 @@ TEST_F(Settings, MissingKeyDoesNotOpenAndDamagedFileGivesWhatParses) {
     EXPECT_FALSE(key.WriteString("X", "1"));
 
     std::filesystem::create_directories(platform::ConfigFolder());
-    platform_test::WriteText(platform::SettingsKey::FileForKey(kKey),
+    platform_test::WriteFile(platform::SettingsKey::FileForKey(kKey),
                              "[broken\nGOOD=1\n\xff\xfe\x00junk\nno separator\n=no name\n"
                              "CUT=\\x4\nTRAIL=abc\\\nCRLF=v\r\nSSL=0"s);
     ASSERT_TRUE(key.Open(kKey));

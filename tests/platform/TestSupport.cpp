@@ -6,34 +6,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <memory>
 
 namespace platform_test {
-
-TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mirevo-platform-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        std::abort();
-    m_path = pattern;
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(m_path, ec);
-}
-
-void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 namespace {
 platform::VolumeSources g_defaultSources;
@@ -50,14 +25,14 @@ namespace {
 class PlatformEnvironment : public ::testing::Environment {
   public:
     void SetUp() override {
-        m_root = std::make_unique<TempFolder>();
+        m_root = std::make_unique<TempFolder>("mirevo-platform");
         std::filesystem::create_directories(*m_root / "config");
         std::filesystem::create_directories(*m_root / "runtime");
         std::filesystem::permissions(*m_root / "runtime", std::filesystem::perms::owner_all);
         setenv("XDG_CONFIG_HOME", (*m_root / "config").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", (*m_root / "runtime").c_str(), 1);
         unsetenv("MIREVO_VOLUMES");
-        WriteText(*m_root / "mountinfo", "22 1 8:2 / / rw,relatime shared:1 - ext4 /dev/sda2 rw\n");
+        WriteFile(*m_root / "mountinfo", "22 1 8:2 / / rw,relatime shared:1 - ext4 /dev/sda2 rw\n");
         platform::VolumeSources sources;
         sources.mountInfoPath = *m_root / "mountinfo";
         sources.sysfsRoot = *m_root / "sys";

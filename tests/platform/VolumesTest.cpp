@@ -10,7 +10,7 @@
 
 namespace fs = std::filesystem;
 using platform_test::TempFolder;
-using platform_test::WriteText;
+using platform_test::WriteFile;
 
 namespace {
 
@@ -31,13 +31,13 @@ class VolumeFixture : public ::testing::Test {
         AddDisk("8:64", "sde", "8:65", "sde1",
                 "pci0000:00/0000:00:14.0/usb2/2-2/2-2:1.0/host7/target7:0:0/7:0:0:0", true);
         fs::create_directories(m_tmp / "dev/disk/by-label");
-        WriteText(m_tmp / "dev/sdb1", "");
+        WriteFile(m_tmp / "dev/sdb1", "");
         fs::create_symlink("../../sdb1", m_tmp / "dev/disk/by-label/NAVI\\x20CARD");
         m_sources.mountInfoPath = m_tmp / "mountinfo";
         m_sources.sysfsRoot = m_tmp / "sys";
         m_sources.declaredPath = m_tmp / "volumes";
         m_sources.devRoot = m_tmp / "dev";
-        WriteText(m_sources.declaredPath, "");
+        WriteFile(m_sources.declaredPath, "");
         platform::SetVolumeSources(m_sources);
     }
     void TearDown() override { platform_test::RestoreTestVolumes(); }
@@ -46,8 +46,8 @@ class VolumeFixture : public ::testing::Test {
                  const std::string& part, const std::string& busPath, bool removableFlag) {
         const std::string diskDir = m_tmp / ("sys/devices/" + busPath + "/block/" + disk);
         fs::create_directories(diskDir + "/" + part);
-        WriteText(diskDir + "/removable", removableFlag ? "1\n" : "0\n");
-        WriteText(diskDir + "/" + part + "/partition", "1\n");
+        WriteFile(diskDir + "/removable", removableFlag ? "1\n" : "0\n");
+        WriteFile(diskDir + "/" + part + "/partition", "1\n");
         fs::create_directories(m_tmp / "sys/dev/block");
         fs::create_directory_symlink(diskDir, m_tmp / ("sys/dev/block/" + diskNumbers));
         fs::create_directory_symlink(diskDir + "/" + part, m_tmp / ("sys/dev/block/" + partNumbers));
@@ -56,12 +56,12 @@ class VolumeFixture : public ::testing::Test {
     // A mountinfo line mounting `source` (numbers, type) at a folder below the fixture.
     std::string Mount(int id, const std::string& numbers, const std::string& root,
                       const std::string& escapedPoint, const std::string& type, const std::string& source) {
-        return std::to_string(id) + " 22 " + numbers + " " + root + " " + m_tmp.Path() + escapedPoint +
+        return std::to_string(id) + " 22 " + numbers + " " + root + " " + m_tmp.Str() + escapedPoint +
                " rw,relatime shared:" + std::to_string(id) + " - " + type + " " + source + " rw\n";
     }
 
     void SetMounts(const std::string& lines) {
-        WriteText(m_sources.mountInfoPath, "22 1 8:2 / / rw,relatime shared:1 - ext4 /dev/sda2 rw\n" + lines);
+        WriteFile(m_sources.mountInfoPath, "22 1 8:2 / / rw,relatime shared:1 - ext4 /dev/sda2 rw\n" + lines);
     }
 
     std::map<std::string, char> LettersByMountPoint() {
@@ -154,13 +154,13 @@ TEST_F(VolumeFixture, RemovableIsTheFlagOrAnSdCardWhateverTheBus) {
 TEST_F(VolumeFixture, IdentityChangesWhenAnotherVolumeTakesTheLetter) {
     fs::create_directories(m_tmp / "card");
     fs::create_directories(m_tmp / "other");
-    WriteText(m_sources.declaredPath, "E: " + (m_tmp / "card") + " removable NAVI\n");
+    WriteFile(m_sources.declaredPath, "E: " + (m_tmp / "card") + " removable NAVI\n");
     platform::VolumeIdentity first, again, swapped;
     ASSERT_EQ(platform::GetVolumeIdentity("E:\\", first), platform::kOk);
     ASSERT_EQ(platform::GetVolumeIdentity("E:", again), platform::kOk);
     EXPECT_EQ(first, again);
     EXPECT_TRUE(first.declared);
-    WriteText(m_sources.declaredPath, "E: " + (m_tmp / "other") + " removable NAVI\n");
+    WriteFile(m_sources.declaredPath, "E: " + (m_tmp / "other") + " removable NAVI\n");
     ASSERT_EQ(platform::GetVolumeIdentity("E:\\", swapped), platform::kOk);
     EXPECT_NE(first, swapped);
     EXPECT_EQ(platform::GetVolumeIdentity("Q:\\", swapped), platform::kPathNotFound);
@@ -198,7 +198,7 @@ TEST_F(VolumeFixture, LettersStayWhileMountedAndAreFreedAfter) {
 TEST_F(VolumeFixture, DeclaredVolumesTakeTheirLetterWhileTheirFolderExists) {
     SetMounts(Mount(31, "8:33", "/", "/data", "ext4", "/dev/sdc1"));
     EXPECT_EQ(LettersByMountPoint()[m_tmp / "data"], 'D');
-    WriteText(m_sources.declaredPath, "# simulated media\n"
+    WriteFile(m_sources.declaredPath, "# simulated media\n"
                                       "D: card removable NAVI 1M\n"
                                       "F: \"" +
                                           (m_tmp / "big disk") +
@@ -220,7 +220,7 @@ TEST_F(VolumeFixture, DeclaredVolumesTakeTheirLetterWhileTheirFolderExists) {
     EXPECT_EQ(platform::GetDriveType("D:\\"), platform::DriveType::Removable);
     EXPECT_EQ(platform::GetDriveType("F:\\"), platform::DriveType::Fixed);
 
-    WriteText(m_tmp / "card/NAVI/map.dat", std::string(300 * 1024, 'm'));
+    WriteFile(m_tmp / "card/NAVI/map.dat", std::string(300 * 1024, 'm'));
     platform::FreeSpace space;
     ASSERT_EQ(platform::GetFreeSpace("D:\\", space), platform::kOk);
     EXPECT_EQ(space.total, 1024u * 1024u);

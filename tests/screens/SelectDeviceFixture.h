@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <string>
 
-#include "../media/MediaTestSupport.h"
-#include "../uikit_widgets/TestHost.h"
 #include "app/AppState.h"
 #include "screens/CSelectDevice.h"
+#include "tests/media/MediaTestSupport.h"
+#include "tests/support/TestHost.h"
 #include "uikit/draw/ScreenBuffer.h"
 #include "uikit/views/UiViews.h"
 
@@ -21,7 +21,7 @@ class SelectDeviceTest : public mediatest::MediaFixture {
         app::App().allDrives.store(0);
         m_card = DeclareCard('E', "card", "NAVI", "16G");
         fs::create_directories(Tmp() / "fixed");
-        Declare(mediatest::ReadBytes(m_declared) + "G: " + (Tmp() / "fixed").string() + " fixed DATA\n");
+        Declare(mediatest::ReadFile(m_declared) + "G: " + (Tmp() / "fixed").string() + " fixed DATA\n");
     }
     void TearDown() override {
         UI_CloseAll();

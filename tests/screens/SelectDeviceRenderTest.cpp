@@ -2,11 +2,12 @@
 // Uses the built skin pack and font when the build has laid them out.
 #include <gtest/gtest.h>
 
-#include "BuiltSkin.h"
 #include "SelectDeviceFixture.h"
 #include "app/AppState.h"
 #include "images/PngWriter.h"
 #include "screens/CSelectDevice.h"
+#include "tests/support/BuiltSkin.h"
+#include "tests/support/ScreenPixels.h"
 #include "uikit/draw/ScreenBuffer.h"
 #include "uikit/draw/XBMP.h"
 #include "uikit/views/UiViewInput.h"
@@ -15,7 +16,7 @@
 namespace {
 
 TEST_F(SelectDeviceTest, DrawnOverTheScreen) {
-    const BuiltSkin skin; // before the dialog, which gives its images back first
+    const testsupport::BuiltSkin skin; // before the dialog, which gives its images back first
     Screen_GetDC()->FillRect(XRECT{0, 0, 900, 600}, 0xFF1B2633);
     app::App().allDrives.store(1);
     {
@@ -27,16 +28,13 @@ TEST_F(SelectDeviceTest, DrawnOverTheScreen) {
         UI_Paint();
         ASSERT_TRUE(WritePngFile("/tmp/mirevo-selectdevice.png", Screen_Pixels(), Screen_Width(),
                                  Screen_Height(), Screen_Stride(), PngPixels::kBgr));
-        const auto pixel = [](int x, int y) {
-            const uint8_t* p = Screen_Rows()[y] + x * 3;
-            return (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
-        };
-        EXPECT_EQ(pixel(10, 10), 0x1B2633u); // outside the dialog nothing changed
+        using testsupport::Pixel;
+        EXPECT_EQ(Pixel(10, 10), 0x1B2633u); // outside the dialog nothing changed
         if (skin.font) {
             int bright = 0; // the caption's white text in the title band
             for (int y = dialog.Top() + 10; y < dialog.Top() + 44; ++y) {
                 for (int x = dialog.Left() + 24; x < dialog.Left() + 300; ++x)
-                    bright += (pixel(x, y) & 0xFF) > 200 && ((pixel(x, y) >> 16) & 0xFF) > 200;
+                    bright += (Pixel(x, y) & 0xFF) > 200 && ((Pixel(x, y) >> 16) & 0xFF) > 200;
             }
             EXPECT_GT(bright, 50);
         }

@@ -112,7 +112,7 @@ TEST_F(SelectDeviceTest, DrivesComingAndGoingRefillTheListWithoutMessages) {
 
     fs::create_directories(m_card);
     const std::string second = DeclareCard('F', "second");
-    Declare(mediatest::ReadBytes(m_declared) + "E: " + m_card + " removable NAVI\n");
+    Declare(mediatest::ReadFile(m_declared) + "E: " + m_card + " removable NAVI\n");
     dialog.OnTick();
     EXPECT_EQ(Letters(dialog), "EF");
     EXPECT_EQ(Chosen(dialog), 'E');

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "../media/MediaTestSupport.h"
 #include "screens/ShownPath.h"
+#include "tests/media/MediaTestSupport.h"
 
 namespace {
 

@@ -18,14 +18,14 @@ namespace fs = std::filesystem;
 class ServerCalls : public ::testing::TestWithParam<bool> {
   protected:
     static void SetUpTestSuite() {
-        s_temp = testsupport::MakeTempDir("server-calls");
+        s_folder = std::make_unique<testsupport::TempFolder>("mirevo-server-calls");
+        s_temp = s_folder->Path();
         testsupport::MakeContent(s_temp / "content");
         s_caOk = testsupport::MakeTestCa(s_temp / "ca", s_ca);
     }
-    static void TearDownTestSuite() { fs::remove_all(s_temp); }
+    static void TearDownTestSuite() { s_folder.reset(); }
 
     void SetUp() override {
-        m_temp = testsupport::MakeTempDir("server-calls-case");
         testsupport::IsolateEnvironment(m_temp);
         updateserver::ServerOptions options;
         options.journal = (m_temp / "journal.jsonl").string();
@@ -38,12 +38,13 @@ class ServerCalls : public ::testing::TestWithParam<bool> {
         ASSERT_TRUE(m_server.Start(s_temp / "content", options));
         testsupport::UseServer(m_server.Host(), GetParam(), GetParam() ? s_ca.caCert.string() : "");
     }
-    void TearDown() override { fs::remove_all(m_temp); }
 
+    static std::unique_ptr<testsupport::TempFolder> s_folder;
     static fs::path s_temp;
     static testsupport::TestCa s_ca;
     static bool s_caOk;
-    fs::path m_temp;
+    testsupport::TempFolder m_folder{"mirevo-server-calls-case"};
+    const fs::path m_temp = m_folder.Path();
     // One GET of a call that needs the session, as the service sends it, without the renewal.
     static long RawStatus(const std::string& path, const std::string& token) {
         return service::HttpServiceExchange(service::ServiceAddress(path), "",
@@ -53,6 +54,7 @@ class ServerCalls : public ::testing::TestWithParam<bool> {
     }
     testsupport::RunningServer m_server;
 };
+std::unique_ptr<testsupport::TempFolder> ServerCalls::s_folder;
 fs::path ServerCalls::s_temp;
 testsupport::TestCa ServerCalls::s_ca;
 bool ServerCalls::s_caOk = false;
@@ -179,7 +181,8 @@ INSTANTIATE_TEST_SUITE_P(HttpAndHttps, ServerCalls, ::testing::Values(false, tru
                          [](const auto& info) { return info.param ? "https" : "http"; });
 
 TEST(ServerCertificates, UntrustedCertificateIsRefused) {
-    fs::path temp = testsupport::MakeTempDir("server-cert");
+    const testsupport::TempFolder folder("mirevo-server-cert");
+    const fs::path temp = folder.Path();
     testsupport::IsolateEnvironment(temp);
     testsupport::MakeContent(temp / "content");
     testsupport::TestCa ca;
@@ -197,7 +200,6 @@ TEST(ServerCertificates, UntrustedCertificateIsRefused) {
     // Plain HTTP to a TLS port is no answer either.
     testsupport::UseServer(server.Host(), false);
     EXPECT_EQ(service::OpenSession("u"), "");
-    fs::remove_all(temp);
 }
 
 } // namespace

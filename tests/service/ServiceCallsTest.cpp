@@ -29,7 +29,6 @@ const std::string kHeaders =
 class ServiceCalls : public ::testing::Test {
   protected:
     void SetUp() override {
-        m_temp = testsupport::MakeTempDir("service-calls");
         testsupport::IsolateEnvironment(m_temp);
         app::Settings& s = app::App().settings;
         s.serverUrl = "updates.example:8080";
@@ -42,12 +41,10 @@ class ServiceCalls : public ::testing::Test {
             return m_answer;
         });
     }
-    void TearDown() override {
-        service::SetServiceTransport(nullptr);
-        std::filesystem::remove_all(m_temp);
-    }
+    void TearDown() override { service::SetServiceTransport(nullptr); }
 
-    std::filesystem::path m_temp;
+    testsupport::TempFolder m_folder{"mirevo-service-calls"};
+    const std::filesystem::path m_temp = m_folder.Path();
     std::vector<SentCall> m_sent;
     std::string m_answer = "{}";
 };

@@ -6,8 +6,6 @@
 #include "platform/Process.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <random>
 #include <sstream>
 
 namespace testsupport {
@@ -19,26 +17,6 @@ const std::vector<uint8_t> kTinyPng = {
     0xd4, 0x9a, 0x73, 0x00, 0x00, 0x00, 0x10, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0x38,
     0x21, 0xa7, 0x01, 0x44, 0x0c, 0x10, 0x0a, 0x00, 0x20, 0x16, 0x04, 0x39, 0x61, 0xe6, 0xc2,
     0xea, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
-
-fs::path MakeTempDir(const std::string& prefix) {
-    std::random_device random;
-    fs::path dir =
-        fs::temp_directory_path() / (prefix + "-" + std::to_string(random()) + std::to_string(random()));
-    fs::create_directories(dir);
-    return dir;
-}
-
-void WriteFile(const fs::path& path, const std::string& data) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << data;
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void IsolateEnvironment(const fs::path& temp) {
     fs::create_directories(temp / "config");

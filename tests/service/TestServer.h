@@ -1,7 +1,8 @@
 #pragma once
-// Shared fixtures of the service and catalogue tests: temporary folders, an isolated environment,
-// a small content folder, a test CA made with openssl, and update-server running in-process on an
-// ephemeral port of 127.0.0.1.
+// Shared fixtures of the service and catalogue tests: temporary folders (tests/support), an isolated
+// environment, a small content folder, a test CA made with openssl, and update-server running in-process on
+// an ephemeral port of 127.0.0.1.
+#include "tests/support/TempFolder.h"
 #include "tools/update-server/UpdateServer.h"
 
 #include <json/json.h>
@@ -13,10 +14,6 @@
 #include <vector>
 
 namespace testsupport {
-
-std::filesystem::path MakeTempDir(const std::string& prefix);
-void WriteFile(const std::filesystem::path& path, const std::string& data);
-std::string ReadFile(const std::filesystem::path& path);
 
 // A valid 2 × 2 PNG.
 extern const std::vector<uint8_t> kTinyPng;

@@ -49,12 +49,9 @@ Wire Split(const std::string& raw) {
 
 class WireBytes : public ::testing::Test {
   protected:
-    void SetUp() override {
-        m_temp = testsupport::MakeTempDir("wire-bytes");
-        testsupport::IsolateEnvironment(m_temp);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_temp); }
-    std::filesystem::path m_temp;
+    void SetUp() override { testsupport::IsolateEnvironment(m_temp); }
+    testsupport::TempFolder m_folder{"mirevo-wire-bytes"};
+    const std::filesystem::path m_temp = m_folder.Path();
 };
 
 TEST_F(WireBytes, EachVerbSendsItsRequestLineHeaderBlockAndZeroTerminatedBody) {

@@ -2,7 +2,7 @@
 #include "tray/DriveWatch.h"
 #include "platform/MountWatch.h"
 
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ class DriveWatchTest : public ::testing::Test {
   protected:
     void Table(const std::string& text) { m_table = m_dir.Write("mountinfo", text); }
 
-    traytest::TempFolder m_dir;
+    testsupport::TempFolder m_dir;
     std::string m_table;
 };
 

@@ -2,7 +2,7 @@
 // and the socket folder is private or not used at all.
 #include "platform/QuitChannel.h"
 
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,7 @@ class QuitChannelTest : public ::testing::Test {
         return fd;
     }
 
-    traytest::TempFolder m_runtime;
+    testsupport::TempFolder m_runtime;
     std::string m_oldRuntime;
 };
 
@@ -82,7 +82,7 @@ TEST_F(QuitChannelTest, OnlyTheQuitRequestCounts) {
 TEST_F(QuitChannelTest, FoldersWeDidNotMakeAreNeitherChangedNorFollowed) {
     const fs::path ours = m_runtime.Path() / "MirevoQRNB";
     const fs::path sockets = ours / "MirevoQRNB.msg";
-    traytest::TempFolder elsewhere;
+    testsupport::TempFolder elsewhere;
     struct Case {
         const char* name;
         std::function<void()> arrange;

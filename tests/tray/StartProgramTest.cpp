@@ -2,7 +2,7 @@
 #include "tray/UpdaterChoice.h"
 #include "tray/UpdaterLauncher.h"
 
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(StartProgramFile, StartsTheExecutableFromTheGivenFolder) {
-    traytest::TempFolder dir;
+    testsupport::TempFolder dir;
     const std::string marker = (dir.Path() / "started").string();
     dir.Write("MirevoQRNB", "#!/bin/sh\necho \"$0\" > '" + marker + "'\n");
     std::filesystem::permissions(dir.Path() / "MirevoQRNB", std::filesystem::perms::owner_all);
@@ -27,7 +27,7 @@ TEST(StartProgramFile, StartsTheExecutableFromTheGivenFolder) {
 }
 
 TEST(StartProgramFile, AMissingOrNonProgramFileStartsNothing) {
-    traytest::TempFolder dir;
+    testsupport::TempFolder dir;
     EXPECT_FALSE(tray::StartProgramFile(tray::ProgramPathIn(dir.Str(), tray::kOtherEditionProgram)));
     std::filesystem::create_directories(dir.Path() / "Mirevo");
     EXPECT_FALSE(tray::StartProgramFile(tray::ProgramPathIn(dir.Str(), tray::kOtherEditionProgram)));

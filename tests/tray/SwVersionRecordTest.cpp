@@ -2,7 +2,7 @@
 #include "tray/SwVersionRecord.h"
 #include "tray/MediumArrival.h"
 
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ TEST(SwVersionRecord, RecordPathIsBelowTheMediumRoot) {
 }
 
 TEST(SwVersionRecord, ReadsTheFileAndTellsAMissingOneApart) {
-    traytest::TempFolder dir;
+    testsupport::TempFolder dir;
     EXPECT_EQ(tray::ReadModelCode(dir.Write("short", "BIRCH.9")), "BIRCH");
     EXPECT_EQ(tray::ReadModelCode(dir.Write("empty", "")), "");
     EXPECT_EQ(tray::ReadModelCode(dir.Write("long", std::string(100000, 'Z'))), std::string(511, 'Z'));
@@ -67,7 +67,7 @@ class MediumArrivalTest : public ::testing::Test {
         return (m_media.Path() / name).string();
     }
 
-    traytest::TempFolder m_media;
+    testsupport::TempFolder m_media;
     std::vector<std::string> m_started;
 };
 

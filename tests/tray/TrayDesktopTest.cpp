@@ -1,8 +1,8 @@
 // The tray program in a desktop session with a tray host: a private X server and session bus, a
 // minimal StatusNotifierWatcher, and the program copied into a folder of its own beside a stand-in
 // updater. The icon's tip, icon and menu are read back over the bus, and the menu is used.
-#include "ChildProcess.h"
-#include "TempFolder.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempFolder.h"
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using traytest::ChildProcesses;
+using testsupport::ChildProcesses;
 
 std::string ReadText(const fs::path& path) {
     std::ifstream in(path);
@@ -192,7 +192,7 @@ class TrayDesktopTest : public ::testing::Test {
             g_object_unref(m_bus);
     }
 
-    traytest::TempFolder m_dir;
+    testsupport::TempFolder m_dir;
     std::string m_display;
     std::string m_busAddress;
     GDBusConnection* m_bus = nullptr;

@@ -1,9 +1,11 @@
 // The tray program as a real process: a newer copy makes the older one quit, a "close" start only
 // tells running copies to quit, and without a display the program keeps running without an icon.
-#include "ChildProcess.h"
-#include "TempFolder.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace {
 
@@ -34,7 +36,7 @@ class TrayProcessTest : public ::testing::Test {
         return m_runtime.Path() / "MirevoQRNB" / "MirevoQRNB.msg" / std::to_string(pid);
     }
     bool WaitForListening(pid_t pid) {
-        return traytest::ChildProcesses::WaitUntil([&] { return fs::exists(SocketOf(pid)); });
+        return testsupport::ChildProcesses::WaitUntil([&] { return fs::exists(SocketOf(pid)); });
     }
     std::string LogPath(const std::string& name) const { return (m_runtime.Path() / name).string(); }
     std::string Log(const std::string& name) const {
@@ -42,8 +44,8 @@ class TrayProcessTest : public ::testing::Test {
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    traytest::TempFolder m_runtime;
-    traytest::ChildProcesses m_children; // declared last: stopped before the folder goes
+    testsupport::TempFolder m_runtime;
+    testsupport::ChildProcesses m_children; // declared last: stopped before the folder goes
 };
 
 TEST_F(TrayProcessTest, ANewerCopyMakesTheOlderOneQuit) {
@@ -54,7 +56,7 @@ TEST_F(TrayProcessTest, ANewerCopyMakesTheOlderOneQuit) {
     EXPECT_EQ(m_children.WaitForExit(older), 0);
     EXPECT_NE(Log("older.log").find("no icon"), std::string::npos) << Log("older.log");
     ASSERT_TRUE(WaitForListening(newer));
-    EXPECT_TRUE(traytest::ChildProcesses::StillRunning(newer));
+    EXPECT_TRUE(testsupport::ChildProcesses::StillRunning(newer));
     EXPECT_FALSE(fs::exists(SocketOf(older)));
 }
 

@@ -1,0 +1,73 @@
+// mirevo-cli's medium commands run in-process: "media" on a declared card, and the argument rules
+// of "install" (which need no server to be refused).
+#include "CliFixture.h"
+
+using namespace mediatest;
+
+namespace {
+
+class CliMediaTest : public CliFixture {
+  protected:
+    void SetUp() override {
+        CliFixture::SetUp();
+        m_card = DeclareCard('E', "card");
+    }
+    fs::path m_card;
+};
+
+TEST_F(CliMediaTest, MediaPrintsTheRecordsOfADriveOrItsFolder) {
+    WriteFile(m_card / "swversion/swversion.info", "JQNT.1.2.3.4.STD_H");
+    WriteFile(m_card / "swversion/sdversion.info", "JQNT.1.2.3.4.STD_H");
+    WriteFile(m_card / "NAVI/ZQ/DATA/KOR/map_version.set", "\xEF\xBB\xBF{\"map_data_version\":\"26.12.01\"}");
+    const std::string expected =
+        R"({"firmware_version":"JQNT.1.2.3.4.STD_H","map_version":"26.12.01","model":"JQ","sd_version":"JQNT.1.2.3.4.STD_H","submodel":"STD_M"})"
+        "\n";
+    ASSERT_EQ(Run({"media", "E:\\", "--json"}), 0) << m_err.str();
+    EXPECT_EQ(m_out.str(), expected);
+    ASSERT_EQ(Run({"--json", "media", m_card.string()}), 0) << m_err.str();
+    EXPECT_EQ(m_out.str(), expected);
+    ASSERT_EQ(Run({"media", "E:"}), 0);
+    EXPECT_NE(m_out.str().find("submodel:         STD_M"), std::string::npos) << m_out.str();
+}
+
+TEST_F(CliMediaTest, AMediumWithoutRecordsIsAnUnfinishedUpdate) {
+    EXPECT_EQ(Run({"media", "E:\\"}), 1);
+    EXPECT_NE(m_err.str().find("no firmware record"), std::string::npos);
+    EXPECT_EQ(Run({"media", (Tmp() / "missing").string()}), 1);
+    EXPECT_EQ(Run({"media"}), 2);
+}
+
+TEST_F(CliMediaTest, InstallArgumentsAreCheckedBeforeAnythingIsTouched) {
+    WriteFile(m_card / "keep.dat", "x");
+    EXPECT_EQ(Run({"install", "ALDER", "AL-24"}), 2);
+    EXPECT_EQ(Run({"install", "ALDER", "AL-24", "--to", "E:\\", "--format", "--clear"}), 2);
+    EXPECT_EQ(
+        Run({"--server", "127.0.0.1:1", "install", "ALDER", "AL-24", "--to", (Tmp() / "program").string()}),
+        1);
+    EXPECT_NE(m_err.str().find("not a drive root"), std::string::npos) << m_err.str();
+    EXPECT_EQ(ReadFile(m_card / "keep.dat"), "x");
+}
+
+// "download --parallel N" takes 1 to 16 files at once; anything else is a usage error, found
+// before the server is asked anything (127.0.0.1:1 answers nothing).
+TEST_F(CliMediaTest, DownloadParallelArgument) {
+    const struct {
+        std::vector<std::string> words;
+        int exit;
+    } cases[] = {
+        {{"download", "--parallel", "0", "ALDER", "AL-24"}, 2},
+        {{"download", "--parallel", "17", "ALDER", "AL-24"}, 2},
+        {{"download", "--parallel", "x", "ALDER", "AL-24"}, 2},
+        {{"download", "ALDER", "AL-24", "--parallel"}, 2},
+        {{"download", "--parallel", "4", "ALDER"}, 2},
+        {{"download", "--parallel", "4", "ALDER", "AL-24"}, 1},
+        {{"download", "ALDER", "AL-24", "--parallel", "16"}, 1},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> argv = {"--server", "127.0.0.1:1", "--http"};
+        argv.insert(argv.end(), c.words.begin(), c.words.end());
+        EXPECT_EQ(Run(argv), c.exit) << m_err.str();
+    }
+}
+
+} // namespace

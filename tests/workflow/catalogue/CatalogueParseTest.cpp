@@ -1,0 +1,221 @@
+// Parsing the model list into catalogue rows: the skipping rules, the field cuts, the pictures,
+// the stop request; the vehicle folder name; matching and confirming a selection.
+#include "app/AppState.h"
+#include "tests/service/TestServer.h"
+#include "workflow/ModelCatalogue.h"
+#include "workflow/VehicleFolderName.h"
+#include "workflow/VehicleSelection.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace {
+
+using workflow::ModelEntry;
+using workflow::ParseModelList;
+
+std::string Sub(const std::string& code, const std::string& extra = "") {
+    return R"({"submodel":")" + code +
+           R"(","name":"N","year":"2024","generation":2,"description":"D","image_url":"http://x/p.png")" +
+           extra + "}";
+}
+
+TEST(CatalogueParse, ElementsLackingMembersOrOfWrongTypeAreSkipped) {
+    struct Case {
+        const char* name;
+        std::string answer;
+        std::vector<std::pair<std::string, size_t>> models; // code, submodel count
+    };
+    std::vector<Case> cases = {
+        {"complete",
+         R"({"models":[{"model":"A","name":"a","submodels":[)" + Sub("1") + "," + Sub("2") + "]}]}",
+         {{"A", 2}}},
+        {"model without name",
+         R"({"models":[{"model":"A","submodels":[]},{"model":"B","name":"b","submodels":[]}]})",
+         {{"B", 0}}},
+        {"model without submodels", R"({"models":[{"model":"A","name":"a"}]})", {}},
+        {"submodels without image_url",
+         R"({"models":[{"model":"A","name":"a","submodels":[{"submodel":"1","name":"N","year":"1","generation":1,"description":"D"}]}]})",
+         {{"A", 0}}},
+        {"generation as text",
+         R"({"models":[{"model":"A","name":"a","submodels":[)" +
+             Sub("1").replace(Sub("1").find("\"generation\":2"), 14, "\"generation\":\"2\"") + "]}]}",
+         {{"A", 0}}},
+        {"model code as number",
+         R"({"models":[{"model":5,"name":"a","submodels":[]},{"model":"B","name":"b","submodels":[]}]})",
+         {{"B", 0}}},
+        {"submodels not an array", R"({"models":[{"model":"A","name":"a","submodels":{}}]})", {{"A", 0}}},
+        {"elements that are not objects",
+         R"({"models":[1,"x",null,[],{"model":"A","name":"a","submodels":[7,null]}]})",
+         {{"A", 0}}},
+        {"models not an array", R"({"models":{"model":"A"}})", {}},
+        {"not JSON", "<html>oops</html>", {}},
+        {"top level array", R"([{"models":[]}])", {}},
+        {"empty", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ModelEntry> models = ParseModelList(c.answer);
+        std::vector<std::pair<std::string, size_t>> got;
+        for (const ModelEntry& m : models)
+            got.emplace_back(m.code, m.submodels.size());
+        EXPECT_EQ(got, c.models);
+    }
+}
+
+TEST(CatalogueParse, TextsAreCutToTheirFieldsAtCharacterBoundaries) {
+    std::string korean;
+    for (int i = 0; i < 60; ++i)
+        korean += "가"; // 180 bytes
+    std::string answer = R"({"models":[{"model":")" + std::string(300, 'M') + R"(","name":")" + korean +
+                         R"(","submodels":[{"submodel":"S","name":")" + korean + R"(","year":")" +
+                         std::string(40, '9') + R"(","generation":-3,"description":")" +
+                         std::string(600, 'd') + R"(","image_url":")" + std::string(600, 'u') + R"("}]}]})";
+    std::vector<ModelEntry> models = ParseModelList(answer);
+    ASSERT_EQ(models.size(), 1u);
+    EXPECT_EQ(models[0].code, std::string(127, 'M'));
+    EXPECT_EQ(models[0].name, korean.substr(0, 126)); // 42 whole characters fit in 127 bytes
+    const workflow::SubmodelEntry& s = models[0].submodels.at(0);
+    EXPECT_EQ(s.name, korean.substr(0, 126));
+    EXPECT_EQ(s.year, std::string(31, '9'));
+    EXPECT_EQ(s.generation, -3);
+    EXPECT_EQ(s.description, std::string(511, 'd'));
+    EXPECT_EQ(s.imageUrl, std::string(511, 'u'));
+}
+
+TEST(CatalogueParse, PicturesAreFetchedAndDecodedWhenTheyAre) {
+    std::string answer = R"({"models":[{"model":"A","name":"a","submodels":[)" + Sub("png") + "," +
+                         Sub("junk") + "," + Sub("none") + "]}]}";
+    std::vector<std::string> asked;
+    workflow::PictureFetcher fetch = [&](const std::string& url) -> std::optional<std::vector<uint8_t>> {
+        asked.push_back(url);
+        if (asked.size() == 1)
+            return testsupport::kTinyPng;
+        if (asked.size() == 2)
+            return std::vector<uint8_t>{'B', 'M', 1, 2, 3};
+        return std::nullopt;
+    };
+    std::vector<ModelEntry> models = ParseModelList(answer, fetch);
+    ASSERT_EQ(models.at(0).submodels.size(), 3u);
+    EXPECT_EQ(asked, std::vector<std::string>(3, "http://x/p.png"));
+    EXPECT_TRUE(models[0].submodels[0].image.HasPixels());
+    EXPECT_EQ(models[0].submodels[0].image.width, 2);
+    EXPECT_FALSE(models[0].submodels[1].image.HasPixels());
+    EXPECT_FALSE(models[0].submodels[2].image.HasPixels());
+}
+
+TEST(CatalogueParse, StopRequestAbandonsTheRestAfterAnAppendedSubmodel) {
+    std::string answer = R"({"models":[{"model":"A","name":"a","submodels":[)" + Sub("1") + "," + Sub("2") +
+                         R"(]},{"model":"B","name":"b","submodels":[]}]})";
+    std::atomic<bool> stop{false};
+    workflow::PictureFetcher fetch = [&](const std::string&) -> std::optional<std::vector<uint8_t>> {
+        stop = true;
+        return std::nullopt;
+    };
+    std::vector<ModelEntry> models = ParseModelList(answer, fetch, &stop);
+    ASSERT_EQ(models.size(), 1u);
+    EXPECT_EQ(models[0].submodels.size(), 1u);
+}
+
+TEST(VehicleFolderName, ServerTextBecomesOneSafeFolderName) {
+    struct Case {
+        std::string description, folder;
+    } cases[] = {
+        {"ALDER_AL24", "ALDER_AL24"},
+        {"알더 2024", "알더 2024"},
+        {"..", "__"},
+        {".", "_"},
+        {"", "_"},
+        {"../../etc", ".._.._etc"},
+        {"a\\..\\b", "a_.._b"},
+        {"C:\\Windows", "C__Windows"},
+        {"/abs/path", "_abs_path"},
+        {"tab\there\nnl", "tab_here_nl"},
+        {std::string("del\x7f", 4), "del_"},
+        {"a..b", "a..b"},
+        {std::string(200, 'x'), std::string(127, 'x')},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(workflow::MakeVehicleFolderName(c.description), c.folder) << c.description;
+    std::string invalid = workflow::MakeVehicleFolderName("a\xff/b");
+    EXPECT_EQ(invalid.find('/'), std::string::npos);
+    EXPECT_EQ(invalid.find('\xff'), std::string::npos);
+}
+
+class Selection : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        testsupport::IsolateEnvironment(m_temp);
+        std::string answer = R"({"models":[
+            {"model":"A","name":"Model A","submodels":[)" +
+                             Sub("A1") + "," + Sub("A2", R"(,"x":1)") + R"(]},
+            {"model":"A","name":"Second A","submodels":[)" +
+                             Sub("A2") + R"(]},
+            {"model":"B","name":"Model B","submodels":[{"submodel":"B1","name":"비","year":"2023","generation":1,
+             "description":"../B one","image_url":""}]}]})";
+        workflow::Catalogue().Assign(ParseModelList(answer));
+        workflow::SetSelection({});
+    }
+    void TearDown() override { workflow::Catalogue().Clear(); }
+    testsupport::TempFolder m_folder{"mirevo-selection"};
+    const std::filesystem::path m_temp = m_folder.Path();
+};
+
+TEST_F(Selection, MediumCodesMatchTheFirstModelOnly) {
+    struct Case {
+        std::string model, submodel;
+        int modelRow, submodelRow;
+    } cases[] = {
+        {"A", "A2", 0, 1}, {"A", "A1", 0, 0},   {"A", "", 0, -1}, {"A", "ZZ", 0, -1},
+        {"B", "B1", 2, 0}, {"C", "A1", -1, -1}, {"", "", -1, -1},
+    };
+    std::vector<ModelEntry> rows = workflow::Catalogue().Rows();
+    for (const Case& c : cases) {
+        workflow::RowIndex index = workflow::MatchMediumCodes(rows, c.model, c.submodel);
+        EXPECT_EQ(index.model, c.modelRow) << c.model << "/" << c.submodel;
+        EXPECT_EQ(index.submodel, c.submodelRow) << c.model << "/" << c.submodel;
+    }
+}
+
+TEST_F(Selection, AutomaticSelectionNeedsBothCodes) {
+    app::App().mediaModelCode = "A";
+    app::App().mediaSubmodelCode = "";
+    EXPECT_FALSE(workflow::AutoSelectFromMedium());
+    EXPECT_TRUE(workflow::CurrentSelection().IsEmpty());
+
+    app::App().mediaSubmodelCode = "B1";
+    app::App().mediaModelCode = "B";
+    ASSERT_TRUE(workflow::AutoSelectFromMedium());
+    workflow::VehicleSelection s = workflow::CurrentSelection();
+    EXPECT_EQ(s.modelName, "Model B");
+    EXPECT_EQ(s.submodelName, "비");
+    EXPECT_EQ(s.folderName, ".._B one");
+    EXPECT_EQ(app::App().selectedModelCode, "B");
+    EXPECT_EQ(app::App().selectedSubmodelCode, "B1");
+}
+
+TEST_F(Selection, ConfirmingNeedsValidRowsAndRecordsTheStartTime) {
+    app::App().updateStartTime.clear();
+    EXPECT_EQ(workflow::ConfirmSelection(-1, 0), 0);
+    EXPECT_EQ(workflow::ConfirmSelection(0, 2), 0);
+    EXPECT_EQ(workflow::ConfirmSelection(3, 0), 0);
+    EXPECT_TRUE(app::App().updateStartTime.empty());
+
+    EXPECT_EQ(workflow::ConfirmSelection(1, 0), 1);
+    workflow::VehicleSelection s = workflow::CurrentSelection();
+    EXPECT_EQ(s.modelName, "Second A");
+    EXPECT_EQ(s.submodelCode, "A2");
+    EXPECT_EQ(s.year, "2024");
+    EXPECT_EQ(s.generation, 2);
+    EXPECT_EQ(s.folderName, "D");
+    EXPECT_TRUE(
+        std::regex_match(app::App().updateStartTime, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")));
+
+    // Pre-selection finds the rows by code: the first model "A" holds "A2" too.
+    workflow::RowIndex index = workflow::PreSelect();
+    EXPECT_EQ(index.model, 0);
+    EXPECT_EQ(index.submodel, 1);
+}
+
+} // namespace
