@@ -42,11 +42,15 @@ TEST(Shell, ReportingExitCallsTable) {
         std::string token;
         std::vector<std::string> expected;
     } cases[] = {
-        {1, "tok", {q, "crc", "report:1:I'm ok", "close:tok", "stop", "screens", "destroy"}},
-        {0, "tok", {q, "crc", "report:0:I'm ok", "close:tok", "stop", "screens", "destroy"}},
-        {-1, "tok", {q, "crc", "close:tok", "stop", "screens", "destroy"}},
-        {0, "", {q, "crc", "report:0:I'm ok", "stop", "screens", "destroy"}},
-        {-1, "", {q, "crc", "stop", "screens", "destroy"}},
+        {.code = 1,
+         .token = "tok",
+         .expected = {q, "crc", "report:1:I'm ok", "close:tok", "stop", "screens", "destroy"}},
+        {.code = 0,
+         .token = "tok",
+         .expected = {q, "crc", "report:0:I'm ok", "close:tok", "stop", "screens", "destroy"}},
+        {.code = -1, .token = "tok", .expected = {q, "crc", "close:tok", "stop", "screens", "destroy"}},
+        {.code = 0, .token = "", .expected = {q, "crc", "report:0:I'm ok", "stop", "screens", "destroy"}},
+        {.code = -1, .token = "", .expected = {q, "crc", "stop", "screens", "destroy"}},
     };
     for (const auto& c : cases) {
         Recorder r;
@@ -99,11 +103,11 @@ TEST(Shell, WindowCloseRequestFromTimes) {
         std::string start, end;
         int code;
     } cases[] = {
-        {"", "", -1},
-        {"", "2026-01-01 10:00:00", -1},
-        {"2026-01-01 10:00:00", "", 0},
-        {"2026-01-01 10:00:00", "2026-01-01 10:00:00", 0},
-        {"2026-01-01 10:00:00", "2026-01-01 10:05:00", 1},
+        {.start = "", .end = "", .code = -1},
+        {.start = "", .end = "2026-01-01 10:00:00", .code = -1},
+        {.start = "2026-01-01 10:00:00", .end = "", .code = 0},
+        {.start = "2026-01-01 10:00:00", .end = "2026-01-01 10:00:00", .code = 0},
+        {.start = "2026-01-01 10:00:00", .end = "2026-01-01 10:05:00", .code = 1},
     };
     for (const auto& c : cases) {
         app::ExitRequest r = app::CloseRequestFromTimes(c.start, c.end, "t");
@@ -125,7 +129,10 @@ TEST(PointerRouter, TapToleranceAndScreenChange) {
     struct Case {
         int dx, dy;
         bool atPress;
-    } cases[] = {{0, 0, true}, {4, -4, true}, {5, 0, false}, {0, -7, false}};
+    } cases[] = {{.dx = 0, .dy = 0, .atPress = true},
+                 {.dx = 4, .dy = -4, .atPress = true},
+                 {.dx = 5, .dy = 0, .atPress = false},
+                 {.dx = 0, .dy = -7, .atPress = false}};
     for (const auto& c : cases) {
         app::PointerRouter router;
         router.Press(112, 100, 100);

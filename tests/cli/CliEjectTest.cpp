@@ -26,21 +26,22 @@ TEST_F(CliEjectTest, EachOutcomeHasItsExitCodeKoreanMessageAndEnglishCode) {
         std::string err; // parts of standard error, in order
     };
     const Case cases[] = {
-        {{"eject"}, 2, "usage: mirevo-cli [options] eject DRIVE"},
-        {{"eject", "E:", "F:"}, 2, "usage:"},
-        {{"eject", "E:"},
-         1,
-         "mirevo-cli: E: 이동식 저장매체의 파일이 사용 중이어서 제거할 수 없습니다. 사용 중인 프로그램: "
-         "sleep (PID " +
+        {.argv = {"eject"}, .exit = 2, .err = "usage: mirevo-cli [options] eject DRIVE"},
+        {.argv = {"eject", "E:", "F:"}, .exit = 2, .err = "usage:"},
+        {.argv = {"eject", "E:"},
+         .exit = 1,
+         .err =
+             "mirevo-cli: E: 이동식 저장매체의 파일이 사용 중이어서 제거할 수 없습니다. 사용 중인 프로그램: "
+             "sleep (PID " +
              std::to_string(holder) + ") 이 프로그램을 닫은 후 다시 시도해 주세요. (busy: "},
-        {{"eject", "H:\\"},
-         1,
-         "선택된 드라이브는 이동식 저장매체가 아니어서 제거할 수 없습니다. (not-removable: "},
-        {{"eject", "Q:"},
-         1,
-         "Q: 선택된 드라이브를 찾을 수 없습니다. 이동식 저장매체가 연결되어 있는지 확인해 주세요. "
-         "(not-found"},
-        {{"eject", (Tmp() / "program").string()}, 1, "(not-found: "},
+        {.argv = {"eject", "H:\\"},
+         .exit = 1,
+         .err = "선택된 드라이브는 이동식 저장매체가 아니어서 제거할 수 없습니다. (not-removable: "},
+        {.argv = {"eject", "Q:"},
+         .exit = 1,
+         .err = "Q: 선택된 드라이브를 찾을 수 없습니다. 이동식 저장매체가 연결되어 있는지 확인해 주세요. "
+                "(not-found"},
+        {.argv = {"eject", (Tmp() / "program").string()}, .exit = 1, .err = "(not-found: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argv.back());

@@ -55,13 +55,13 @@ TEST_F(CliMediaTest, DownloadParallelArgument) {
         std::vector<std::string> words;
         int exit;
     } cases[] = {
-        {{"download", "--parallel", "0", "ALDER", "AL-24"}, 2},
-        {{"download", "--parallel", "17", "ALDER", "AL-24"}, 2},
-        {{"download", "--parallel", "x", "ALDER", "AL-24"}, 2},
-        {{"download", "ALDER", "AL-24", "--parallel"}, 2},
-        {{"download", "--parallel", "4", "ALDER"}, 2},
-        {{"download", "--parallel", "4", "ALDER", "AL-24"}, 1},
-        {{"download", "ALDER", "AL-24", "--parallel", "16"}, 1},
+        {.words = {"download", "--parallel", "0", "ALDER", "AL-24"}, .exit = 2},
+        {.words = {"download", "--parallel", "17", "ALDER", "AL-24"}, .exit = 2},
+        {.words = {"download", "--parallel", "x", "ALDER", "AL-24"}, .exit = 2},
+        {.words = {"download", "ALDER", "AL-24", "--parallel"}, .exit = 2},
+        {.words = {"download", "--parallel", "4", "ALDER"}, .exit = 2},
+        {.words = {"download", "--parallel", "4", "ALDER", "AL-24"}, .exit = 1},
+        {.words = {"download", "ALDER", "AL-24", "--parallel", "16"}, .exit = 1},
     };
     for (const auto& c : cases) {
         std::vector<std::string> argv = {"--server", "127.0.0.1:1", "--http"};

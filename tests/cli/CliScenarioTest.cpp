@@ -112,8 +112,8 @@ TEST_F(CliScenario, ServerAndMediumTextIsPrintedEscaped) {
         std::vector<std::string> words;
         std::string shown;
     } const rows[] = {
-        {{"models"}, "알더\\x1b]0;owned\\x07"},
-        {{"media", "E:\\"}, "AL\\x1b[2J.STD_H.1.0.AL-24"},
+        {.words = {"models"}, .shown = "알더\\x1b]0;owned\\x07"},
+        {.words = {"media", "E:\\"}, .shown = "AL\\x1b[2J.STD_H.1.0.AL-24"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.words[0]);

@@ -262,10 +262,30 @@ TEST_F(BatchParallelTest, EndsOnceThenResumes) {
         int messages;
         int resumed; // files the next batch resumes, at least
     } cases[] = {
-        {"pause", [] { PauseDownload(); }, BatchOutcome::kPaused, DL_ERR_PAUSED, 0, 4},
-        {"stop", [] { UI_StopDownload(); }, BatchOutcome::kStopped, DL_ERR_STOPPED, 0, 4},
-        {"quit", [] { UI_SetQuit(1); }, BatchOutcome::kStopped, DL_ERR_STOPPED, 0, 4},
-        {"failed transfer", nullptr, BatchOutcome::kPaused, DL_ERR_NOT_FOUND, 1, 1},
+        {.name = "pause",
+         .end = [] { PauseDownload(); },
+         .outcome = BatchOutcome::kPaused,
+         .errorResult = DL_ERR_PAUSED,
+         .messages = 0,
+         .resumed = 4},
+        {.name = "stop",
+         .end = [] { UI_StopDownload(); },
+         .outcome = BatchOutcome::kStopped,
+         .errorResult = DL_ERR_STOPPED,
+         .messages = 0,
+         .resumed = 4},
+        {.name = "quit",
+         .end = [] { UI_SetQuit(1); },
+         .outcome = BatchOutcome::kStopped,
+         .errorResult = DL_ERR_STOPPED,
+         .messages = 0,
+         .resumed = 4},
+        {.name = "failed transfer",
+         .end = nullptr,
+         .outcome = BatchOutcome::kPaused,
+         .errorResult = DL_ERR_NOT_FOUND,
+         .messages = 1,
+         .resumed = 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -300,7 +320,7 @@ TEST_F(BatchParallelTest, EndsOnceThenResumes) {
 
         // Released: the next batch resumes what the held transfers had written and completes.
         for (int i = 0; i < 8; ++i)
-            Change("g" + std::to_string(i) + ".bin", [](Served& s) { s = Served{s.content}; });
+            Change("g" + std::to_string(i) + ".bin", [](Served& s) { s = Served{.content = s.content}; });
         {
             std::lock_guard lock(g_mutex);
             g_requests.clear();
@@ -328,7 +348,10 @@ TEST_F(BatchParallelTest, CheckTakesTheTransfersCrc) {
     const struct {
         int transferCrc;
         uint64_t result;
-    } cases[] = {{0, DL_OK}, {1, DL_OK}, {2, DL_ERR_CRC}, {3, DL_OK}};
+    } cases[] = {{.transferCrc = 0, .result = DL_OK},
+                 {.transferCrc = 1, .result = DL_OK},
+                 {.transferCrc = 2, .result = DL_ERR_CRC},
+                 {.transferCrc = 3, .result = DL_OK}};
     for (int lanes : {1, 4}) {
         app::App().settings.parallelDownloads = lanes;
         files.clear();

@@ -108,7 +108,7 @@ class BatchTest : public ::testing::Test {
     // Serves `content` as the file; listed with `listedSize`/`listedCrc` when given.
     void Serve(const std::string& name, const std::string& content, int result = DL_OK,
                size_t pauseAfter = 0) {
-        g_served[name] = Served{content, result, pauseAfter};
+        g_served[name] = Served{.content = content, .result = result, .pauseAfter = pauseAfter};
         files.push_back(name);
     }
     std::string Answer(std::map<std::string, std::pair<uint64_t, uint32_t>> overrides = {}) {

@@ -60,7 +60,9 @@ TEST(Crc32, ReadStopsAtTheLimitOrTheEnd) {
     const struct {
         uint64_t limit;
         uint64_t count;
-    } cases[] = {{0, 0}, {1, 1}, {262144, 262144}, {262145, 262145}, {299999, 299999}, {500000, 300000}};
+    } cases[] = {{.limit = 0, .count = 0},           {.limit = 1, .count = 1},
+                 {.limit = 262144, .count = 262144}, {.limit = 262145, .count = 262145},
+                 {.limit = 299999, .count = 299999}, {.limit = 500000, .count = 300000}};
     for (const auto& c : cases) {
         platform::File file;
         ASSERT_EQ(file.Open(dir / "f", platform::File::kRead), platform::kOk);
@@ -121,16 +123,27 @@ TEST_F(CrcCacheTest, LoadRules) {
         bool ok;
         size_t mapCount;
     } cases[] = {
-        {"plain", "[MAP]\nVERSION=m\nCOUNT=1\nFILE_1=\\a|5\n[FIRMWARE]\nVERSION=f\nCOUNT=0\n", true, 1},
-        {"crlf", "[MAP]\r\nVERSION=m\r\nCOUNT=1\r\nFILE_1=\\a|5\r\n[FIRMWARE]\r\nVERSION=f\r\nCOUNT=0\r\n",
-         true, 1},
-        {"count mismatch", "[MAP]\nVERSION=m\nCOUNT=2\nFILE_1=\\a|5\n[FIRMWARE]\nVERSION=f\nCOUNT=0\n", false,
-         1},
-        {"no firmware version", "[MAP]\nVERSION=m\nCOUNT=0\n[FIRMWARE]\nCOUNT=0\n", false, 0},
-        {"lines before a section and junk",
-         "FILE_1=\\x|1\n[MAP]\nVERSION=m\nCOUNT=1\nnoequals\n=v\nFILE_2=|3\n"
-         "FILE_3=\\b|\nFILE_1=\\a|9\n[FIRMWARE]\nVERSION=f\nCOUNT=0\n",
-         true, 1},
+        {.name = "plain",
+         .text = "[MAP]\nVERSION=m\nCOUNT=1\nFILE_1=\\a|5\n[FIRMWARE]\nVERSION=f\nCOUNT=0\n",
+         .ok = true,
+         .mapCount = 1},
+        {.name = "crlf",
+         .text = "[MAP]\r\nVERSION=m\r\nCOUNT=1\r\nFILE_1=\\a|5\r\n[FIRMWARE]\r\nVERSION=f\r\nCOUNT=0\r\n",
+         .ok = true,
+         .mapCount = 1},
+        {.name = "count mismatch",
+         .text = "[MAP]\nVERSION=m\nCOUNT=2\nFILE_1=\\a|5\n[FIRMWARE]\nVERSION=f\nCOUNT=0\n",
+         .ok = false,
+         .mapCount = 1},
+        {.name = "no firmware version",
+         .text = "[MAP]\nVERSION=m\nCOUNT=0\n[FIRMWARE]\nCOUNT=0\n",
+         .ok = false,
+         .mapCount = 0},
+        {.name = "lines before a section and junk",
+         .text = "FILE_1=\\x|1\n[MAP]\nVERSION=m\nCOUNT=1\nnoequals\n=v\nFILE_2=|3\n"
+                 "FILE_3=\\b|\nFILE_1=\\a|9\n[FIRMWARE]\nVERSION=f\nCOUNT=0\n",
+         .ok = true,
+         .mapCount = 1},
     };
     for (const Case& c : cases) {
         dltest::WriteFile(dir.Str() + "/D/F_crc.dat", c.text);

@@ -16,28 +16,28 @@ TEST(ListPath, RefusesPathsThatLeaveTheFolder) {
         std::string path;
         bool safe;
     } cases[] = {
-        {"/dir/sub/name", true},
-        {"\\dir\\sub\\name.bin", true},
-        {"name", true},
-        {"/a b/c&d#e.bin", true},
-        {"/../x", false},
-        {"/dir/../../x", false},
-        {"\\..\\x", false},
-        {"/C:/Windows/x", false},
-        {"C:\\x", false},
-        {"//server/share", false},
-        {"\\\\server\\x", false},
-        {"/dir/", false},
-        {"/a/./b", false},
-        {"", false},
-        {"/", false},
-        {"/a\x01"
-         "b",
-         false},
-        {"/" + std::string(255, 'a'), true},
-        {"/" + std::string(256, 'a'), false}, // no file system holds a longer name
-        {"/" + std::string(128, 'a') + "/" + std::string(129, 'b'), true},
-        {"/" + std::string(128, 'a') + "/" + std::string(130, 'b'), false},
+        {.path = "/dir/sub/name", .safe = true},
+        {.path = "\\dir\\sub\\name.bin", .safe = true},
+        {.path = "name", .safe = true},
+        {.path = "/a b/c&d#e.bin", .safe = true},
+        {.path = "/../x", .safe = false},
+        {.path = "/dir/../../x", .safe = false},
+        {.path = "\\..\\x", .safe = false},
+        {.path = "/C:/Windows/x", .safe = false},
+        {.path = "C:\\x", .safe = false},
+        {.path = "//server/share", .safe = false},
+        {.path = "\\\\server\\x", .safe = false},
+        {.path = "/dir/", .safe = false},
+        {.path = "/a/./b", .safe = false},
+        {.path = "", .safe = false},
+        {.path = "/", .safe = false},
+        {.path = "/a\x01"
+                 "b",
+         .safe = false},
+        {.path = "/" + std::string(255, 'a'), .safe = true},
+        {.path = "/" + std::string(256, 'a'), .safe = false}, // no file system holds a longer name
+        {.path = "/" + std::string(128, 'a') + "/" + std::string(129, 'b'), .safe = true},
+        {.path = "/" + std::string(128, 'a') + "/" + std::string(130, 'b'), .safe = false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsSafeListPath(c.path), c.safe) << c.path;
@@ -119,21 +119,22 @@ TEST_F(FileListTest, RefusesBadEntriesAndKeepsThemAsFailures) {
         std::string entry;
         bool refused;
     } const cases[] = {
-        {Entry("/../outside.bin", 1, "1"), true},
-        {Entry("/C:/x.bin", 1, "1"), true},
-        {Entry("//abs/x.bin", 1, "1"), true},
-        {Entry("/" + std::string(259, 'a'), 1, "1"), true},
-        {Entry("/" + std::string(256, 'n'), 1, "1"), true},
-        {Entry("/huge.bin", 4294967296ull, "1"), true},
-        {R"({"path":"/neg.bin","modified_date":1,"size":-5,"crc":1})", true},
-        {R"({"path":"/negtext.bin","modified_date":1,"size":"-5","crc":1})", true},
-        {R"({"path":"/junk.bin","modified_date":1,"size":"12abc","crc":1})", true},
-        {R"({"path":"/wrap.bin","modified_date":1,"size":"18446744073709551617","crc":1})", true},
-        {R"({"path":"/frac.bin","modified_date":1,"size":1.5,"crc":1})", true},
-        {R"({"path":"/obj.bin","modified_date":1,"size":{},"crc":1})", true},
-        {Entry("/max.bin", 4294967295ull, "1"), false},
-        {R"({"path":"/text.bin","modified_date":1,"size":"70000","crc":1})", false},
-        {Entry("/ok.bin", 1, "1"), false},
+        {.entry = Entry("/../outside.bin", 1, "1"), .refused = true},
+        {.entry = Entry("/C:/x.bin", 1, "1"), .refused = true},
+        {.entry = Entry("//abs/x.bin", 1, "1"), .refused = true},
+        {.entry = Entry("/" + std::string(259, 'a'), 1, "1"), .refused = true},
+        {.entry = Entry("/" + std::string(256, 'n'), 1, "1"), .refused = true},
+        {.entry = Entry("/huge.bin", 4294967296ull, "1"), .refused = true},
+        {.entry = R"({"path":"/neg.bin","modified_date":1,"size":-5,"crc":1})", .refused = true},
+        {.entry = R"({"path":"/negtext.bin","modified_date":1,"size":"-5","crc":1})", .refused = true},
+        {.entry = R"({"path":"/junk.bin","modified_date":1,"size":"12abc","crc":1})", .refused = true},
+        {.entry = R"({"path":"/wrap.bin","modified_date":1,"size":"18446744073709551617","crc":1})",
+         .refused = true},
+        {.entry = R"({"path":"/frac.bin","modified_date":1,"size":1.5,"crc":1})", .refused = true},
+        {.entry = R"({"path":"/obj.bin","modified_date":1,"size":{},"crc":1})", .refused = true},
+        {.entry = Entry("/max.bin", 4294967295ull, "1"), .refused = false},
+        {.entry = R"({"path":"/text.bin","modified_date":1,"size":"70000","crc":1})", .refused = false},
+        {.entry = Entry("/ok.bin", 1, "1"), .refused = false},
     };
     std::vector<std::string> entries;
     for (const Case& c : cases)

@@ -129,9 +129,12 @@ TEST_F(ClearTest, WorkerClearsOnlyTheMediumItWasHandedAndHandsItsOutcome) {
         uint64_t needed;
         int result;
     } cases[] = {
-        {"too little room", false, kCapacity * 2, media::kClearNotEnoughSpace},
-        {"another card at E:", true, 1000, media::kClearMediumChanged},
-        {"the card handed", false, 1000, media::kClearDone},
+        {.what = "too little room",
+         .swapped = false,
+         .needed = kCapacity * 2,
+         .result = media::kClearNotEnoughSpace},
+        {.what = "another card at E:", .swapped = true, .needed = 1000, .result = media::kClearMediumChanged},
+        {.what = "the card handed", .swapped = false, .needed = 1000, .result = media::kClearDone},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -43,12 +43,12 @@ struct GigabyteCase {
 
 TEST(DetectedDriveText, GigabytesAreWholeMegabytesOver1024) {
     const GigabyteCase cases[] = {
-        {0, "0.00 GB"},
-        {(1ull << 20) - 1, "0.00 GB"}, // below one megabyte counts as none
-        {3584ull << 20, "3.50 GB"},
-        {15923150848ull, "14.83 GB"},                      // a "16 GB" card
-        {(15186ull << 20) + (1ull << 20) - 1, "14.83 GB"}, // the partial megabyte is dropped
-        {64ull << 30, "64.00 GB"},
+        {.bytes = 0, .text = "0.00 GB"},
+        {.bytes = (1ull << 20) - 1, .text = "0.00 GB"}, // below one megabyte counts as none
+        {.bytes = 3584ull << 20, .text = "3.50 GB"},
+        {.bytes = 15923150848ull, .text = "14.83 GB"},                      // a "16 GB" card
+        {.bytes = (15186ull << 20) + (1ull << 20) - 1, .text = "14.83 GB"}, // the partial megabyte is dropped
+        {.bytes = 64ull << 30, .text = "64.00 GB"},
     };
     for (const GigabyteCase& c : cases)
         EXPECT_EQ(media::GigabyteText(c.bytes), c.text) << c.bytes;
@@ -204,10 +204,16 @@ struct CheckCase {
 
 TEST_F(InstallPathTest, CheckInstallPathCases) {
     const CheckCase cases[] = {
-        {"", 0, false, nullptr},         {"E:", 0, true, nullptr},        {"E:\\", 0, true, nullptr},
-        {"C:", 0, false, kNotRemovable}, {"G:", 0, false, kNotRemovable}, {"Q:", 0, false, kNotRemovable},
-        {"D:", 0, false, kCannotRead},   {"C:", 1, true, nullptr},        {"G:", 1, true, nullptr},
-        {"Q:", 1, false, kCannotRead},
+        {.path = "", .allDrives = 0, .accepted = false, .message = nullptr},
+        {.path = "E:", .allDrives = 0, .accepted = true, .message = nullptr},
+        {.path = "E:\\", .allDrives = 0, .accepted = true, .message = nullptr},
+        {.path = "C:", .allDrives = 0, .accepted = false, .message = kNotRemovable},
+        {.path = "G:", .allDrives = 0, .accepted = false, .message = kNotRemovable},
+        {.path = "Q:", .allDrives = 0, .accepted = false, .message = kNotRemovable},
+        {.path = "D:", .allDrives = 0, .accepted = false, .message = kCannotRead},
+        {.path = "C:", .allDrives = 1, .accepted = true, .message = nullptr},
+        {.path = "G:", .allDrives = 1, .accepted = true, .message = nullptr},
+        {.path = "Q:", .allDrives = 1, .accepted = false, .message = kCannotRead},
     };
     for (const CheckCase& c : cases) {
         Seams().messages.clear();
@@ -278,8 +284,12 @@ TEST_F(InstallPathTest, DialogOkChecks) {
                                  "삭제될 수 있으니, 사용에 주의하시기 "
                                  "바랍니다.\n\n계속하시겠습니까?";
     const AcceptCase cases[] = {
-        {'E', false, 1, true, nullptr}, {'D', false, 1, false, missing}, {'C', false, 1, false, fixed},
-        {'E', true, 0, true, nullptr},  {'C', true, 1, true, question},  {'C', true, 0, false, question},
+        {.letter = 'E', .allDrives = false, .answer = 1, .accepted = true, .message = nullptr},
+        {.letter = 'D', .allDrives = false, .answer = 1, .accepted = false, .message = missing},
+        {.letter = 'C', .allDrives = false, .answer = 1, .accepted = false, .message = fixed},
+        {.letter = 'E', .allDrives = true, .answer = 0, .accepted = true, .message = nullptr},
+        {.letter = 'C', .allDrives = true, .answer = 1, .accepted = true, .message = question},
+        {.letter = 'C', .allDrives = true, .answer = 0, .accepted = false, .message = question},
     };
     for (const AcceptCase& c : cases) {
         Seams().messages.clear();

@@ -179,9 +179,15 @@ TEST_F(FormatImageTest, FormatWorkerFormatsOnlyTheMediumItWasHanded) {
         media::Medium medium;
         bool formatted, changed;
     } cases[] = {
-        {"swapped card", first, false, true},
-        {"fixed volume", media::DescribeMedium("G:\\"), false, false},
-        {"the card now at E:", media::DescribeMedium("E:\\"), true, false},
+        {.what = "swapped card", .medium = first, .formatted = false, .changed = true},
+        {.what = "fixed volume",
+         .medium = media::DescribeMedium("G:\\"),
+         .formatted = false,
+         .changed = false},
+        {.what = "the card now at E:",
+         .medium = media::DescribeMedium("E:\\"),
+         .formatted = true,
+         .changed = false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

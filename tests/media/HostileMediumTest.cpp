@@ -171,164 +171,177 @@ void CheckNoFinalNameWhileCopying(int event, uint32_t, uint32_t, const char*) {
 
 TEST_F(HostileMediumTest, NothingOutsideTheMediumAndRecordsOnlyOnACompleteOne) {
     const Row rows[] = {
-        {"clearing takes a name with backslashes as one entry of the card",
-         [](HostileMediumTest& t) {
-             WriteFile(t.m_outside / "keep.txt", "keep");
-             WriteFile(t.Tmp() / "victim/keep.txt", "keep");
-             WriteFile(t.m_card / "NAVI" / "..\\..\\victim\\keep.txt", "a name, not a path");
-             fs::create_directories(t.m_card / "NAVI" / "..\\..\\outside");
-             EXPECT_EQ(t.Clear(), media::kClearDone);
-             EXPECT_EQ(ReadFile(t.Tmp() / "victim/keep.txt"), "keep");
-             EXPECT_EQ(ReadFile(t.m_outside / "keep.txt"), "keep");
-             EXPECT_FALSE(fs::exists(t.m_card / "NAVI"));
-             uint64_t size = 0;
-             WriteFile(t.m_card / "DATA" / "..\\..\\outside", "x");
-             media::DirectorySize("E:\\DATA", size);
-             EXPECT_EQ(size, 1u) << "the name's own size, nothing of the folder it spells";
-         }},
-        {"a letter without a volume creates nothing in its place",
-         [](HostileMediumTest& t) {
-             const auto outcome = t.Install(t.Source({{"\\NAVI\\a.dat", "a"}}), "Q:\\");
-             EXPECT_FALSE(outcome.Complete());
-             EXPECT_EQ(outcome.good, 0);
-             EXPECT_FALSE(media::WriteMediaVersionRecords("Q:\\"));
-             // What the copy and the download do on the way to a file, once a card is gone under them.
-             EXPECT_NE(platform::CreateFolderTree("Q:\\NAVI\\ZQ"), platform::kOk);
-             EXPECT_NE(platform::WriteFileAtomic("Q:\\NAVI\\x.dat", "x"), platform::kOk);
-             EXPECT_FALSE(fs::exists("/nonexistent-drive-Q"));
-             fs::remove_all("/nonexistent-drive-Q"); // what an unmended engine made as root
-         }},
-        {"a card swapped for an empty folder during the copy gets no records",
-         [](HostileMediumTest& t) {
-             SetEventHook(SwapCardAfterFirstFile);
-             const auto outcome = t.Install(t.Source(
-                 {{"\\NAVI\\a.dat", std::string(kLarge, 'a')}, {"\\NAVI\\b.dat", std::string(kLarge, 'b')}}));
-             SetEventHook(nullptr);
-             EXPECT_FALSE(outcome.Complete());
-             EXPECT_FALSE(t.HasRecords(t.m_card));
-             EXPECT_FALSE(t.HasRecords(g_card + "-away"));
-             EXPECT_FALSE(fs::exists(t.m_card / "NAVI/b.dat"));
-         }},
-        {"a card the data fills exactly keeps no record, not even an empty one",
-         [](HostileMediumTest& t) {
-             const auto list = t.Source({{"\\NAVI\\a.dat", std::string(4096, 'a')}});
-             platform::InjectWriteFault(platform::kDiskFull, 4096);
-             const auto outcome = t.Install(list);
-             platform::InjectWriteFault(platform::kOk, 0);
-             EXPECT_EQ(outcome.good, 1);
-             EXPECT_FALSE(outcome.recordsWritten);
-             EXPECT_FALSE(outcome.Complete());
-             EXPECT_FALSE(t.HasRecords(t.m_card));
-         }},
-        {"links on the card are replaced, never written through",
-         [](HostileMediumTest& t) {
-             fs::create_directory_symlink(t.m_outside, t.m_card / "NAVI");
-             fs::create_directories(t.m_card / "APP");
-             WriteFile(t.m_outside / "victim.dat", "victim");
-             fs::create_symlink(t.m_outside / "victim.dat", t.m_card / "APP/b.dat");
-             fs::create_directory_symlink(t.m_outside, t.m_card / "swversion");
-             const auto outcome = t.Install(t.Source({{"\\NAVI\\a.dat", "aaaa"}, {"\\APP\\b.dat", "bb"}}));
-             EXPECT_TRUE(outcome.Complete());
-             EXPECT_EQ(ReadFile(t.m_outside / "victim.dat"), "victim");
-             EXPECT_FALSE(fs::exists(t.m_outside / "a.dat"));
-             EXPECT_FALSE(fs::exists(t.m_outside / "swversion.info"));
-             EXPECT_FALSE(IsLink(t.m_card / "NAVI"));
-             EXPECT_FALSE(IsLink(t.m_card / "APP/b.dat"));
-             EXPECT_FALSE(IsLink(t.m_card / "swversion"));
-             EXPECT_EQ(ReadFile(t.m_card / "NAVI/a.dat"), "aaaa");
-             EXPECT_EQ(ReadFile(t.m_card / "APP/b.dat"), "bb");
-             EXPECT_EQ(ReadFile(t.m_card / "swversion/swversion.info"), kFirmware);
-         }},
-        {"the record reader reads through no link",
-         [](HostileMediumTest& t) {
-             WriteFile(t.m_outside / "swversion.info", "OUTSIDE.1.2.3.4.X");
-             WriteFile(t.m_outside / "sdversion.info", "OUTSIDE.1.2.3.4.X");
-             fs::create_directory_symlink(t.m_outside, t.m_card / "swversion");
-             EXPECT_EQ(media::ReadMediumRecords("E:\\").firmwareVersion, "");
-             fs::remove(t.m_card / "swversion");
-             fs::create_directories(t.m_card / "swversion");
-             fs::create_symlink(t.m_outside / "swversion.info", t.m_card / "swversion/swversion.info");
-             EXPECT_FALSE(
-                 media::ReadFirmwareRecord("E:\\swversion\\swversion.info", "E:\\swversion\\sdversion.info"));
-         }},
-        {"a FIFO on the card or in the download folder is an error, not a hang",
-         [](HostileMediumTest& t) {
-             fs::create_directories(t.m_card / "swversion");
-             ASSERT_EQ(mkfifo((t.m_card / "swversion/swversion.info").c_str(), 0644), 0);
-             ASSERT_EQ(mkfifo((t.m_card / "NAVI_map_version.set").c_str(), 0644), 0);
-             EXPECT_EQ(media::ReadMediumRecords("E:\\").firmwareVersion, "");
-             EXPECT_FALSE(media::ReadMapVersionFile("E:\\NAVI_map_version.set"));
-             auto list = t.Source({{"\\NAVI\\a.dat", "a"}});
-             ASSERT_EQ(mkfifo((t.m_source / "NAVI/fifo.dat").c_str(), 0644), 0);
-             list.push_back({"\\NAVI\\fifo.dat", 0});
-             const auto outcome = t.Install(list);
-             ASSERT_EQ(outcome.failed.size(), 1u);
-             EXPECT_EQ(outcome.failed[0].relativePath, "\\NAVI\\fifo.dat");
-             EXPECT_FALSE(t.HasRecords(t.m_card));
-         }},
-        {"a file with its final name is always whole",
-         [](HostileMediumTest& t) {
-             WriteFile(t.m_card / "NAVI/big.dat.tmp-999999999-0", "the part a killed run left");
-             media::SetCopyBytesReporter(CheckNoFinalNameWhileCopying);
-             const auto outcome = t.Install(t.Source({{"\\NAVI\\big.dat", std::string(3 * kLarge, 'g')}}));
-             media::SetCopyBytesReporter(nullptr);
-             EXPECT_TRUE(outcome.Complete());
-             EXPECT_FALSE(g_finalNameSeenEarly.load());
-             EXPECT_EQ(fs::file_size(t.m_card / "NAVI/big.dat"), 3 * kLarge);
-             EXPECT_FALSE(fs::exists(t.m_card / "NAVI/big.dat.tmp-999999999-0"));
-         }},
-        {"a second update onto the same medium is refused and touches nothing",
-         [](HostileMediumTest& t) {
-             WriteFile(t.m_card / "NAVI/old.dat", "old");
-             OtherProcessLock other(media::MediumLockName(media::DescribeMedium("E:\\")));
-             ASSERT_TRUE(other.Held());
-             Seams().notices.clear();
-             const auto outcome = t.Install(t.Source({{"\\NAVI\\a.dat", "a"}}));
-             EXPECT_TRUE(outcome.mediumBusy);
-             EXPECT_FALSE(outcome.Complete());
-             EXPECT_EQ(t.Clear(), media::kClearMediumBusy);
-             EXPECT_FALSE(media::FormatDrive('E', "", "FAT32", true));
-             EXPECT_EQ(ReadFile(t.m_card / "NAVI/old.dat"), "old");
-             EXPECT_FALSE(fs::exists(t.m_card / "NAVI/a.dat"));
-             ASSERT_EQ(Seams().notices.size(), 1u);
-             EXPECT_NE(Seams().notices[0].find("다른 업데이트가 이 이동식 저장매체를 사용하고 있습니다."),
-                       std::string::npos);
-             EXPECT_NE(Seams().notices[0].find("(medium busy)"), std::string::npos);
-             other.Release();
-             EXPECT_TRUE(t.Install(t.Source({{"\\NAVI\\a.dat", "a"}})).Complete());
-         }},
-        {"a medium that does not read back as copied gets no records, naming the files",
-         [](HostileMediumTest& t) {
-             SetEventHook(SpoilCardBeforeVerify);
-             g_verifyStarts = 0;
-             const auto outcome = t.Install(t.Source({{"\\NAVI\\tail.dat", std::string(5000, 't')},
-                                                      {"\\NAVI\\crc.dat", "good"},
-                                                      {"\\NAVI\\fine.dat", "fine"}}));
-             SetEventHook(nullptr);
-             EXPECT_EQ(g_verifyStarts.load(), 1);
-             EXPECT_FALSE(outcome.verified);
-             EXPECT_FALSE(outcome.Complete());
-             EXPECT_EQ(outcome.good, 1);
-             ASSERT_EQ(outcome.failed.size(), 2u);
-             EXPECT_EQ(outcome.failed[0].relativePath, "\\NAVI\\tail.dat");
-             EXPECT_EQ(outcome.failed[1].relativePath, "\\NAVI\\crc.dat");
-             EXPECT_EQ(outcome.failed[1].why, media::CopyFailure::kVerifyFailed);
-             EXPECT_FALSE(t.HasRecords(t.m_card));
-             const std::vector<int> codes = Seams().EventCodes();
-             EXPECT_EQ(std::count(codes.begin(), codes.end(), media::CP_EVT_VERIFY_FAILED), 2);
-         }},
-        {"VERIFY_AFTER_COPY=0 leaves the read-back out",
-         [](HostileMediumTest& t) {
-             app::App().settings.verifyAfterCopy = false;
-             SetEventHook(SpoilCardBeforeVerify);
-             g_verifyStarts = 0;
-             const auto outcome = t.Install(t.Source({{"\\NAVI\\a.dat", "a"}}));
-             SetEventHook(nullptr);
-             app::App().settings.verifyAfterCopy = true;
-             EXPECT_EQ(g_verifyStarts.load(), 0);
-             EXPECT_TRUE(outcome.Complete());
-             EXPECT_FALSE(outcome.verified);
-         }},
+        {.name = "clearing takes a name with backslashes as one entry of the card",
+         .run =
+             [](HostileMediumTest& t) {
+                 WriteFile(t.m_outside / "keep.txt", "keep");
+                 WriteFile(t.Tmp() / "victim/keep.txt", "keep");
+                 WriteFile(t.m_card / "NAVI" / "..\\..\\victim\\keep.txt", "a name, not a path");
+                 fs::create_directories(t.m_card / "NAVI" / "..\\..\\outside");
+                 EXPECT_EQ(t.Clear(), media::kClearDone);
+                 EXPECT_EQ(ReadFile(t.Tmp() / "victim/keep.txt"), "keep");
+                 EXPECT_EQ(ReadFile(t.m_outside / "keep.txt"), "keep");
+                 EXPECT_FALSE(fs::exists(t.m_card / "NAVI"));
+                 uint64_t size = 0;
+                 WriteFile(t.m_card / "DATA" / "..\\..\\outside", "x");
+                 media::DirectorySize("E:\\DATA", size);
+                 EXPECT_EQ(size, 1u) << "the name's own size, nothing of the folder it spells";
+             }},
+        {.name = "a letter without a volume creates nothing in its place",
+         .run =
+             [](HostileMediumTest& t) {
+                 const auto outcome = t.Install(t.Source({{"\\NAVI\\a.dat", "a"}}), "Q:\\");
+                 EXPECT_FALSE(outcome.Complete());
+                 EXPECT_EQ(outcome.good, 0);
+                 EXPECT_FALSE(media::WriteMediaVersionRecords("Q:\\"));
+                 // What the copy and the download do on the way to a file, once a card is gone under them.
+                 EXPECT_NE(platform::CreateFolderTree("Q:\\NAVI\\ZQ"), platform::kOk);
+                 EXPECT_NE(platform::WriteFileAtomic("Q:\\NAVI\\x.dat", "x"), platform::kOk);
+                 EXPECT_FALSE(fs::exists("/nonexistent-drive-Q"));
+                 fs::remove_all("/nonexistent-drive-Q"); // what an unmended engine made as root
+             }},
+        {.name = "a card swapped for an empty folder during the copy gets no records",
+         .run =
+             [](HostileMediumTest& t) {
+                 SetEventHook(SwapCardAfterFirstFile);
+                 const auto outcome = t.Install(t.Source({{"\\NAVI\\a.dat", std::string(kLarge, 'a')},
+                                                          {"\\NAVI\\b.dat", std::string(kLarge, 'b')}}));
+                 SetEventHook(nullptr);
+                 EXPECT_FALSE(outcome.Complete());
+                 EXPECT_FALSE(t.HasRecords(t.m_card));
+                 EXPECT_FALSE(t.HasRecords(g_card + "-away"));
+                 EXPECT_FALSE(fs::exists(t.m_card / "NAVI/b.dat"));
+             }},
+        {.name = "a card the data fills exactly keeps no record, not even an empty one",
+         .run =
+             [](HostileMediumTest& t) {
+                 const auto list = t.Source({{"\\NAVI\\a.dat", std::string(4096, 'a')}});
+                 platform::InjectWriteFault(platform::kDiskFull, 4096);
+                 const auto outcome = t.Install(list);
+                 platform::InjectWriteFault(platform::kOk, 0);
+                 EXPECT_EQ(outcome.good, 1);
+                 EXPECT_FALSE(outcome.recordsWritten);
+                 EXPECT_FALSE(outcome.Complete());
+                 EXPECT_FALSE(t.HasRecords(t.m_card));
+             }},
+        {.name = "links on the card are replaced, never written through",
+         .run =
+             [](HostileMediumTest& t) {
+                 fs::create_directory_symlink(t.m_outside, t.m_card / "NAVI");
+                 fs::create_directories(t.m_card / "APP");
+                 WriteFile(t.m_outside / "victim.dat", "victim");
+                 fs::create_symlink(t.m_outside / "victim.dat", t.m_card / "APP/b.dat");
+                 fs::create_directory_symlink(t.m_outside, t.m_card / "swversion");
+                 const auto outcome =
+                     t.Install(t.Source({{"\\NAVI\\a.dat", "aaaa"}, {"\\APP\\b.dat", "bb"}}));
+                 EXPECT_TRUE(outcome.Complete());
+                 EXPECT_EQ(ReadFile(t.m_outside / "victim.dat"), "victim");
+                 EXPECT_FALSE(fs::exists(t.m_outside / "a.dat"));
+                 EXPECT_FALSE(fs::exists(t.m_outside / "swversion.info"));
+                 EXPECT_FALSE(IsLink(t.m_card / "NAVI"));
+                 EXPECT_FALSE(IsLink(t.m_card / "APP/b.dat"));
+                 EXPECT_FALSE(IsLink(t.m_card / "swversion"));
+                 EXPECT_EQ(ReadFile(t.m_card / "NAVI/a.dat"), "aaaa");
+                 EXPECT_EQ(ReadFile(t.m_card / "APP/b.dat"), "bb");
+                 EXPECT_EQ(ReadFile(t.m_card / "swversion/swversion.info"), kFirmware);
+             }},
+        {.name = "the record reader reads through no link",
+         .run =
+             [](HostileMediumTest& t) {
+                 WriteFile(t.m_outside / "swversion.info", "OUTSIDE.1.2.3.4.X");
+                 WriteFile(t.m_outside / "sdversion.info", "OUTSIDE.1.2.3.4.X");
+                 fs::create_directory_symlink(t.m_outside, t.m_card / "swversion");
+                 EXPECT_EQ(media::ReadMediumRecords("E:\\").firmwareVersion, "");
+                 fs::remove(t.m_card / "swversion");
+                 fs::create_directories(t.m_card / "swversion");
+                 fs::create_symlink(t.m_outside / "swversion.info", t.m_card / "swversion/swversion.info");
+                 EXPECT_FALSE(media::ReadFirmwareRecord("E:\\swversion\\swversion.info",
+                                                        "E:\\swversion\\sdversion.info"));
+             }},
+        {.name = "a FIFO on the card or in the download folder is an error, not a hang",
+         .run =
+             [](HostileMediumTest& t) {
+                 fs::create_directories(t.m_card / "swversion");
+                 ASSERT_EQ(mkfifo((t.m_card / "swversion/swversion.info").c_str(), 0644), 0);
+                 ASSERT_EQ(mkfifo((t.m_card / "NAVI_map_version.set").c_str(), 0644), 0);
+                 EXPECT_EQ(media::ReadMediumRecords("E:\\").firmwareVersion, "");
+                 EXPECT_FALSE(media::ReadMapVersionFile("E:\\NAVI_map_version.set"));
+                 auto list = t.Source({{"\\NAVI\\a.dat", "a"}});
+                 ASSERT_EQ(mkfifo((t.m_source / "NAVI/fifo.dat").c_str(), 0644), 0);
+                 list.push_back({"\\NAVI\\fifo.dat", 0});
+                 const auto outcome = t.Install(list);
+                 ASSERT_EQ(outcome.failed.size(), 1u);
+                 EXPECT_EQ(outcome.failed[0].relativePath, "\\NAVI\\fifo.dat");
+                 EXPECT_FALSE(t.HasRecords(t.m_card));
+             }},
+        {.name = "a file with its final name is always whole",
+         .run =
+             [](HostileMediumTest& t) {
+                 WriteFile(t.m_card / "NAVI/big.dat.tmp-999999999-0", "the part a killed run left");
+                 media::SetCopyBytesReporter(CheckNoFinalNameWhileCopying);
+                 const auto outcome =
+                     t.Install(t.Source({{"\\NAVI\\big.dat", std::string(3 * kLarge, 'g')}}));
+                 media::SetCopyBytesReporter(nullptr);
+                 EXPECT_TRUE(outcome.Complete());
+                 EXPECT_FALSE(g_finalNameSeenEarly.load());
+                 EXPECT_EQ(fs::file_size(t.m_card / "NAVI/big.dat"), 3 * kLarge);
+                 EXPECT_FALSE(fs::exists(t.m_card / "NAVI/big.dat.tmp-999999999-0"));
+             }},
+        {.name = "a second update onto the same medium is refused and touches nothing",
+         .run =
+             [](HostileMediumTest& t) {
+                 WriteFile(t.m_card / "NAVI/old.dat", "old");
+                 OtherProcessLock other(media::MediumLockName(media::DescribeMedium("E:\\")));
+                 ASSERT_TRUE(other.Held());
+                 Seams().notices.clear();
+                 const auto outcome = t.Install(t.Source({{"\\NAVI\\a.dat", "a"}}));
+                 EXPECT_TRUE(outcome.mediumBusy);
+                 EXPECT_FALSE(outcome.Complete());
+                 EXPECT_EQ(t.Clear(), media::kClearMediumBusy);
+                 EXPECT_FALSE(media::FormatDrive('E', "", "FAT32", true));
+                 EXPECT_EQ(ReadFile(t.m_card / "NAVI/old.dat"), "old");
+                 EXPECT_FALSE(fs::exists(t.m_card / "NAVI/a.dat"));
+                 ASSERT_EQ(Seams().notices.size(), 1u);
+                 EXPECT_NE(Seams().notices[0].find("다른 업데이트가 이 이동식 저장매체를 사용하고 있습니다."),
+                           std::string::npos);
+                 EXPECT_NE(Seams().notices[0].find("(medium busy)"), std::string::npos);
+                 other.Release();
+                 EXPECT_TRUE(t.Install(t.Source({{"\\NAVI\\a.dat", "a"}})).Complete());
+             }},
+        {.name = "a medium that does not read back as copied gets no records, naming the files",
+         .run =
+             [](HostileMediumTest& t) {
+                 SetEventHook(SpoilCardBeforeVerify);
+                 g_verifyStarts = 0;
+                 const auto outcome = t.Install(t.Source({{"\\NAVI\\tail.dat", std::string(5000, 't')},
+                                                          {"\\NAVI\\crc.dat", "good"},
+                                                          {"\\NAVI\\fine.dat", "fine"}}));
+                 SetEventHook(nullptr);
+                 EXPECT_EQ(g_verifyStarts.load(), 1);
+                 EXPECT_FALSE(outcome.verified);
+                 EXPECT_FALSE(outcome.Complete());
+                 EXPECT_EQ(outcome.good, 1);
+                 ASSERT_EQ(outcome.failed.size(), 2u);
+                 EXPECT_EQ(outcome.failed[0].relativePath, "\\NAVI\\tail.dat");
+                 EXPECT_EQ(outcome.failed[1].relativePath, "\\NAVI\\crc.dat");
+                 EXPECT_EQ(outcome.failed[1].why, media::CopyFailure::kVerifyFailed);
+                 EXPECT_FALSE(t.HasRecords(t.m_card));
+                 const std::vector<int> codes = Seams().EventCodes();
+                 EXPECT_EQ(std::count(codes.begin(), codes.end(), media::CP_EVT_VERIFY_FAILED), 2);
+             }},
+        {.name = "VERIFY_AFTER_COPY=0 leaves the read-back out",
+         .run =
+             [](HostileMediumTest& t) {
+                 app::App().settings.verifyAfterCopy = false;
+                 SetEventHook(SpoilCardBeforeVerify);
+                 g_verifyStarts = 0;
+                 const auto outcome = t.Install(t.Source({{"\\NAVI\\a.dat", "a"}}));
+                 SetEventHook(nullptr);
+                 app::App().settings.verifyAfterCopy = true;
+                 EXPECT_EQ(g_verifyStarts.load(), 0);
+                 EXPECT_TRUE(outcome.Complete());
+                 EXPECT_FALSE(outcome.verified);
+             }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

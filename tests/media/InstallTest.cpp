@@ -237,9 +237,21 @@ TEST_F(InstallTest, AFailedFlushFailsThatFileAndWritesNoRecords) {
         std::vector<std::string> failed;
     };
     const std::vector<Case> cases{
-        {"small files", {10, 0, 20, 30}, 2, {10, kEmptyGood, 0, 30}, {"\\NAVI\\f2.dat:2"}},
-        {"large file", {5, kLarge + 1, 7}, 1, {5, 0, 7}, {"\\NAVI\\f1.dat:1"}},
-        {"small after large", {kLarge, 3, 4}, 2, {kLarge, 3, 0}, {"\\NAVI\\f2.dat:2"}},
+        {.name = "small files",
+         .sizes = {10, 0, 20, 30},
+         .flushesBefore = 2,
+         .done = {10, kEmptyGood, 0, 30},
+         .failed = {"\\NAVI\\f2.dat:2"}},
+        {.name = "large file",
+         .sizes = {5, kLarge + 1, 7},
+         .flushesBefore = 1,
+         .done = {5, 0, 7},
+         .failed = {"\\NAVI\\f1.dat:1"}},
+        {.name = "small after large",
+         .sizes = {kLarge, 3, 4},
+         .flushesBefore = 2,
+         .done = {kLarge, 3, 0},
+         .failed = {"\\NAVI\\f2.dat:2"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

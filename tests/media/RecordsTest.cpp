@@ -88,17 +88,48 @@ TEST_F(RecordsTest, FirmwareRecordFieldsAndRules) {
     for (int i = 0; i < 20; ++i)
         korean += "가"; // 60 bytes
     const RecordCase cases[] = {
-        {"plain", "ALDER.01.02.03.04.STD", "ALDER", "STD", "ALDER.01.02.03.04.STD"},
-        {"model rule", "JQNT.1.2.3.4.STD_H", "JQ", "STD_M", "JQNT.1.2.3.4.STD_H"},
-        {"rule needs both", "JQNT.1.2.3.4.STD_X", "JQNT", "STD_X", "JQNT.1.2.3.4.STD_X"},
-        {"few fields", "ALDER.1.2", "ALDER", "", "ALDER.1.2"},
-        {"first line only", "BIRCH.1.2.3.4.LUX\r\nJUNK.9.9.9.9.X", "BIRCH", "LUX", "BIRCH.1.2.3.4.LUX"},
-        {"lf only", "BIRCH.1.2.3.4.LUX\nJUNK", "BIRCH", "LUX", "BIRCH.1.2.3.4.LUX"},
-        {"empty", "", "", "", ""},
-        {"binary junk", std::string("\x01\xff\xfe.\x80.2.3.4.\xc3", 13) + std::string(1, '\0') + "tail",
-         "\x01\xff\xfe", "\xc3", std::string("\x01\xff\xfe.\x80.2.3.4.\xc3", 13)},
-        {"long line", longLine, "ALDER", "STD", longLine.substr(0, 49)},
-        {"korean cut", korean + ".1.2.3.4.S", korean.substr(0, 30), "S", korean.substr(0, 48)},
+        {.name = "plain",
+         .line = "ALDER.01.02.03.04.STD",
+         .model = "ALDER",
+         .submodel = "STD",
+         .version = "ALDER.01.02.03.04.STD"},
+        {.name = "model rule",
+         .line = "JQNT.1.2.3.4.STD_H",
+         .model = "JQ",
+         .submodel = "STD_M",
+         .version = "JQNT.1.2.3.4.STD_H"},
+        {.name = "rule needs both",
+         .line = "JQNT.1.2.3.4.STD_X",
+         .model = "JQNT",
+         .submodel = "STD_X",
+         .version = "JQNT.1.2.3.4.STD_X"},
+        {.name = "few fields", .line = "ALDER.1.2", .model = "ALDER", .submodel = "", .version = "ALDER.1.2"},
+        {.name = "first line only",
+         .line = "BIRCH.1.2.3.4.LUX\r\nJUNK.9.9.9.9.X",
+         .model = "BIRCH",
+         .submodel = "LUX",
+         .version = "BIRCH.1.2.3.4.LUX"},
+        {.name = "lf only",
+         .line = "BIRCH.1.2.3.4.LUX\nJUNK",
+         .model = "BIRCH",
+         .submodel = "LUX",
+         .version = "BIRCH.1.2.3.4.LUX"},
+        {.name = "empty", .line = "", .model = "", .submodel = "", .version = ""},
+        {.name = "binary junk",
+         .line = std::string("\x01\xff\xfe.\x80.2.3.4.\xc3", 13) + std::string(1, '\0') + "tail",
+         .model = "\x01\xff\xfe",
+         .submodel = "\xc3",
+         .version = std::string("\x01\xff\xfe.\x80.2.3.4.\xc3", 13)},
+        {.name = "long line",
+         .line = longLine,
+         .model = "ALDER",
+         .submodel = "STD",
+         .version = longLine.substr(0, 49)},
+        {.name = "korean cut",
+         .line = korean + ".1.2.3.4.S",
+         .model = korean.substr(0, 30),
+         .submodel = "S",
+         .version = korean.substr(0, 48)},
     };
     for (const RecordCase& c : cases) {
         ASSERT_TRUE(ReadRecord(c.line)) << c.name;
@@ -143,18 +174,25 @@ struct MapCase {
 
 TEST_F(RecordsTest, MapVersionFileCases) {
     const MapCase cases[] = {
-        {"plain", R"({"map_data_version":"2024.05"})", true, "2024.05"},
-        {"byte-order mark", "\xEF\xBB\xBF{\"map_data_version\":\"2024.06\"}", true, "2024.06"},
-        {"member missing", R"({"other":1})", true, ""},
-        {"number", R"({"map_data_version":7})", true, "7"},
-        {"object member", R"({"map_data_version":{"a":1}})", true, ""},
-        {"not json", "map_data_version=1", false, kUnknown},
-        {"array", "[1,2]", false, kUnknown},
-        {"binary", std::string("\0\xff\xfe{", 4), false, kUnknown},
-        {"cut at 1023 bytes", "{\"pad\":\"" + std::string(1100, 'p') + "\",\"map_data_version\":\"1\"}",
-         false, kUnknown},
-        {"long version", "{\"map_data_version\":\"" + std::string(80, '9') + "\"}", true,
-         std::string(49, '9')},
+        {.name = "plain", .content = R"({"map_data_version":"2024.05"})", .read = true, .version = "2024.05"},
+        {.name = "byte-order mark",
+         .content = "\xEF\xBB\xBF{\"map_data_version\":\"2024.06\"}",
+         .read = true,
+         .version = "2024.06"},
+        {.name = "member missing", .content = R"({"other":1})", .read = true, .version = ""},
+        {.name = "number", .content = R"({"map_data_version":7})", .read = true, .version = "7"},
+        {.name = "object member", .content = R"({"map_data_version":{"a":1}})", .read = true, .version = ""},
+        {.name = "not json", .content = "map_data_version=1", .read = false, .version = kUnknown},
+        {.name = "array", .content = "[1,2]", .read = false, .version = kUnknown},
+        {.name = "binary", .content = std::string("\0\xff\xfe{", 4), .read = false, .version = kUnknown},
+        {.name = "cut at 1023 bytes",
+         .content = "{\"pad\":\"" + std::string(1100, 'p') + "\",\"map_data_version\":\"1\"}",
+         .read = false,
+         .version = kUnknown},
+        {.name = "long version",
+         .content = "{\"map_data_version\":\"" + std::string(80, '9') + "\"}",
+         .read = true,
+         .version = std::string(49, '9')},
     };
     const fs::path file = Card() / "NAVI/ZQ/DATA/KOR/map_version.set";
     for (const MapCase& c : cases) {
@@ -195,9 +233,12 @@ TEST(RecordPaths, TheTwoRecordsInAnyCaseAndSeparator) {
     const struct {
         const char* path;
         bool record;
-    } cases[] = {{"\\swversion\\swversion.info", true},        {"swversion/sdversion.info", true},
-                 {"\\SWVERSION\\SwVersion.INFO", true},        {"\\swversion\\readme.txt", false},
-                 {"\\NAVI\\swversion\\swversion.info", false}, {"\\swversion.info", false}};
+    } cases[] = {{.path = "\\swversion\\swversion.info", .record = true},
+                 {.path = "swversion/sdversion.info", .record = true},
+                 {.path = "\\SWVERSION\\SwVersion.INFO", .record = true},
+                 {.path = "\\swversion\\readme.txt", .record = false},
+                 {.path = "\\NAVI\\swversion\\swversion.info", .record = false},
+                 {.path = "\\swversion.info", .record = false}};
     for (const auto& c : cases)
         EXPECT_EQ(media::IsRecordPath(c.path), c.record) << c.path;
 }

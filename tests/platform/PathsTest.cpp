@@ -14,15 +14,15 @@ TEST(Paths, ProgramFormToHost) {
         const char* program;
         const char* host;
     } const cases[] = {
-        {"C:\\", "/"},
-        {"C:", "/"},
-        {"c:\\etc\\hosts", "/etc/hosts"},
-        {"C:\\\\double\\\\sep", "/double/sep"},
-        {"Q:\\Download\\x.dat", ""}, // no volume at Q: names nothing
-        {"Q:", ""},
-        {"\\Save\\a.txt", "/Save/a.txt"},
-        {"relative\\dir\\", "relative/dir/"},
-        {"/already/host", "/already/host"},
+        {.program = "C:\\", .host = "/"},
+        {.program = "C:", .host = "/"},
+        {.program = "c:\\etc\\hosts", .host = "/etc/hosts"},
+        {.program = "C:\\\\double\\\\sep", .host = "/double/sep"},
+        {.program = "Q:\\Download\\x.dat", .host = ""}, // no volume at Q: names nothing
+        {.program = "Q:", .host = ""},
+        {.program = "\\Save\\a.txt", .host = "/Save/a.txt"},
+        {.program = "relative\\dir\\", .host = "relative/dir/"},
+        {.program = "/already/host", .host = "/already/host"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(platform::ToNativePath(c.program), c.host) << c.program;
@@ -69,10 +69,10 @@ TEST(Paths, DataFolderFollowsXdgDataHome) {
         const char* xdg; // nullptr: unset
         std::string expected;
     } const cases[] = {
-        {"/srv/data", "/srv/data/MirevoQRNB"},
-        {"relative/data", home + "/.local/share/MirevoQRNB"}, // not absolute: ignored
-        {"", home + "/.local/share/MirevoQRNB"},
-        {nullptr, home + "/.local/share/MirevoQRNB"},
+        {.xdg = "/srv/data", .expected = "/srv/data/MirevoQRNB"},
+        {.xdg = "relative/data", .expected = home + "/.local/share/MirevoQRNB"}, // not absolute: ignored
+        {.xdg = "", .expected = home + "/.local/share/MirevoQRNB"},
+        {.xdg = nullptr, .expected = home + "/.local/share/MirevoQRNB"},
     };
     for (const Case& c : cases) {
         if (c.xdg)

@@ -30,15 +30,15 @@ TEST(Text, Utf8Validity) {
         std::string text;
         bool valid;
     } const cases[] = {
-        {"", true},
-        {"plain", true},
-        {kHangulUtf8, true},
-        {"\xF0\x9F\x98\x80", true},
-        {"\xC0\xAF", false},         // overlong '/'
-        {"\xED\xA0\x80", false},     // surrogate
-        {"\xF4\x90\x80\x80", false}, // past U+10FFFF
-        {"\xE0\x80", false},         // cut short
-        {"\x80", false},             // stray continuation byte
+        {.text = "", .valid = true},
+        {.text = "plain", .valid = true},
+        {.text = kHangulUtf8, .valid = true},
+        {.text = "\xF0\x9F\x98\x80", .valid = true},
+        {.text = "\xC0\xAF", .valid = false},         // overlong '/'
+        {.text = "\xED\xA0\x80", .valid = false},     // surrogate
+        {.text = "\xF4\x90\x80\x80", .valid = false}, // past U+10FFFF
+        {.text = "\xE0\x80", .valid = false},         // cut short
+        {.text = "\x80", .valid = false},             // stray continuation byte
     };
     for (const Case& c : cases)
         EXPECT_EQ(platform::IsValidUtf8(c.text), c.valid) << c.text;
@@ -49,7 +49,9 @@ TEST(Text, CutsNeverSplitACharacter) {
     struct Case {
         size_t max;
         size_t kept;
-    } const cases[] = {{0, 0}, {2, 0}, {3, 3}, {4, 3}, {5, 3}, {6, 6}, {8, 6}, {9, 9}, {20, 9}};
+    } const cases[] = {{.max = 0, .kept = 0}, {.max = 2, .kept = 0}, {.max = 3, .kept = 3},
+                       {.max = 4, .kept = 3}, {.max = 5, .kept = 3}, {.max = 6, .kept = 6},
+                       {.max = 8, .kept = 6}, {.max = 9, .kept = 9}, {.max = 20, .kept = 9}};
     for (const Case& c : cases)
         EXPECT_EQ(platform::CutAtCharBoundary(three, c.max), three.substr(0, c.kept)) << c.max;
 
@@ -70,20 +72,24 @@ TEST(Text, ControlCharactersAreEscapedForTheTerminal) {
         std::string field;  // as a field
         std::string layout; // as a whole message
     } const cases[] = {
-        {"plain 알더 2024", "plain 알더 2024", "plain 알더 2024"},
-        {"red\x1b[31mtext", "red\\x1b[31mtext", "red\\x1b[31mtext"},
-        {"title\x1b]0;owned\x07", "title\\x1b]0;owned\\x07", "title\\x1b]0;owned\\x07"},
-        {"a\tb\nc\r", "a\\x09b\\x0ac\\x0d", "a\tb\nc\\x0d"},
-        {"del\x7f", "del\\x7f", "del\\x7f"},
-        {"c1 \xc2\x9b"
-         "2J",
-         "c1 \\xc2\\x9b2J", "c1 \\xc2\\x9b2J"}, // CSI as a UTF-8 C1 character
-        {"raw \x9b"
-         "2J",
-         "raw \\x9b2J", "raw \\x9b2J"}, // CSI as a lone byte
-        {"cut \xea\xb0", "cut \\xea\\xb0", "cut \\xea\\xb0"},
-        {std::string("nul\0x", 5), "nul\\x00x", "nul\\x00x"},
-        {"back\\slash", "back\\slash", "back\\slash"},
+        {.in = "plain 알더 2024", .field = "plain 알더 2024", .layout = "plain 알더 2024"},
+        {.in = "red\x1b[31mtext", .field = "red\\x1b[31mtext", .layout = "red\\x1b[31mtext"},
+        {.in = "title\x1b]0;owned\x07",
+         .field = "title\\x1b]0;owned\\x07",
+         .layout = "title\\x1b]0;owned\\x07"},
+        {.in = "a\tb\nc\r", .field = "a\\x09b\\x0ac\\x0d", .layout = "a\tb\nc\\x0d"},
+        {.in = "del\x7f", .field = "del\\x7f", .layout = "del\\x7f"},
+        {.in = "c1 \xc2\x9b"
+               "2J",
+         .field = "c1 \\xc2\\x9b2J",
+         .layout = "c1 \\xc2\\x9b2J"}, // CSI as a UTF-8 C1 character
+        {.in = "raw \x9b"
+               "2J",
+         .field = "raw \\x9b2J",
+         .layout = "raw \\x9b2J"}, // CSI as a lone byte
+        {.in = "cut \xea\xb0", .field = "cut \\xea\\xb0", .layout = "cut \\xea\\xb0"},
+        {.in = std::string("nul\0x", 5), .field = "nul\\x00x", .layout = "nul\\x00x"},
+        {.in = "back\\slash", .field = "back\\slash", .layout = "back\\slash"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(platform::EscapeControls(c.in), c.field) << c.in;

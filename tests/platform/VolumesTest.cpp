@@ -97,12 +97,16 @@ TEST_F(VolumeFixture, LettersTypesAndSkippedMounts) {
         platform::DriveType type;
     };
     const Expected expected[] = {
-        {'C', "/", platform::DriveType::Fixed},
-        {'D', m_tmp / "media/NAVI CARD", platform::DriveType::Removable}, // removable flag
-        {'E', m_tmp / "data", platform::DriveType::Fixed},
-        {'F', m_tmp / "sd", platform::DriveType::Removable},  // mmcblk
-        {'G', m_tmp / "usbdisk", platform::DriveType::Fixed}, // a USB hard disk
-        {'H', m_tmp / "cdrom", platform::DriveType::CdRom},
+        {.letter = 'C', .mountPoint = "/", .type = platform::DriveType::Fixed},
+        {.letter = 'D',
+         .mountPoint = m_tmp / "media/NAVI CARD",
+         .type = platform::DriveType::Removable}, // removable flag
+        {.letter = 'E', .mountPoint = m_tmp / "data", .type = platform::DriveType::Fixed},
+        {.letter = 'F', .mountPoint = m_tmp / "sd", .type = platform::DriveType::Removable}, // mmcblk
+        {.letter = 'G',
+         .mountPoint = m_tmp / "usbdisk",
+         .type = platform::DriveType::Fixed}, // a USB hard disk
+        {.letter = 'H', .mountPoint = m_tmp / "cdrom", .type = platform::DriveType::CdRom},
     };
     const std::vector<platform::VolumeInfo> volumes = platform::ListVolumes();
     ASSERT_EQ(volumes.size(), std::size(expected));
@@ -135,11 +139,26 @@ TEST_F(VolumeFixture, RemovableIsTheFlagOrAnSdCardWhateverTheBus) {
         const char* source;
         platform::DriveType type;
     } cases[] = {
-        {"SD card in a reader", "179:1", "/dev/mmcblk0p1", platform::DriveType::Removable},
-        {"USB stick with the flag", "8:65", "/dev/sde1", platform::DriveType::Removable},
-        {"USB hard disk without it", "8:49", "/dev/sdd1", platform::DriveType::Fixed},
-        {"internal disk with the flag", "8:17", "/dev/sdb1", platform::DriveType::Removable},
-        {"internal disk", "8:33", "/dev/sdc1", platform::DriveType::Fixed},
+        {.what = "SD card in a reader",
+         .numbers = "179:1",
+         .source = "/dev/mmcblk0p1",
+         .type = platform::DriveType::Removable},
+        {.what = "USB stick with the flag",
+         .numbers = "8:65",
+         .source = "/dev/sde1",
+         .type = platform::DriveType::Removable},
+        {.what = "USB hard disk without it",
+         .numbers = "8:49",
+         .source = "/dev/sdd1",
+         .type = platform::DriveType::Fixed},
+        {.what = "internal disk with the flag",
+         .numbers = "8:17",
+         .source = "/dev/sdb1",
+         .type = platform::DriveType::Removable},
+        {.what = "internal disk",
+         .numbers = "8:33",
+         .source = "/dev/sdc1",
+         .type = platform::DriveType::Fixed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -16,12 +16,13 @@ TEST_F(ShownPathTest, FoldersInTheSystemsFormMediaByLetterAndLabel) {
     const struct {
         std::string path, shown;
     } cases[] = {
-        {"C:\\home\\kim\\MirevoQRNB\\Download\\ALDER_AL24", "/home/kim/MirevoQRNB/Download/ALDER_AL24"},
-        {"C:\\", "/"},
-        {"E:\\NAVI\\ZQ\\map.dat", "E: [NAVI] NAVI/ZQ/map.dat"},
-        {"E:\\", "E: [NAVI]"},
-        {"\\NAVI\\ZQ\\map.dat", "NAVI/ZQ/map.dat"},
-        {"map2.dat", "map2.dat"},
+        {.path = "C:\\home\\kim\\MirevoQRNB\\Download\\ALDER_AL24",
+         .shown = "/home/kim/MirevoQRNB/Download/ALDER_AL24"},
+        {.path = "C:\\", .shown = "/"},
+        {.path = "E:\\NAVI\\ZQ\\map.dat", .shown = "E: [NAVI] NAVI/ZQ/map.dat"},
+        {.path = "E:\\", .shown = "E: [NAVI]"},
+        {.path = "\\NAVI\\ZQ\\map.dat", .shown = "NAVI/ZQ/map.dat"},
+        {.path = "map2.dat", .shown = "map2.dat"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(screens::ShownPath(c.path), c.shown) << c.path;

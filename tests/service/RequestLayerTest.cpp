@@ -10,13 +10,13 @@ TEST(UrlEncode, KeepsTheSafeSetAndEncodesEveryOtherByte) {
     struct Case {
         std::string in, out;
     } cases[] = {
-        {"http://host:8080/update/v1/model/list", "http://host:8080/update/v1/model/list"},
-        {"a b", "a%20b"},
-        {"?=&%#+", "%3F%3D%26%25%23%2B"},
-        {"AZaz09-._/:", "AZaz09-._/:"},
-        {"한", "%ED%95%9C"},
-        {std::string("\x00\x7f\xff", 3), "%00%7F%FF"},
-        {"~!", "%7E%21"},
+        {.in = "http://host:8080/update/v1/model/list", .out = "http://host:8080/update/v1/model/list"},
+        {.in = "a b", .out = "a%20b"},
+        {.in = "?=&%#+", .out = "%3F%3D%26%25%23%2B"},
+        {.in = "AZaz09-._/:", .out = "AZaz09-._/:"},
+        {.in = "한", .out = "%ED%95%9C"},
+        {.in = std::string("\x00\x7f\xff", 3), .out = "%00%7F%FF"},
+        {.in = "~!", .out = "%7E%21"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(service::UrlEncode(c.in), c.out) << c.in;

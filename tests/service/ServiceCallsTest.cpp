@@ -58,24 +58,48 @@ TEST_F(ServiceCalls, EachCallHasItsVerbAddressHeadersAndBody) {
     };
     const std::string mode = R"({"mode":"beta"})";
     std::vector<Case> cases = {
-        {"downloader", [] { service::NAVI_SVAPI_DOWNLOADER_VERSION(); }, service::kVerbGet,
-         "http://updates.example:8080/update/v1/downloader/latest", kHeaders, mode},
-        {"model list", [] { service::NAVI_SVAPI_MODEL_LIST("tok"); }, service::kVerbGet,
-         "http://updates.example:8080/update/v1/model/list", kHeaders + "x-access-token: tok\r\n", mode},
-        {"model list, no token", [] { service::NAVI_SVAPI_MODEL_LIST(""); }, service::kVerbGet,
-         "http://updates.example:8080/update/v1/model/list", kHeaders + "x-access-token: \r\n", mode},
-        {"latest", [] { service::NAVI_SVAPI_VERSION_NEW("ALDER", "AL-24", "tok"); }, service::kVerbGet,
-         "http://updates.example:8080/update/v1/model/ALDER/AL-24/latest",
-         kHeaders + "x-access-token: tok\r\n", mode},
-        {"map list", [] { service::NAVI_SVAPI_FILE_LIST(1, "42", "tok"); }, service::kVerbGet,
-         "http://updates.example:8080/update/v1/updates/42/map/files", kHeaders + "x-access-token: tok\r\n",
-         mode},
-        {"firmware list", [] { service::NAVI_SVAPI_FILE_LIST(0, "42", "tok"); }, service::kVerbGet,
-         "http://updates.example:8080/update/v1/updates/42/firmware/files",
-         kHeaders + "x-access-token: tok\r\n", mode},
-        {"session delete", [] { service::NAVI_SVAPI_SESSION_DELETE("tok"); }, service::kVerbPost,
-         "http://updates.example:8080/update/v1/server/session",
-         kHeaders + "X-HTTP-Method-Override:DELETE\r\nx-access-token: tok\r\n", ""},
+        {.name = "downloader",
+         .call = [] { service::NAVI_SVAPI_DOWNLOADER_VERSION(); },
+         .verb = service::kVerbGet,
+         .address = "http://updates.example:8080/update/v1/downloader/latest",
+         .headers = kHeaders,
+         .body = mode},
+        {.name = "model list",
+         .call = [] { service::NAVI_SVAPI_MODEL_LIST("tok"); },
+         .verb = service::kVerbGet,
+         .address = "http://updates.example:8080/update/v1/model/list",
+         .headers = kHeaders + "x-access-token: tok\r\n",
+         .body = mode},
+        {.name = "model list, no token",
+         .call = [] { service::NAVI_SVAPI_MODEL_LIST(""); },
+         .verb = service::kVerbGet,
+         .address = "http://updates.example:8080/update/v1/model/list",
+         .headers = kHeaders + "x-access-token: \r\n",
+         .body = mode},
+        {.name = "latest",
+         .call = [] { service::NAVI_SVAPI_VERSION_NEW("ALDER", "AL-24", "tok"); },
+         .verb = service::kVerbGet,
+         .address = "http://updates.example:8080/update/v1/model/ALDER/AL-24/latest",
+         .headers = kHeaders + "x-access-token: tok\r\n",
+         .body = mode},
+        {.name = "map list",
+         .call = [] { service::NAVI_SVAPI_FILE_LIST(1, "42", "tok"); },
+         .verb = service::kVerbGet,
+         .address = "http://updates.example:8080/update/v1/updates/42/map/files",
+         .headers = kHeaders + "x-access-token: tok\r\n",
+         .body = mode},
+        {.name = "firmware list",
+         .call = [] { service::NAVI_SVAPI_FILE_LIST(0, "42", "tok"); },
+         .verb = service::kVerbGet,
+         .address = "http://updates.example:8080/update/v1/updates/42/firmware/files",
+         .headers = kHeaders + "x-access-token: tok\r\n",
+         .body = mode},
+        {.name = "session delete",
+         .call = [] { service::NAVI_SVAPI_SESSION_DELETE("tok"); },
+         .verb = service::kVerbPost,
+         .address = "http://updates.example:8080/update/v1/server/session",
+         .headers = kHeaders + "X-HTTP-Method-Override:DELETE\r\nx-access-token: tok\r\n",
+         .body = ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,36 +135,36 @@ TEST_F(ServiceCalls, ALostSessionIsRenewedOnceAndTheCallRepeated) {
         std::string answer;
     };
     const std::vector<Case> cases = {
-        {"file list",
-         true,
-         true,
-         [] { return service::NAVI_SVAPI_FILE_LIST(1, "42", "old"); },
-         {"files old", "session ", "files fresh"},
-         "{\"ok\":1}"},
-        {"latest",
-         true,
-         true,
-         [] { return service::NAVI_SVAPI_VERSION_NEW("A", "B", "old"); },
-         {"latest old", "session ", "latest fresh"},
-         "{\"ok\":1}"},
-        {"report",
-         true,
-         true,
-         [] { return service::NAVI_SVAPI_DOWNLOADED_RESULT(0, "x"); },
-         {"status old", "session ", "status fresh"},
-         "{\"ok\":1}"},
-        {"still refused",
-         true,
-         false,
-         [] { return service::NAVI_SVAPI_FILE_LIST(1, "42", "old"); },
-         {"files old", "session ", "files fresh"},
-         ""},
-        {"no new session",
-         false,
-         true,
-         [] { return service::NAVI_SVAPI_DOWNLOADED_RESULT(0, "x"); },
-         {"status old", "session "},
-         ""},
+        {.name = "file list",
+         .sessionOpens = true,
+         .renewedAccepted = true,
+         .call = [] { return service::NAVI_SVAPI_FILE_LIST(1, "42", "old"); },
+         .sent = {"files old", "session ", "files fresh"},
+         .answer = "{\"ok\":1}"},
+        {.name = "latest",
+         .sessionOpens = true,
+         .renewedAccepted = true,
+         .call = [] { return service::NAVI_SVAPI_VERSION_NEW("A", "B", "old"); },
+         .sent = {"latest old", "session ", "latest fresh"},
+         .answer = "{\"ok\":1}"},
+        {.name = "report",
+         .sessionOpens = true,
+         .renewedAccepted = true,
+         .call = [] { return service::NAVI_SVAPI_DOWNLOADED_RESULT(0, "x"); },
+         .sent = {"status old", "session ", "status fresh"},
+         .answer = "{\"ok\":1}"},
+        {.name = "still refused",
+         .sessionOpens = true,
+         .renewedAccepted = false,
+         .call = [] { return service::NAVI_SVAPI_FILE_LIST(1, "42", "old"); },
+         .sent = {"files old", "session ", "files fresh"},
+         .answer = ""},
+        {.name = "no new session",
+         .sessionOpens = false,
+         .renewedAccepted = true,
+         .call = [] { return service::NAVI_SVAPI_DOWNLOADED_RESULT(0, "x"); },
+         .sent = {"status old", "session "},
+         .answer = ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -221,9 +245,12 @@ TEST(ResultBody, OldVersionsFallBackWhenUnknown) {
         const char* fallback;
         std::string expected;
     } cases[] = {
-        {"", "0.0.0.0.0.0", "0.0.0.0.0.0"},    {"알 수 없음.", "0.0.0.0.0.0", "0.0.0.0.0.0"},
-        {"알 수 없음.", "0.0", "0.0"},         {"1.2.3", "0.0.0.0.0.0", "1.2.3"},
-        {"24.10 beta", "0.0", "24.10%20beta"}, {"버전", "0.0", "%EB%B2%84%EC%A0%84"},
+        {.version = "", .fallback = "0.0.0.0.0.0", .expected = "0.0.0.0.0.0"},
+        {.version = "알 수 없음.", .fallback = "0.0.0.0.0.0", .expected = "0.0.0.0.0.0"},
+        {.version = "알 수 없음.", .fallback = "0.0", .expected = "0.0"},
+        {.version = "1.2.3", .fallback = "0.0.0.0.0.0", .expected = "1.2.3"},
+        {.version = "24.10 beta", .fallback = "0.0", .expected = "24.10%20beta"},
+        {.version = "버전", .fallback = "0.0", .expected = "%EB%B2%84%EC%A0%84"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(service::OldVersionText(c.version, c.fallback), c.expected) << c.version;
@@ -234,19 +261,19 @@ TEST(ResultBody, UpdateIdentifierConversion) {
         const char* text;
         int32_t expected;
     } cases[] = {
-        {"0042", 42},
-        {"", 0},
-        {"0", 0},
-        {"2147483647", 2147483647},
-        {"-2147483648", -2147483647 - 1},
-        {"2147483648", 0},
-        {"99999999999999999999", 0},
-        {"abc", 0},
-        {"12abc", 12},
-        {" 7", 7},
-        {"-", 0},
-        {"+5", 5},
-        {"0x1F", 0},
+        {.text = "0042", .expected = 42},
+        {.text = "", .expected = 0},
+        {.text = "0", .expected = 0},
+        {.text = "2147483647", .expected = 2147483647},
+        {.text = "-2147483648", .expected = -2147483647 - 1},
+        {.text = "2147483648", .expected = 0},
+        {.text = "99999999999999999999", .expected = 0},
+        {.text = "abc", .expected = 0},
+        {.text = "12abc", .expected = 12},
+        {.text = " 7", .expected = 7},
+        {.text = "-", .expected = 0},
+        {.text = "+5", .expected = 5},
+        {.text = "0x1F", .expected = 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(service::UpdateIdToInt(c.text), c.expected) << c.text;
@@ -261,12 +288,12 @@ TEST_F(ServiceCalls, ReportAndCloseSendsWhatTheCodeAndTokenCallFor) {
     const std::string status = "http://updates.example:8080/update/v1/server/session/status";
     const std::string session = "http://updates.example:8080/update/v1/server/session";
     std::vector<Case> cases = {
-        {1, "tok", {status, session}},
-        {0, "tok", {status, session}},
-        {-1, "tok", {session}},
-        {1, "", {status}},
-        {0, "", {status}},
-        {-1, "", {}},
+        {.code = 1, .token = "tok", .addresses = {status, session}},
+        {.code = 0, .token = "tok", .addresses = {status, session}},
+        {.code = -1, .token = "tok", .addresses = {session}},
+        {.code = 1, .token = "", .addresses = {status}},
+        {.code = 0, .token = "", .addresses = {status}},
+        {.code = -1, .token = "", .addresses = {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.code) + " '" + c.token + "'");
@@ -290,12 +317,12 @@ TEST_F(ServiceCalls, OpenSessionKeepsTheTokenOfTheAnswer) {
     struct Case {
         std::string answer, token;
     } cases[] = {
-        {R"({"x-access-token":"abc"})", "abc"},
-        {R"({"other":1})", ""},
-        {R"({"x-access-token":5})", ""},
-        {"not json", ""},
-        {"", ""},
-        {R"(["x-access-token"])", ""},
+        {.answer = R"({"x-access-token":"abc"})", .token = "abc"},
+        {.answer = R"({"other":1})", .token = ""},
+        {.answer = R"({"x-access-token":5})", .token = ""},
+        {.answer = "not json", .token = ""},
+        {.answer = "", .token = ""},
+        {.answer = R"(["x-access-token"])", .token = ""},
     };
     for (const Case& c : cases) {
         m_answer = c.answer;
@@ -313,12 +340,12 @@ TEST_F(ServiceCalls, ShellReportingExitSendsTheReportAndClosesTheSession) {
     const std::string status = "http://updates.example:8080/update/v1/server/session/status";
     const std::string session = "http://updates.example:8080/update/v1/server/session";
     std::vector<Case> cases = {
-        {1, "tok", {status, session}},
-        {0, "tok", {status, session}},
-        {-1, "tok", {session}},
-        {1, "", {status}},
-        {0, "", {status}},
-        {-1, "", {}},
+        {.code = 1, .token = "tok", .addresses = {status, session}},
+        {.code = 0, .token = "tok", .addresses = {status, session}},
+        {.code = -1, .token = "tok", .addresses = {session}},
+        {.code = 1, .token = "", .addresses = {status}},
+        {.code = 0, .token = "", .addresses = {status}},
+        {.code = -1, .token = "", .addresses = {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.code) + " '" + c.token + "'");

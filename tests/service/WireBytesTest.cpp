@@ -64,45 +64,49 @@ TEST_F(WireBytes, EachVerbSendsItsRequestLineHeaderBlockAndZeroTerminatedBody) {
     };
     const std::string mode = std::string(R"({"mode":"test"})") + '\0';
     std::vector<Case> cases = {
-        {"GET model list",
-         [] { service::NAVI_SVAPI_MODEL_LIST("tok"); },
-         "GET /update/v1/model/list HTTP/1.1",
-         {"x-access-token: tok"},
-         mode},
-        {"GET with an empty token",
-         [] { service::NAVI_SVAPI_MODEL_LIST(""); },
-         "GET /update/v1/model/list HTTP/1.1",
-         {"x-access-token:"},
-         mode},
-        {"POST session",
-         [] { service::NAVI_SVAPI_SESSION_CREATE("1234-5678-90-12"); },
-         "POST /update/v1/server/session HTTP/1.1",
-         {},
-         "{\n   \"uuid\" : \"1234-5678-90-12\",\n   \"version\" : \"" +
-             std::to_string(app::App().programVersion) + "\"\n}\n" + '\0'},
-        {"POST session delete",
-         [] { service::NAVI_SVAPI_SESSION_DELETE("tok"); },
-         "POST /update/v1/server/session HTTP/1.1",
-         {"X-HTTP-Method-Override:DELETE", "x-access-token: tok"},
-         std::string(1, '\0')},
-        {"GET latest with a space",
-         [] { service::NAVI_SVAPI_VERSION_NEW("ALDER", "AL 25", "tok"); },
-         "GET /update/v1/model/ALDER/AL%2025/latest HTTP/1.1",
-         {"x-access-token: tok"},
-         mode},
-        {"PUT",
-         [] {
-             service::HttpServiceRequest(service::ServiceAddress("x"), "", "A: 1\r\n", "{}",
-                                         service::kVerbPut);
-         },
-         "PUT /x HTTP/1.1",
-         {"A: 1"},
-         std::string("{}") + '\0'},
-        {"DELETE",
-         [] { service::HttpServiceRequest(service::ServiceAddress("x"), "", "", "", service::kVerbDelete); },
-         "DELETE /x HTTP/1.1",
-         {},
-         std::string(1, '\0')},
+        {.name = "GET model list",
+         .call = [] { service::NAVI_SVAPI_MODEL_LIST("tok"); },
+         .requestLine = "GET /update/v1/model/list HTTP/1.1",
+         .extraHeaders = {"x-access-token: tok"},
+         .body = mode},
+        {.name = "GET with an empty token",
+         .call = [] { service::NAVI_SVAPI_MODEL_LIST(""); },
+         .requestLine = "GET /update/v1/model/list HTTP/1.1",
+         .extraHeaders = {"x-access-token:"},
+         .body = mode},
+        {.name = "POST session",
+         .call = [] { service::NAVI_SVAPI_SESSION_CREATE("1234-5678-90-12"); },
+         .requestLine = "POST /update/v1/server/session HTTP/1.1",
+         .extraHeaders = {},
+         .body = "{\n   \"uuid\" : \"1234-5678-90-12\",\n   \"version\" : \"" +
+                 std::to_string(app::App().programVersion) + "\"\n}\n" + '\0'},
+        {.name = "POST session delete",
+         .call = [] { service::NAVI_SVAPI_SESSION_DELETE("tok"); },
+         .requestLine = "POST /update/v1/server/session HTTP/1.1",
+         .extraHeaders = {"X-HTTP-Method-Override:DELETE", "x-access-token: tok"},
+         .body = std::string(1, '\0')},
+        {.name = "GET latest with a space",
+         .call = [] { service::NAVI_SVAPI_VERSION_NEW("ALDER", "AL 25", "tok"); },
+         .requestLine = "GET /update/v1/model/ALDER/AL%2025/latest HTTP/1.1",
+         .extraHeaders = {"x-access-token: tok"},
+         .body = mode},
+        {.name = "PUT",
+         .call =
+             [] {
+                 service::HttpServiceRequest(service::ServiceAddress("x"), "", "A: 1\r\n", "{}",
+                                             service::kVerbPut);
+             },
+         .requestLine = "PUT /x HTTP/1.1",
+         .extraHeaders = {"A: 1"},
+         .body = std::string("{}") + '\0'},
+        {.name = "DELETE",
+         .call =
+             [] {
+                 service::HttpServiceRequest(service::ServiceAddress("x"), "", "", "", service::kVerbDelete);
+             },
+         .requestLine = "DELETE /x HTTP/1.1",
+         .extraHeaders = {},
+         .body = std::string(1, '\0')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,11 +136,11 @@ TEST_F(WireBytes, OnlyStatus200YieldsTextAndLinesAreJoined) {
         std::string reply;
         std::string expected;
     } cases[] = {
-        {Reply("200 OK", "application/json; charset=UTF-8", "{\"a\":\r\n\"알더\"\r\n}\r\n"),
-         "{\"a\":\"알더\"}"},
-        {Reply("404 Not Found", "application/json", "{\"a\":1}"), ""},
-        {Reply("500 Internal Server Error", "application/json", "{\"a\":1}"), ""},
-        {Reply("302 Found", "text/html", "moved"), ""},
+        {.reply = Reply("200 OK", "application/json; charset=UTF-8", "{\"a\":\r\n\"알더\"\r\n}\r\n"),
+         .expected = "{\"a\":\"알더\"}"},
+        {.reply = Reply("404 Not Found", "application/json", "{\"a\":1}"), .expected = ""},
+        {.reply = Reply("500 Internal Server Error", "application/json", "{\"a\":1}"), .expected = ""},
+        {.reply = Reply("302 Found", "text/html", "moved"), .expected = ""},
     };
     for (const Case& c : cases) {
         RawHttpListener listener(c.reply);

@@ -92,26 +92,35 @@ TEST_F(QuitChannelTest, FoldersWeDidNotMakeAreNeitherChangedNorFollowed) {
     };
     const fs::perms shared = fs::perms::all | fs::perms::sticky_bit;
     const std::vector<Case> cases = {
-        {"shared runtime folder", [&] { fs::permissions(m_runtime.Path(), shared); }, true, m_runtime.Path(),
-         shared},
-        {"socket folder open to others",
-         [&] {
-             fs::create_directories(sockets);
-             fs::permissions(ours, fs::perms::owner_all);
-             fs::permissions(sockets, fs::perms::all);
-         },
-         false, sockets, fs::perms::all},
-        {"our folder open to the group",
-         [&] {
-             fs::create_directories(ours);
-             fs::permissions(ours, fs::perms::owner_all | fs::perms::group_all);
-         },
-         false, ours, fs::perms::owner_all | fs::perms::group_all},
-        {"a link in place of our folder",
-         [&] { fs::create_directory_symlink(elsewhere.Path(), ours); },
-         false,
-         {},
-         fs::perms::none},
+        {.name = "shared runtime folder",
+         .arrange = [&] { fs::permissions(m_runtime.Path(), shared); },
+         .listens = true,
+         .untouched = m_runtime.Path(),
+         .mode = shared},
+        {.name = "socket folder open to others",
+         .arrange =
+             [&] {
+                 fs::create_directories(sockets);
+                 fs::permissions(ours, fs::perms::owner_all);
+                 fs::permissions(sockets, fs::perms::all);
+             },
+         .listens = false,
+         .untouched = sockets,
+         .mode = fs::perms::all},
+        {.name = "our folder open to the group",
+         .arrange =
+             [&] {
+                 fs::create_directories(ours);
+                 fs::permissions(ours, fs::perms::owner_all | fs::perms::group_all);
+             },
+         .listens = false,
+         .untouched = ours,
+         .mode = fs::perms::owner_all | fs::perms::group_all},
+        {.name = "a link in place of our folder",
+         .arrange = [&] { fs::create_directory_symlink(elsewhere.Path(), ours); },
+         .listens = false,
+         .untouched = {},
+         .mode = fs::perms::none},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

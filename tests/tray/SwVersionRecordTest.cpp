@@ -17,20 +17,20 @@ TEST(SwVersionRecord, ModelCodeIsTheFirstLineBeforeTheFirstDot) {
         std::string bytes;
         std::string code;
     } cases[] = {
-        {"ALDER.1.2.3.4.STD\r\n", "ALDER"},
-        {"BIRCH.", "BIRCH"},
-        {"ALDER", "ALDER"},            // no dot: the whole line
-        {"ALDER\r\nBIRCH.1", "ALDER"}, // only the first line, CR cut as the updater cuts it
-        {"ALDER\nX.Y", "ALDER"},
-        {".ALDER.1", ""}, // a leading dot: an empty code
-        {"", ""},
-        {"AL\0DER.1"s, "AL"}, // a NUL ends the text
-        {"\xff\xfe"
-         "A\x80L.1",
-         "\xff\xfe"
-         "A\x80L"},                                            // junk bytes are kept, and never match
-        {std::string(600, 'A') + ".1", std::string(511, 'A')}, // only 511 bytes are read
-        {std::string(510, 'B') + ".x", std::string(510, 'B')},
+        {.bytes = "ALDER.1.2.3.4.STD\r\n", .code = "ALDER"},
+        {.bytes = "BIRCH.", .code = "BIRCH"},
+        {.bytes = "ALDER", .code = "ALDER"},            // no dot: the whole line
+        {.bytes = "ALDER\r\nBIRCH.1", .code = "ALDER"}, // only the first line, CR cut as the updater cuts it
+        {.bytes = "ALDER\nX.Y", .code = "ALDER"},
+        {.bytes = ".ALDER.1", .code = ""}, // a leading dot: an empty code
+        {.bytes = "", .code = ""},
+        {.bytes = "AL\0DER.1"s, .code = "AL"}, // a NUL ends the text
+        {.bytes = "\xff\xfe"
+                  "A\x80L.1",
+         .code = "\xff\xfe"
+                 "A\x80L"}, // junk bytes are kept, and never match
+        {.bytes = std::string(600, 'A') + ".1", .code = std::string(511, 'A')}, // only 511 bytes are read
+        {.bytes = std::string(510, 'B') + ".x", .code = std::string(510, 'B')},
     };
     for (const auto& c : cases)
         EXPECT_EQ(tray::ModelCodeOfLine(c.bytes), c.code) << "record of " << c.bytes.size() << " bytes";

@@ -15,18 +15,19 @@ struct CloseCase {
 
 TEST(TrayCommandLine, LastWordDecidesClose) {
     const CloseCase cases[] = {
-        {{"MirevoQRNB_TrayApp"}, false},
-        {{"MirevoQRNB_TrayApp", "close"}, true},
-        {{"MirevoQRNB_TrayApp", "-silent", "close"}, true},
-        {{"MirevoQRNB_TrayApp", "closed"}, true}, // "contains", not "equals"
-        {{"MirevoQRNB_TrayApp", "/close"}, true},
-        {{"MirevoQRNB_TrayApp", "Close"}, false}, // case-sensitive
-        {{"MirevoQRNB_TrayApp", "CLOSE"}, false},
-        {{"MirevoQRNB_TrayApp", "close", "now"}, false}, // only the last word counts
-        {{"MirevoQRNB_TrayApp", "clo se"}, false},
-        {{"MirevoQRNB_TrayApp", "open close"}, true},   // one argument with a blank: the blank splits
-        {{"MirevoQRNB_TrayApp", "close "}, false},      // trailing blank: the last word is empty
-        {{"/opt/close dir/MirevoQRNB_TrayApp"}, false}, // the program's own path is not read
+        {.argv = {"MirevoQRNB_TrayApp"}, .close = false},
+        {.argv = {"MirevoQRNB_TrayApp", "close"}, .close = true},
+        {.argv = {"MirevoQRNB_TrayApp", "-silent", "close"}, .close = true},
+        {.argv = {"MirevoQRNB_TrayApp", "closed"}, .close = true}, // "contains", not "equals"
+        {.argv = {"MirevoQRNB_TrayApp", "/close"}, .close = true},
+        {.argv = {"MirevoQRNB_TrayApp", "Close"}, .close = false}, // case-sensitive
+        {.argv = {"MirevoQRNB_TrayApp", "CLOSE"}, .close = false},
+        {.argv = {"MirevoQRNB_TrayApp", "close", "now"}, .close = false}, // only the last word counts
+        {.argv = {"MirevoQRNB_TrayApp", "clo se"}, .close = false},
+        {.argv = {"MirevoQRNB_TrayApp", "open close"},
+         .close = true}, // one argument with a blank: the blank splits
+        {.argv = {"MirevoQRNB_TrayApp", "close "}, .close = false}, // trailing blank: the last word is empty
+        {.argv = {"/opt/close dir/MirevoQRNB_TrayApp"}, .close = false}, // the program's own path is not read
     };
     for (const CloseCase& c : cases) {
         const std::string joined = tray::JoinArguments(static_cast<int>(c.argv.size()), c.argv.data());
@@ -46,11 +47,11 @@ TEST(UpdaterChoice, OpenFollowsTheTrayProgramsOwnName) {
         const char* name;
         std::string_view program;
     } cases[] = {
-        {"MirevoQRNB_TrayApp", "MirevoQRNB"},
-        {"QRNB", "MirevoQRNB"},
-        {"Mirevo_TrayApp", "Mirevo"},
-        {"MirevoQrnb_TrayApp", "Mirevo"}, // case-sensitive
-        {"", "Mirevo"},
+        {.name = "MirevoQRNB_TrayApp", .program = "MirevoQRNB"},
+        {.name = "QRNB", .program = "MirevoQRNB"},
+        {.name = "Mirevo_TrayApp", .program = "Mirevo"},
+        {.name = "MirevoQrnb_TrayApp", .program = "Mirevo"}, // case-sensitive
+        {.name = "", .program = "Mirevo"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(tray::UpdaterForOpen(c.name), c.program) << c.name;
@@ -61,8 +62,10 @@ TEST(UpdaterChoice, MediumRecordFollowsTheModelCodeExactly) {
         const char* code;
         std::string_view program;
     } cases[] = {
-        {"ALDER", "MirevoQRNB"}, {"BIRCH", "MirevoQRNB"}, {"alder", "Mirevo"}, {"ALDERX", "Mirevo"},
-        {" ALDER", "Mirevo"},    {"JQNT", "Mirevo"},      {"", "Mirevo"},
+        {.code = "ALDER", .program = "MirevoQRNB"}, {.code = "BIRCH", .program = "MirevoQRNB"},
+        {.code = "alder", .program = "Mirevo"},     {.code = "ALDERX", .program = "Mirevo"},
+        {.code = " ALDER", .program = "Mirevo"},    {.code = "JQNT", .program = "Mirevo"},
+        {.code = "", .program = "Mirevo"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(tray::UpdaterForModel(c.code), c.program) << c.code;

@@ -111,10 +111,22 @@ TEST_F(SelfUpdateStartTest, EachAnswerEndsWhereItShould) {
         int pendingAfter;
         std::vector<std::string> calls;
     } cases[] = {
-        {"no update needed", 1, false, 0, {kAnswer}},
-        {"refused: the decision ended the program", -1, false, 1, {kAnswer}},
-        {"accepted and started", 0, true, 1, {kAnswer, kFetching, "close wait", "end"}},
-        {"accepted, the fetch failed", 0, false, 1, {kAnswer, kFetching, "close wait", kFailed, "end"}},
+        {.name = "no update needed", .decision = 1, .fetched = false, .pendingAfter = 0, .calls = {kAnswer}},
+        {.name = "refused: the decision ended the program",
+         .decision = -1,
+         .fetched = false,
+         .pendingAfter = 1,
+         .calls = {kAnswer}},
+        {.name = "accepted and started",
+         .decision = 0,
+         .fetched = true,
+         .pendingAfter = 1,
+         .calls = {kAnswer, kFetching, "close wait", "end"}},
+        {.name = "accepted, the fetch failed",
+         .decision = 0,
+         .fetched = false,
+         .pendingAfter = 1,
+         .calls = {kAnswer, kFetching, "close wait", kFailed, "end"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

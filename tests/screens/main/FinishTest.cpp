@@ -41,11 +41,31 @@ TEST(FinishTexts, KindAndHeadlineByOutcome) {
         const char* headline;
         size_t lines;
     } cases[] = {
-        {app::OutcomeKind::kCopied, true, FinishKind::CopiedToMedium, "업데이트가 완료되었습니다.", 2},
-        {app::OutcomeKind::kFailed, true, FinishKind::Failed, "업데이트에 실패하였습니다.", 2},
-        {app::OutcomeKind::kDownloadedOnly, false, FinishKind::PcOnly, "다운로드가 완료되었습니다.", 3},
-        {app::OutcomeKind::kNone, true, FinishKind::Failed, "업데이트에 실패하였습니다.", 1},
-        {app::OutcomeKind::kNone, false, FinishKind::PcOnly, "다운로드가 완료되었습니다.", 3},
+        {.outcome = app::OutcomeKind::kCopied,
+         .drive = true,
+         .kind = FinishKind::CopiedToMedium,
+         .headline = "업데이트가 완료되었습니다.",
+         .lines = 2},
+        {.outcome = app::OutcomeKind::kFailed,
+         .drive = true,
+         .kind = FinishKind::Failed,
+         .headline = "업데이트에 실패하였습니다.",
+         .lines = 2},
+        {.outcome = app::OutcomeKind::kDownloadedOnly,
+         .drive = false,
+         .kind = FinishKind::PcOnly,
+         .headline = "다운로드가 완료되었습니다.",
+         .lines = 3},
+        {.outcome = app::OutcomeKind::kNone,
+         .drive = true,
+         .kind = FinishKind::Failed,
+         .headline = "업데이트에 실패하였습니다.",
+         .lines = 1},
+        {.outcome = app::OutcomeKind::kNone,
+         .drive = false,
+         .kind = FinishKind::PcOnly,
+         .headline = "다운로드가 완료되었습니다.",
+         .lines = 3},
     };
     for (const auto& c : cases) {
         app::UpdateOutcome outcome;
@@ -153,9 +173,10 @@ TEST_F(FinishTest, ExitReportsTheOutcomeAndMinimiseMinimises) {
         const app::UpdateOutcome& outcome;
         int code;
         const char* message;
-    } cases[] = {{copied, 1, "I'm ok"},
-                 {pcOnly, 1, "I'm ok"},
-                 {failed, 0, "Update failed: 1 of 4 files copied to the medium."}};
+    } cases[] = {
+        {.outcome = copied, .code = 1, .message = "I'm ok"},
+        {.outcome = pcOnly, .code = 1, .message = "I'm ok"},
+        {.outcome = failed, .code = 0, .message = "Update failed: 1 of 4 files copied to the medium."}};
     for (const auto& c : cases) {
         report = {};
         app::ResetShellForTest();
@@ -188,9 +209,18 @@ TEST_F(FinishTest, SafeRemovalOutcomesOnDeclaredVolumes) {
         const char* line; // a part of what the screen says
         bool stillThere;
     } cases[] = {
-        {"E:\\", platform::EjectStatus::kDone, "이동식 저장매체를 안전하게 제거할 수 있습니다.", false},
-        {"F:\\", platform::EjectStatus::kBusy, "사용 중인 프로그램: sleep (PID ", true},
-        {"Q:\\", platform::EjectStatus::kNotFound, "선택된 드라이브를 찾을 수 없습니다.", false},
+        {.root = "E:\\",
+         .status = platform::EjectStatus::kDone,
+         .line = "이동식 저장매체를 안전하게 제거할 수 있습니다.",
+         .stillThere = false},
+        {.root = "F:\\",
+         .status = platform::EjectStatus::kBusy,
+         .line = "사용 중인 프로그램: sleep (PID ",
+         .stillThere = true},
+        {.root = "Q:\\",
+         .status = platform::EjectStatus::kNotFound,
+         .line = "선택된 드라이브를 찾을 수 없습니다.",
+         .stillThere = false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.root);

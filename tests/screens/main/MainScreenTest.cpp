@@ -50,9 +50,15 @@ struct MediumCase {
 
 TEST_F(MainScreenTest, AMediumWithARecordTakesTheScreenOnWithoutTheStartButton) {
     const MediumCase cases[] = {
-        {"ALDER.01.02.03.04.STD", ScreenKind::Update, "ALDER"},   // a catalogue vehicle
-        {"OAK.01.02.03.04.STD", ScreenKind::VehicleSelect, ""},   // an unknown model
-        {"BIRCH.01.02.03.04.STD", ScreenKind::VehicleSelect, ""}, // a known model, unknown submodel
+        {.record = "ALDER.01.02.03.04.STD",
+         .next = ScreenKind::Update,
+         .selectedModel = "ALDER"}, // a catalogue vehicle
+        {.record = "OAK.01.02.03.04.STD",
+         .next = ScreenKind::VehicleSelect,
+         .selectedModel = ""}, // an unknown model
+        {.record = "BIRCH.01.02.03.04.STD",
+         .next = ScreenKind::VehicleSelect,
+         .selectedModel = ""}, // a known model, unknown submodel
     };
     for (const MediumCase& c : cases) {
         SCOPED_TRACE(c.record);
@@ -143,7 +149,8 @@ TEST_F(MainScreenTest, AnUnreachableServerShowsTheRetryTextThenOffersToTryAgainO
         bool retry;
         int fetches; // after the answer and ten more ticks
         int programEnds;
-    } cases[] = {{false, 1, 1}, {true, 2, 0}};
+    } cases[] = {{.retry = false, .fetches = 1, .programEnds = 1},
+                 {.retry = true, .fetches = 2, .programEnds = 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.retry ? "다시 시도" : "종료");
         HookLog() = {};

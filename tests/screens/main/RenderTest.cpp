@@ -144,9 +144,9 @@ TEST_F(RenderTest, FinishScreenInItsThreeKinds) {
         const app::UpdateOutcome& outcome;
         int headlineTop;
         bool firstButton; // the retry after a failure, the safe removal after a success
-    } kinds[] = {{"ui_fini_copied", copied, 322, true},
-                 {"ui_fini_failed", failed, 322, true},
-                 {"ui_fini_pconly", pcOnly, 312, false}};
+    } kinds[] = {{.file = "ui_fini_copied", .outcome = copied, .headlineTop = 322, .firstButton = true},
+                 {.file = "ui_fini_failed", .outcome = failed, .headlineTop = 322, .firstButton = true},
+                 {.file = "ui_fini_pconly", .outcome = pcOnly, .headlineTop = 312, .firstButton = false}};
     for (const auto& k : kinds) {
         app::SetUpdateOutcome(k.outcome);
         screens::ShowFinishScreen();

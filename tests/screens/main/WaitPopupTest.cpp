@@ -125,9 +125,9 @@ TEST_F(WaitPopupTest, TheCloseMarkAsksToEndTheProgram) {
         int answer;
         std::vector<std::string> calls;
     } cases[] = {
-        {screens::WaitClose::No, 1, {}},
-        {screens::WaitClose::AsksToQuit, 0, {"ask"}},
-        {screens::WaitClose::AsksToQuit, 1, {"ask", "destroy"}},
+        {.close = screens::WaitClose::No, .answer = 1, .calls = {}},
+        {.close = screens::WaitClose::AsksToQuit, .answer = 0, .calls = {"ask"}},
+        {.close = screens::WaitClose::AsksToQuit, .answer = 1, .calls = {"ask", "destroy"}},
     };
     for (const Case& c : cases) {
         app::ResetShellForTest();

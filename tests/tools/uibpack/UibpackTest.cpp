@@ -46,7 +46,10 @@ TEST_F(UibpackTest, BuildWritesSortedNamesWithoutExtensions) {
     const struct {
         const char* name;
         int type;
-    } expected[] = {{"a_first", UIRES_BMP}, {"b_second", UIRES_PNG}, {"c", UIRES_JPEG}, {"notes", UIRES_RAW}};
+    } expected[] = {{.name = "a_first", .type = UIRES_BMP},
+                    {.name = "b_second", .type = UIRES_PNG},
+                    {.name = "c", .type = UIRES_JPEG},
+                    {.name = "notes", .type = UIRES_RAW}};
     for (int i = 0; i < 4; ++i) {
         EXPECT_STREQ(pack.NameOf(i), expected[i].name);
         EXPECT_EQ(pack.TypeOf(i), expected[i].type);

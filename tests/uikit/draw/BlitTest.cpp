@@ -40,12 +40,16 @@ TEST(XbmpBlit, AlphaFollowsTheIntegerRuleExactly) {
     };
     // d + ((a × (s − d)) >> 8), with the arithmetic shift of a negative difference.
     const Case cases[] = {
-        {0, 200, 10, 10},                        // alpha 0 leaves the destination
-        {255, 200, 10, 199},                     // 10 + (255 × 190 >> 8) = 10 + 189
-        {255, 255, 0, 254},                      // alpha 255 does not give exactly s
-        {128, 200, 100, 150}, {128, 0, 100, 50}, // 100 + ((128 × −100) >> 8) = 100 − 50
-        {1, 0, 100, 99},                         // (−100 >> 8) = −1
-        {77, 10, 250, 177}, // 250 + ((77 × −240) >> 8) = 250 − 73 (floor of −72.19)
+        {.alpha = 0, .src = 200, .dst = 10, .expected = 10},    // alpha 0 leaves the destination
+        {.alpha = 255, .src = 200, .dst = 10, .expected = 199}, // 10 + (255 × 190 >> 8) = 10 + 189
+        {.alpha = 255, .src = 255, .dst = 0, .expected = 254},  // alpha 255 does not give exactly s
+        {.alpha = 128, .src = 200, .dst = 100, .expected = 150},
+        {.alpha = 128, .src = 0, .dst = 100, .expected = 50}, // 100 + ((128 × −100) >> 8) = 100 − 50
+        {.alpha = 1, .src = 0, .dst = 100, .expected = 99},   // (−100 >> 8) = −1
+        {.alpha = 77,
+         .src = 10,
+         .dst = 250,
+         .expected = 177}, // 250 + ((77 × −240) >> 8) = 250 − 73 (floor of −72.19)
     };
     for (const Case& c : cases) {
         GuardedCanvas canvas(4, 4, c.dst);
@@ -71,8 +75,11 @@ TEST(XbmpBlit, KeyColourIsLeftOutOnlyInKeyModesAndOnlyForBmpLayouts) {
         bool keyed;
     };
     const Case cases[] = {
-        {XIMG_BGR, XBMP_KEY, true},  {XIMG_BGR, XBMP_COPY, false}, {XIMG_RGB, XBMP_KEY, false},
-        {XIMG_BGR, XBMP_HALF, true}, {XIMG_BGR, XBMP_GREY, true},
+        {.format = XIMG_BGR, .mode = XBMP_KEY, .keyed = true},
+        {.format = XIMG_BGR, .mode = XBMP_COPY, .keyed = false},
+        {.format = XIMG_RGB, .mode = XBMP_KEY, .keyed = false},
+        {.format = XIMG_BGR, .mode = XBMP_HALF, .keyed = true},
+        {.format = XIMG_BGR, .mode = XBMP_GREY, .keyed = true},
     };
     for (const Case& c : cases) {
         GuardedCanvas canvas(4, 1, 0x77);
@@ -128,11 +135,19 @@ TEST(XbmpBlit, DestinationsOutsideTheTargetAreClippedWithTheSourceShifted) {
         uint32_t firstPixel; // at ink's top-left
     };
     const Case cases[] = {
-        {-3, -4, 1, {0, 0, 7, 6}, CoordRgb(3, 4)},     // starts above-left: source shifted by (3, 4)
-        {15, 14, 1, {15, 14, 20, 16}, CoordRgb(0, 0)}, // hangs over the right and bottom edges
-        {20, 0, 0, {}, 0},                             // starts at the right edge: nothing
-        {0, 16, 0, {}, 0},                             // starts at the bottom edge: nothing
-        {-10, 0, 0, {}, 0},                            // entirely left of the target
+        {.x = -3,
+         .y = -4,
+         .result = 1,
+         .ink = {0, 0, 7, 6},
+         .firstPixel = CoordRgb(3, 4)}, // starts above-left: source shifted by (3, 4)
+        {.x = 15,
+         .y = 14,
+         .result = 1,
+         .ink = {15, 14, 20, 16},
+         .firstPixel = CoordRgb(0, 0)},                              // hangs over the right and bottom edges
+        {.x = 20, .y = 0, .result = 0, .ink = {}, .firstPixel = 0},  // starts at the right edge: nothing
+        {.x = 0, .y = 16, .result = 0, .ink = {}, .firstPixel = 0},  // starts at the bottom edge: nothing
+        {.x = -10, .y = 0, .result = 0, .ink = {}, .firstPixel = 0}, // entirely left of the target
     };
     for (const Case& c : cases) {
         GuardedCanvas canvas(20, 16);

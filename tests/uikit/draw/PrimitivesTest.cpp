@@ -127,10 +127,12 @@ TEST(ThemeProgressBar, FillFollowsThePercentWithAMinimumAndAClamp) {
     };
     // Bar 0..200, fill inside 1..199 (198 pixels).
     const Case cases[] = {
-        {0, 0, 0},                                               // no fill at all
-        {1, 1 + theme::kBarMinFill - 1, 1 + theme::kBarMinFill}, // 1 % of 198 is below the minimum
-        {50, 98, 101},
-        {250, 197, 199}, // clamped to 100
+        {.percent = 0, .minFillRight = 0, .maxFillRight = 0}, // no fill at all
+        {.percent = 1,
+         .minFillRight = 1 + theme::kBarMinFill - 1,
+         .maxFillRight = 1 + theme::kBarMinFill}, // 1 % of 198 is below the minimum
+        {.percent = 50, .minFillRight = 98, .maxFillRight = 101},
+        {.percent = 250, .minFillRight = 197, .maxFillRight = 199}, // clamped to 100
     };
     for (const Case& c : cases) {
         GuardedCanvas canvas(200, 10);

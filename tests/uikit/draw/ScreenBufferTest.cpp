@@ -46,9 +46,30 @@ TEST_F(ScreenBufferTest, ScalingKeepsTheLogicalSizeOnlyWhenTheWidthsDiffer) {
         bool scaled;
     };
     const Case cases[] = {
-        {1800, 1200, 900, 600, true, 900, 600, true},
-        {1800, 1200, 900, 600, false, 1800, 1200, false},
-        {900, 600, 900, 600, true, 900, 600, false},
+        {.deviceW = 1800,
+         .deviceH = 1200,
+         .logicalW = 900,
+         .logicalH = 600,
+         .scale = true,
+         .width = 900,
+         .height = 600,
+         .scaled = true},
+        {.deviceW = 1800,
+         .deviceH = 1200,
+         .logicalW = 900,
+         .logicalH = 600,
+         .scale = false,
+         .width = 1800,
+         .height = 1200,
+         .scaled = false},
+        {.deviceW = 900,
+         .deviceH = 600,
+         .logicalW = 900,
+         .logicalH = 600,
+         .scale = true,
+         .width = 900,
+         .height = 600,
+         .scaled = false},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(Screen_Create(c.deviceW, c.deviceH, c.logicalW, c.logicalH, c.scale), 1);

@@ -46,10 +46,10 @@ TEST_F(TextTest, HorizontalPlacementFollowsTheFlags) {
         int penX; // where the pen starts
     };
     const Case cases[] = {
-        {0, 6, rect.left + 6},
-        {XDT_HCENTER, 6, rect.left + ((rect.Width() - width) >> 1)},
-        {XDT_RIGHT, 6, rect.right - width - 6},
-        {XDT_RIGHT, 0, rect.right - width},
+        {.flags = 0, .margin = 6, .penX = rect.left + 6},
+        {.flags = XDT_HCENTER, .margin = 6, .penX = rect.left + ((rect.Width() - width) >> 1)},
+        {.flags = XDT_RIGHT, .margin = 6, .penX = rect.right - width - 6},
+        {.flags = XDT_RIGHT, .margin = 0, .penX = rect.right - width},
     };
     for (const Case& c : cases) {
         const XRECT ink = InkOf(text, rect, c.flags, c.margin);

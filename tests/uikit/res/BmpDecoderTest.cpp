@@ -41,11 +41,13 @@ TEST_P(ToolMadeBmp, DecodesToTheSamePixelsAsItsReference) {
     EXPECT_EQ(XimgToRgba(fromFile), XimgToRgba(bmp));
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, ToolMadeBmp,
-                         testing::Values(ToolBmpCase{"pal1.bmp", "ref1.png", XIMG_PAL, 1},
-                                         ToolBmpCase{"pal4.bmp", "ref5x3.png", XIMG_PAL, 4},
-                                         ToolBmpCase{"pal8.bmp", "ref30.png", XIMG_PAL, 8},
-                                         ToolBmpCase{"rgb24.bmp", "ref5x3.png", XIMG_BGR, 24}));
+INSTANTIATE_TEST_SUITE_P(
+    Depths, ToolMadeBmp,
+    testing::Values(ToolBmpCase{.file = "pal1.bmp", .reference = "ref1.png", .format = XIMG_PAL, .bpp = 1},
+                    ToolBmpCase{.file = "pal4.bmp", .reference = "ref5x3.png", .format = XIMG_PAL, .bpp = 4},
+                    ToolBmpCase{.file = "pal8.bmp", .reference = "ref30.png", .format = XIMG_PAL, .bpp = 8},
+                    ToolBmpCase{
+                        .file = "rgb24.bmp", .reference = "ref5x3.png", .format = XIMG_BGR, .bpp = 24}));
 
 TEST(BmpDecoder, KeepsTheFilesBottomUpBgrRows) {
     const std::string bytes = ReadData("rgb24.bmp");
@@ -140,18 +142,19 @@ TEST(BmpDecoder, RefusesDamagedAndUnsupportedFiles) {
         const char* what;
         std::string bytes;
     } cases[] = {
-        {"run-length compressed", ReadData("rle8.bmp")},
-        {"124-byte info header", ReadData("v5header32.bmp")},
-        {"bad magic", badMagic},
-        {"file size beyond the data", WithField(good, 2, static_cast<uint32_t>(good.size() + 1))},
-        {"rows beyond the file size", WithField(WithField(good, 18, 500), 22, 3)},
-        {"negative height", WithField(good, 22, static_cast<uint32_t>(-3))},
-        {"zero width", WithField(good, 18, 0)},
-        {"huge width", WithField(good, 18, 100000)},
-        {"huge height", WithField(good, 22, 0x7FFFFFFF)},
-        {"two bits per pixel", twoBit},
-        {"more colours than the depth allows", WithField(pal8, 46, 300)},
-        {"empty", std::string()},
+        {.what = "run-length compressed", .bytes = ReadData("rle8.bmp")},
+        {.what = "124-byte info header", .bytes = ReadData("v5header32.bmp")},
+        {.what = "bad magic", .bytes = badMagic},
+        {.what = "file size beyond the data",
+         .bytes = WithField(good, 2, static_cast<uint32_t>(good.size() + 1))},
+        {.what = "rows beyond the file size", .bytes = WithField(WithField(good, 18, 500), 22, 3)},
+        {.what = "negative height", .bytes = WithField(good, 22, static_cast<uint32_t>(-3))},
+        {.what = "zero width", .bytes = WithField(good, 18, 0)},
+        {.what = "huge width", .bytes = WithField(good, 18, 100000)},
+        {.what = "huge height", .bytes = WithField(good, 22, 0x7FFFFFFF)},
+        {.what = "two bits per pixel", .bytes = twoBit},
+        {.what = "more colours than the depth allows", .bytes = WithField(pal8, 46, 300)},
+        {.what = "empty", .bytes = std::string()},
     };
     for (const auto& c : cases) {
         XIMG img;

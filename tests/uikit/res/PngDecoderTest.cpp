@@ -51,14 +51,20 @@ TEST_P(ToolMadePng, DecodesTopDownRgbOrRgba) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ColourTypes, ToolMadePng,
-                         testing::Values(PngCase{"rgb.png", XIMG_RGB, 24, false, 0},
-                                         PngCase{"rgba.png", XIMG_RGBA, 32, false, 1},
-                                         PngCase{"ref5x3.png", XIMG_RGB, 24, false, 0}, // 4-bit palette
-                                         PngCase{"pal_trns.png", XIMG_RGBA, 32, false, 2},
-                                         PngCase{"rgb16.png", XIMG_RGB, 24, false, 0},
-                                         PngCase{"grey.png", XIMG_RGB, 24, true, 0},
-                                         PngCase{"grey_alpha.png", XIMG_RGBA, 32, true, 1}));
+INSTANTIATE_TEST_SUITE_P(
+    ColourTypes, ToolMadePng,
+    testing::Values(
+        PngCase{.file = "rgb.png", .format = XIMG_RGB, .bpp = 24, .grey = false, .alphaKind = 0},
+        PngCase{.file = "rgba.png", .format = XIMG_RGBA, .bpp = 32, .grey = false, .alphaKind = 1},
+        PngCase{.file = "ref5x3.png",
+                .format = XIMG_RGB,
+                .bpp = 24,
+                .grey = false,
+                .alphaKind = 0}, // 4-bit palette
+        PngCase{.file = "pal_trns.png", .format = XIMG_RGBA, .bpp = 32, .grey = false, .alphaKind = 2},
+        PngCase{.file = "rgb16.png", .format = XIMG_RGB, .bpp = 24, .grey = false, .alphaKind = 0},
+        PngCase{.file = "grey.png", .format = XIMG_RGB, .bpp = 24, .grey = true, .alphaKind = 0},
+        PngCase{.file = "grey_alpha.png", .format = XIMG_RGBA, .bpp = 32, .grey = true, .alphaKind = 1}));
 
 TEST(PngDecoder, GreyValuesSpreadToAllThreeChannels) {
     XIMG img;
@@ -92,13 +98,13 @@ TEST(PngDecoder, RefusesWhatIsNotAPng) {
         const char* what;
         std::string bytes;
     } cases[] = {
-        {"empty", ""},
-        {"chunk longer than the data", hugeChunk},
-        {"signature only", png.substr(0, 8)},
-        {"bad signature", badSignature},
-        {"bad header CRC", badCrc},
-        {"width beyond the limit", hugeWidth},
-        {"a BMP", ReadData("rgb24.bmp")},
+        {.what = "empty", .bytes = ""},
+        {.what = "chunk longer than the data", .bytes = hugeChunk},
+        {.what = "signature only", .bytes = png.substr(0, 8)},
+        {.what = "bad signature", .bytes = badSignature},
+        {.what = "bad header CRC", .bytes = badCrc},
+        {.what = "width beyond the limit", .bytes = hugeWidth},
+        {.what = "a BMP", .bytes = ReadData("rgb24.bmp")},
     };
     for (const auto& c : cases) {
         XIMG img;

@@ -16,10 +16,10 @@ TEST(PngWriter, EveryByteOrderRoundTrips) {
         int channels;
         bool swapped;
         int format;
-    } cases[] = {{PngPixels::kRgb, 3, false, XIMG_RGB},
-                 {PngPixels::kRgba, 4, false, XIMG_RGBA},
-                 {PngPixels::kBgr, 3, true, XIMG_RGB},
-                 {PngPixels::kBgra, 4, true, XIMG_RGBA}};
+    } cases[] = {{.order = PngPixels::kRgb, .channels = 3, .swapped = false, .format = XIMG_RGB},
+                 {.order = PngPixels::kRgba, .channels = 4, .swapped = false, .format = XIMG_RGBA},
+                 {.order = PngPixels::kBgr, .channels = 3, .swapped = true, .format = XIMG_RGB},
+                 {.order = PngPixels::kBgra, .channels = 4, .swapped = true, .format = XIMG_RGBA}};
     for (const auto& c : cases) {
         std::vector<uint8_t> pixels(kStride * kHeight, 0xEE);
         for (int y = 0; y < kHeight; ++y) {

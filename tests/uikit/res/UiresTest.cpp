@@ -67,10 +67,10 @@ TEST_F(UiresTest, NamedPackFindsEveryEntryAndDecodesEachType) {
         int type;
         int width;
         int format;
-    } expected[] = {{"bg", UIRES_BMP, 5, XIMG_BGR},
-                    {"btn", UIRES_PNG, 5, XIMG_RGBA},
-                    {"notes", UIRES_RAW, 0, 0},
-                    {"photo", UIRES_JPEG, 16, XIMG_RGB}};
+    } expected[] = {{.name = "bg", .type = UIRES_BMP, .width = 5, .format = XIMG_BGR},
+                    {.name = "btn", .type = UIRES_PNG, .width = 5, .format = XIMG_RGBA},
+                    {.name = "notes", .type = UIRES_RAW, .width = 0, .format = 0},
+                    {.name = "photo", .type = UIRES_JPEG, .width = 16, .format = XIMG_RGB}};
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(expected[i].name);
         EXPECT_EQ(m_pack.FindByName(expected[i].name), i);
@@ -299,15 +299,15 @@ TEST_F(UiresTest, DamagedPacksDoNotOpen) {
         const char* what;
         std::string bytes;
     } cases[] = {
-        {"empty file", ""},
-        {"wrong magic", badMagic},
-        {"short header", good.substr(0, 20)},
-        {"directory beyond the file", with(16, 1000)},
-        {"huge entry count", with(16, 0xFFFFFFFFu)},
-        {"short directory", good.substr(0, 28 + 16 * 2)},
-        {"names block beyond the file", with(20, static_cast<uint32_t>(good.size()))},
-        {"names size beyond the file", with(24, 0x7FFFFFFF)},
-        {"name offset outside the names block", with(28, 5000)},
+        {.what = "empty file", .bytes = ""},
+        {.what = "wrong magic", .bytes = badMagic},
+        {.what = "short header", .bytes = good.substr(0, 20)},
+        {.what = "directory beyond the file", .bytes = with(16, 1000)},
+        {.what = "huge entry count", .bytes = with(16, 0xFFFFFFFFu)},
+        {.what = "short directory", .bytes = good.substr(0, 28 + 16 * 2)},
+        {.what = "names block beyond the file", .bytes = with(20, static_cast<uint32_t>(good.size()))},
+        {.what = "names size beyond the file", .bytes = with(24, 0x7FFFFFFF)},
+        {.what = "name offset outside the names block", .bytes = with(28, 5000)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -341,7 +341,11 @@ TEST_F(UiresTest, OverrideFolderServesPngBeforeBmp) {
     const struct {
         const char* name;
         int format; // −1: nothing
-    } cases[] = {{"btn", XIMG_RGBA}, {"bg", XIMG_BGR}, {"both", XIMG_RGB}, {"broken", -1}, {"missing", -1}};
+    } cases[] = {{.name = "btn", .format = XIMG_RGBA},
+                 {.name = "bg", .format = XIMG_BGR},
+                 {.name = "both", .format = XIMG_RGB},
+                 {.name = "broken", .format = -1},
+                 {.name = "missing", .format = -1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(m_pack.FindByName(c.name), UIRES::kOverrideIndex);

@@ -89,15 +89,15 @@ TEST_F(XMAPFILETest, SeekTable) {
         long long result;
         const char* error;
     } cases[] = {
-        {0, 2, 10, nullptr},
-        {1, 2, -3, "error offset value!"},
-        {-11, 2, -4, "offset underflow!"},
-        {-1, 0, -5, "error offset value!"},
-        {11, 0, -6, "offset underflow!"},
-        {4, 0, 4, nullptr},
-        {7, 1, -2, "Offset overflow!"},
-        {6, 1, 10, nullptr},
-        {0, 3, -6, "error SEEK_POS !"},
+        {.offset = 0, .origin = 2, .result = 10, .error = nullptr},
+        {.offset = 1, .origin = 2, .result = -3, .error = "error offset value!"},
+        {.offset = -11, .origin = 2, .result = -4, .error = "offset underflow!"},
+        {.offset = -1, .origin = 0, .result = -5, .error = "error offset value!"},
+        {.offset = 11, .origin = 0, .result = -6, .error = "offset underflow!"},
+        {.offset = 4, .origin = 0, .result = 4, .error = nullptr},
+        {.offset = 7, .origin = 1, .result = -2, .error = "Offset overflow!"},
+        {.offset = 6, .origin = 1, .result = 10, .error = nullptr},
+        {.offset = 0, .origin = 3, .result = -6, .error = "error SEEK_POS !"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(file.Seek(c.offset, c.origin), c.result) << c.offset << "," << c.origin;

@@ -76,18 +76,20 @@ TEST(MessageBoxLayout, SizedToTheBackgroundWithButtonsWhereTheRulesPutThem) {
         EXPECT_EQ(ok.Width(), w);
         EXPECT_EQ(ok.Height(), 320);
         EXPECT_EQ(ok.Left(), (900 - w) / 2);
-        EXPECT_EQ(ButtonsOf(ok), (std::vector<ButtonAt>{{1, "확  인", c - 210}}));
+        EXPECT_EQ(ButtonsOf(ok), (std::vector<ButtonAt>{{.id = 1, .label = "확  인", .x = c - 210}}));
 
         CMessageBoxDlg yesNo;
         yesNo.SetStyle(CMessageBoxDlg::kStyleYesNo);
         yesNo.InitDialog();
-        EXPECT_EQ(ButtonsOf(yesNo), (std::vector<ButtonAt>{{7, "아니오", d - 210}, {6, "예", d - 450}}));
+        EXPECT_EQ(ButtonsOf(yesNo), (std::vector<ButtonAt>{{.id = 7, .label = "아니오", .x = d - 210},
+                                                           {.id = 6, .label = "예", .x = d - 450}}));
 
         // OK and Cancel win over Yes and No, laid out as a pair inside the box.
         CMessageBoxDlg both;
         both.SetStyle(CMessageBoxDlg::kStyleOkCancel | CMessageBoxDlg::kStyleYesNo);
         both.InitDialog();
-        EXPECT_EQ(ButtonsOf(both), (std::vector<ButtonAt>{{2, "취  소", d - 210}, {1, "확  인", d - 450}}));
+        EXPECT_EQ(ButtonsOf(both), (std::vector<ButtonAt>{{.id = 2, .label = "취  소", .x = d - 210},
+                                                          {.id = 1, .label = "확  인", .x = d - 450}}));
         EXPECT_GE(both.Buttons().Item(1)->Rect().left, 0);
     }
 }

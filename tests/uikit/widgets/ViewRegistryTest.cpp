@@ -244,10 +244,10 @@ TEST_F(RoutingTest, ReleaseIsReportedAtThePressPositionWithinTheTapTolerance) {
         std::string expected;
     };
     const Case cases[] = {
-        {4, 0, "112 up 100,100"},
-        {-4, 4, "112 up 100,100"},
-        {5, 0, "112 up 105,100"},
-        {0, -7, "112 up 100,93"},
+        {.dx = 4, .dy = 0, .expected = "112 up 100,100"},
+        {.dx = -4, .dy = 4, .expected = "112 up 100,100"},
+        {.dx = 5, .dy = 0, .expected = "112 up 105,100"},
+        {.dx = 0, .dy = -7, .expected = "112 up 100,93"},
     };
     for (const Case& c : cases) {
         journal.lines.clear();

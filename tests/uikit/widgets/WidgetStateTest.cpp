@@ -79,16 +79,17 @@ TEST(ButtonStateIndex, FollowsTheFlags) {
         int state;
     };
     const Case cases[] = {
-        {UI_VISIBLE | UI_ENABLED, 0},
-        {UI_VISIBLE | UI_ENABLED | UI_CHECKED, 1},
-        {UI_VISIBLE | UI_ENABLED | UI_PRESSED, 1}, // pressed, pointer not held by its container
-        {UI_VISIBLE, 3},
-        {UI_VISIBLE | UI_CHECKED, 3},
-        {UI_VISIBLE | UI_ENABLED | UI_TOGGLE, 0},
-        {UI_VISIBLE | UI_ENABLED | UI_TOGGLE | UI_CHECKED, 1},
-        {UI_VISIBLE | UI_TOGGLE, 4},
-        {UI_VISIBLE | UI_TOGGLE | UI_CHECKED, 5},
-        {UI_VISIBLE | UI_ENABLED | UI_TOGGLE | UI_CHECKED | UI_PRESSED, 5},
+        {.flags = UI_VISIBLE | UI_ENABLED, .state = 0},
+        {.flags = UI_VISIBLE | UI_ENABLED | UI_CHECKED, .state = 1},
+        {.flags = UI_VISIBLE | UI_ENABLED | UI_PRESSED,
+         .state = 1}, // pressed, pointer not held by its container
+        {.flags = UI_VISIBLE, .state = 3},
+        {.flags = UI_VISIBLE | UI_CHECKED, .state = 3},
+        {.flags = UI_VISIBLE | UI_ENABLED | UI_TOGGLE, .state = 0},
+        {.flags = UI_VISIBLE | UI_ENABLED | UI_TOGGLE | UI_CHECKED, .state = 1},
+        {.flags = UI_VISIBLE | UI_TOGGLE, .state = 4},
+        {.flags = UI_VISIBLE | UI_TOGGLE | UI_CHECKED, .state = 5},
+        {.flags = UI_VISIBLE | UI_ENABLED | UI_TOGGLE | UI_CHECKED | UI_PRESSED, .state = 5},
     };
     for (const Case& c : cases) {
         UIBTN button;

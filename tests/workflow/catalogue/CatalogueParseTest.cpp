@@ -28,31 +28,37 @@ TEST(CatalogueParse, ElementsLackingMembersOrOfWrongTypeAreSkipped) {
         std::vector<std::pair<std::string, size_t>> models; // code, submodel count
     };
     std::vector<Case> cases = {
-        {"complete",
-         R"({"models":[{"model":"A","name":"a","submodels":[)" + Sub("1") + "," + Sub("2") + "]}]}",
-         {{"A", 2}}},
-        {"model without name",
-         R"({"models":[{"model":"A","submodels":[]},{"model":"B","name":"b","submodels":[]}]})",
-         {{"B", 0}}},
-        {"model without submodels", R"({"models":[{"model":"A","name":"a"}]})", {}},
-        {"submodels without image_url",
-         R"({"models":[{"model":"A","name":"a","submodels":[{"submodel":"1","name":"N","year":"1","generation":1,"description":"D"}]}]})",
-         {{"A", 0}}},
-        {"generation as text",
-         R"({"models":[{"model":"A","name":"a","submodels":[)" +
-             Sub("1").replace(Sub("1").find("\"generation\":2"), 14, "\"generation\":\"2\"") + "]}]}",
-         {{"A", 0}}},
-        {"model code as number",
-         R"({"models":[{"model":5,"name":"a","submodels":[]},{"model":"B","name":"b","submodels":[]}]})",
-         {{"B", 0}}},
-        {"submodels not an array", R"({"models":[{"model":"A","name":"a","submodels":{}}]})", {{"A", 0}}},
-        {"elements that are not objects",
-         R"({"models":[1,"x",null,[],{"model":"A","name":"a","submodels":[7,null]}]})",
-         {{"A", 0}}},
-        {"models not an array", R"({"models":{"model":"A"}})", {}},
-        {"not JSON", "<html>oops</html>", {}},
-        {"top level array", R"([{"models":[]}])", {}},
-        {"empty", "", {}},
+        {.name = "complete",
+         .answer = R"({"models":[{"model":"A","name":"a","submodels":[)" + Sub("1") + "," + Sub("2") + "]}]}",
+         .models = {{"A", 2}}},
+        {.name = "model without name",
+         .answer = R"({"models":[{"model":"A","submodels":[]},{"model":"B","name":"b","submodels":[]}]})",
+         .models = {{"B", 0}}},
+        {.name = "model without submodels",
+         .answer = R"({"models":[{"model":"A","name":"a"}]})",
+         .models = {}},
+        {.name = "submodels without image_url",
+         .answer =
+             R"({"models":[{"model":"A","name":"a","submodels":[{"submodel":"1","name":"N","year":"1","generation":1,"description":"D"}]}]})",
+         .models = {{"A", 0}}},
+        {.name = "generation as text",
+         .answer = R"({"models":[{"model":"A","name":"a","submodels":[)" +
+                   Sub("1").replace(Sub("1").find("\"generation\":2"), 14, "\"generation\":\"2\"") + "]}]}",
+         .models = {{"A", 0}}},
+        {.name = "model code as number",
+         .answer =
+             R"({"models":[{"model":5,"name":"a","submodels":[]},{"model":"B","name":"b","submodels":[]}]})",
+         .models = {{"B", 0}}},
+        {.name = "submodels not an array",
+         .answer = R"({"models":[{"model":"A","name":"a","submodels":{}}]})",
+         .models = {{"A", 0}}},
+        {.name = "elements that are not objects",
+         .answer = R"({"models":[1,"x",null,[],{"model":"A","name":"a","submodels":[7,null]}]})",
+         .models = {{"A", 0}}},
+        {.name = "models not an array", .answer = R"({"models":{"model":"A"}})", .models = {}},
+        {.name = "not JSON", .answer = "<html>oops</html>", .models = {}},
+        {.name = "top level array", .answer = R"([{"models":[]}])", .models = {}},
+        {.name = "empty", .answer = "", .models = {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,19 +128,19 @@ TEST(VehicleFolderName, ServerTextBecomesOneSafeFolderName) {
     struct Case {
         std::string description, folder;
     } cases[] = {
-        {"ALDER_AL24", "ALDER_AL24"},
-        {"알더 2024", "알더 2024"},
-        {"..", "__"},
-        {".", "_"},
-        {"", "_"},
-        {"../../etc", ".._.._etc"},
-        {"a\\..\\b", "a_.._b"},
-        {"C:\\Windows", "C__Windows"},
-        {"/abs/path", "_abs_path"},
-        {"tab\there\nnl", "tab_here_nl"},
-        {std::string("del\x7f", 4), "del_"},
-        {"a..b", "a..b"},
-        {std::string(200, 'x'), std::string(127, 'x')},
+        {.description = "ALDER_AL24", .folder = "ALDER_AL24"},
+        {.description = "알더 2024", .folder = "알더 2024"},
+        {.description = "..", .folder = "__"},
+        {.description = ".", .folder = "_"},
+        {.description = "", .folder = "_"},
+        {.description = "../../etc", .folder = ".._.._etc"},
+        {.description = "a\\..\\b", .folder = "a_.._b"},
+        {.description = "C:\\Windows", .folder = "C__Windows"},
+        {.description = "/abs/path", .folder = "_abs_path"},
+        {.description = "tab\there\nnl", .folder = "tab_here_nl"},
+        {.description = std::string("del\x7f", 4), .folder = "del_"},
+        {.description = "a..b", .folder = "a..b"},
+        {.description = std::string(200, 'x'), .folder = std::string(127, 'x')},
     };
     for (const Case& c : cases)
         EXPECT_EQ(workflow::MakeVehicleFolderName(c.description), c.folder) << c.description;
@@ -167,8 +173,13 @@ TEST_F(Selection, MediumCodesMatchTheFirstModelOnly) {
         std::string model, submodel;
         int modelRow, submodelRow;
     } cases[] = {
-        {"A", "A2", 0, 1}, {"A", "A1", 0, 0},   {"A", "", 0, -1}, {"A", "ZZ", 0, -1},
-        {"B", "B1", 2, 0}, {"C", "A1", -1, -1}, {"", "", -1, -1},
+        {.model = "A", .submodel = "A2", .modelRow = 0, .submodelRow = 1},
+        {.model = "A", .submodel = "A1", .modelRow = 0, .submodelRow = 0},
+        {.model = "A", .submodel = "", .modelRow = 0, .submodelRow = -1},
+        {.model = "A", .submodel = "ZZ", .modelRow = 0, .submodelRow = -1},
+        {.model = "B", .submodel = "B1", .modelRow = 2, .submodelRow = 0},
+        {.model = "C", .submodel = "A1", .modelRow = -1, .submodelRow = -1},
+        {.model = "", .submodel = "", .modelRow = -1, .submodelRow = -1},
     };
     std::vector<ModelEntry> rows = workflow::Catalogue().Rows();
     for (const Case& c : cases) {

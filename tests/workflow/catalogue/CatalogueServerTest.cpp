@@ -117,18 +117,18 @@ TEST_F(CliAgainstServer, ExitCodes) {
     };
     std::string host = m_server.Host();
     std::vector<Case> cases = {
-        {{}, 2},
-        {{"--bogus", "models"}, 2},
-        {{"--server"}, 2},
-        {{"nosuchcommand"}, 2},
-        {{"--server", host, "--http", "latest", "ALDER"}, 2},
-        {{"--server", host, "--http", "models", "extra"}, 2},
-        {{"--server", host, "--http", "latest", "BIRCH", "BR-1"}, 1},
-        {{"--server", host, "--http", "latest", "NOPE", "X"}, 1},
-        {{"--server", "127.0.0.1:1", "--http", "latest", "ALDER", "AL-24"}, 1},
-        {{"help"}, 0},
-        {{"--help"}, 0},
-        {{"--http", "--help", "models"}, 0},
+        {.argv = {}, .code = 2},
+        {.argv = {"--bogus", "models"}, .code = 2},
+        {.argv = {"--server"}, .code = 2},
+        {.argv = {"nosuchcommand"}, .code = 2},
+        {.argv = {"--server", host, "--http", "latest", "ALDER"}, .code = 2},
+        {.argv = {"--server", host, "--http", "models", "extra"}, .code = 2},
+        {.argv = {"--server", host, "--http", "latest", "BIRCH", "BR-1"}, .code = 1},
+        {.argv = {"--server", host, "--http", "latest", "NOPE", "X"}, .code = 1},
+        {.argv = {"--server", "127.0.0.1:1", "--http", "latest", "ALDER", "AL-24"}, .code = 1},
+        {.argv = {"help"}, .code = 0},
+        {.argv = {"--help"}, .code = 0},
+        {.argv = {"--http", "--help", "models"}, .code = 0},
     };
     for (const Case& c : cases) {
         std::string line;

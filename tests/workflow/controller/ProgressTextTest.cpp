@@ -12,8 +12,9 @@ TEST(ProgressText, RemainingTime) {
     const struct {
         uint64_t seconds;
         const char* text;
-    } cases[] = {{3725, "1시간 2분"}, {125, "2분 5초"}, {42, "42초"},
-                 {0, "0초"},          {60, "1분 0초"},  {3600, "1시간 0분"}};
+    } cases[] = {{.seconds = 3725, .text = "1시간 2분"}, {.seconds = 125, .text = "2분 5초"},
+                 {.seconds = 42, .text = "42초"},        {.seconds = 0, .text = "0초"},
+                 {.seconds = 60, .text = "1분 0초"},     {.seconds = 3600, .text = "1시간 0분"}};
     for (const auto& c : cases)
         EXPECT_EQ(FormatRemainingTime(c.seconds), c.text) << c.seconds;
 }
@@ -28,8 +29,10 @@ TEST(ProgressText, Sizes) {
     const struct {
         uint64_t bytes;
         const char* text;
-    } cases[] = {{0, "0Byte"},     {512, "512Byte"},    {1023, "1023Byte"},     {1024, "1.00KB"},
-                 {1536, "1.50KB"}, {1572864, "1.50MB"}, {1073741824, "1.00GB"}, {5368709120ull, "5.00GB"}};
+    } cases[] = {{.bytes = 0, .text = "0Byte"},           {.bytes = 512, .text = "512Byte"},
+                 {.bytes = 1023, .text = "1023Byte"},     {.bytes = 1024, .text = "1.00KB"},
+                 {.bytes = 1536, .text = "1.50KB"},       {.bytes = 1572864, .text = "1.50MB"},
+                 {.bytes = 1073741824, .text = "1.00GB"}, {.bytes = 5368709120ull, .text = "5.00GB"}};
     for (const auto& c : cases)
         EXPECT_EQ(FormatSize(c.bytes), c.text) << c.bytes;
 }

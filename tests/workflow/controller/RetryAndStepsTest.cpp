@@ -95,9 +95,10 @@ TEST_F(RetryTest, OnlyConnectionFailuresAreRetried) {
         int result;
         PauseCause cause;
     } rows[] = {
-        {download::DL_ERR_NOT_FOUND, PauseCause::kFailed}, // told by the batch; retrying cannot help
-        {download::DL_ERR_WRITE, PauseCause::kFailed},
-        {download::DL_ERR_PAUSED, PauseCause::kUser}, // the user's pause
+        {.result = download::DL_ERR_NOT_FOUND,
+         .cause = PauseCause::kFailed}, // told by the batch; retrying cannot help
+        {.result = download::DL_ERR_WRITE, .cause = PauseCause::kFailed},
+        {.result = download::DL_ERR_PAUSED, .cause = PauseCause::kUser}, // the user's pause
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.result);

@@ -188,8 +188,9 @@ struct ClearCase {
 };
 
 TEST_F(ControllerTest, ClearingFailuresKeepTheScreenWithRetry) {
-    for (const ClearCase& c : {ClearCase{2, "|업데이트 할 이동식 저장매체를 읽는데 실패했습니다."},
-                               ClearCase{3, "|업데이트 할 이동식 저장매체의 남은 용량이 부족합니다. [2]"}}) {
+    for (const ClearCase& c :
+         {ClearCase{.result = 2, .message = "|업데이트 할 이동식 저장매체를 읽는데 실패했습니다."},
+          ClearCase{.result = 3, .message = "|업데이트 할 이동식 저장매체의 남은 용량이 부족합니다. [2]"}}) {
         SCOPED_TRACE(c.result);
         rec = Recorder{};
         MakeController();
@@ -309,10 +310,26 @@ TEST_F(ControllerTest, TheCopyOutcomeDecidesSuccessOrFailure) {
         size_t failedFiles;
         bool copyCompletePopup;
     } cases[] = {
-        {"complete", Copy(3, 0), app::OutcomeKind::kCopied, 0, true},
-        {"one file failed", Copy(3, 1), app::OutcomeKind::kFailed, 1, false},
-        {"stopped", stopped, app::OutcomeKind::kFailed, 2, false},
-        {"nothing listed", Copy(0, 0), app::OutcomeKind::kCopied, 0, true},
+        {.what = "complete",
+         .copy = Copy(3, 0),
+         .kind = app::OutcomeKind::kCopied,
+         .failedFiles = 0,
+         .copyCompletePopup = true},
+        {.what = "one file failed",
+         .copy = Copy(3, 1),
+         .kind = app::OutcomeKind::kFailed,
+         .failedFiles = 1,
+         .copyCompletePopup = false},
+        {.what = "stopped",
+         .copy = stopped,
+         .kind = app::OutcomeKind::kFailed,
+         .failedFiles = 2,
+         .copyCompletePopup = false},
+        {.what = "nothing listed",
+         .copy = Copy(0, 0),
+         .kind = app::OutcomeKind::kCopied,
+         .failedFiles = 0,
+         .copyCompletePopup = true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -342,9 +359,21 @@ TEST_F(ControllerTest, DecliningTheRetryLeavesTheMediumAlone) {
         std::vector<std::string> incomplete;
         std::vector<std::string> named;
     } cases[] = {
-        {"bad CRC, clearing chosen", false, download::DL_ERR_CRC, {}, {"\\a.bin"}},
-        {"wrong size, format chosen", true, download::DL_ERR_SIZE, {}, {"\\a.bin"}},
-        {"and one never received", false, download::DL_ERR_CRC, {"\\b.bin"}, {"\\b.bin", "\\a.bin"}},
+        {.what = "bad CRC, clearing chosen",
+         .format = false,
+         .result = download::DL_ERR_CRC,
+         .incomplete = {},
+         .named = {"\\a.bin"}},
+        {.what = "wrong size, format chosen",
+         .format = true,
+         .result = download::DL_ERR_SIZE,
+         .incomplete = {},
+         .named = {"\\a.bin"}},
+        {.what = "and one never received",
+         .format = false,
+         .result = download::DL_ERR_CRC,
+         .incomplete = {"\\b.bin"},
+         .named = {"\\b.bin", "\\a.bin"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -426,21 +455,45 @@ TEST_F(ControllerTest, AMediumThatCannotBePreparedIsLeftAlone) {
         app::FailureReason reason;
         int finish;
     } cases[] = {
-        {"swapped before the format", true, true, false, 16ull << 30,
-         "미레보|업데이트를 시작한 이동식 저장매체가 아닙니다.\n\n이동식 저장매체를 확인한 후 다시 시도해 "
-         "주십시오.",
-         app::FailureReason::kMediumChanged, 1},
-        {"swapped before the clearing", false, true, false, 16ull << 30,
-         "미레보|업데이트를 시작한 이동식 저장매체가 아닙니다.\n\n이동식 저장매체를 확인한 후 다시 시도해 "
-         "주십시오.",
-         app::FailureReason::kMediumChanged, 1},
-        {"too small to format", true, false, false, 50,
-         "|업데이트 할 이동식 저장매체의 남은 용량이 부족합니다.", app::FailureReason::kMediumTooSmall, 1},
-        {"holds the download folder", false, false, true, 16ull << 30,
-         "미레보|다운로드 폴더가 업데이트할 이동식 저장매체에 있습니다.\n\n다운로드 폴더를 다른 드라이브로 "
-         "변경한 후 "
-         "다시 시도해 주십시오.",
-         app::FailureReason::kDownloadFolderOnMedium, 0},
+        {.what = "swapped before the format",
+         .format = true,
+         .changed = true,
+         .holdsFolder = false,
+         .capacity = 16ull << 30,
+         .popup = "미레보|업데이트를 시작한 이동식 저장매체가 아닙니다.\n\n이동식 저장매체를 확인한 후 다시 "
+                  "시도해 "
+                  "주십시오.",
+         .reason = app::FailureReason::kMediumChanged,
+         .finish = 1},
+        {.what = "swapped before the clearing",
+         .format = false,
+         .changed = true,
+         .holdsFolder = false,
+         .capacity = 16ull << 30,
+         .popup = "미레보|업데이트를 시작한 이동식 저장매체가 아닙니다.\n\n이동식 저장매체를 확인한 후 다시 "
+                  "시도해 "
+                  "주십시오.",
+         .reason = app::FailureReason::kMediumChanged,
+         .finish = 1},
+        {.what = "too small to format",
+         .format = true,
+         .changed = false,
+         .holdsFolder = false,
+         .capacity = 50,
+         .popup = "|업데이트 할 이동식 저장매체의 남은 용량이 부족합니다.",
+         .reason = app::FailureReason::kMediumTooSmall,
+         .finish = 1},
+        {.what = "holds the download folder",
+         .format = false,
+         .changed = false,
+         .holdsFolder = true,
+         .capacity = 16ull << 30,
+         .popup = "미레보|다운로드 폴더가 업데이트할 이동식 저장매체에 있습니다.\n\n다운로드 폴더를 다른 "
+                  "드라이브로 "
+                  "변경한 후 "
+                  "다시 시도해 주십시오.",
+         .reason = app::FailureReason::kDownloadFolderOnMedium,
+         .finish = 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

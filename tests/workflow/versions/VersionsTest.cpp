@@ -94,10 +94,13 @@ TEST(UpToDate, Rules) {
         const char* map;
         bool current;
     } cases[] = {
-        {"f2", "", "m2", true},           {"f2", "x", "m1", false},
-        {"", "f2", "m2", true},           {"", "", "m2", false},
-        {"", "f2", "알 수 없음.", false}, {"", "1.0", "m2", false},
-        {"f2", "", "알 수 없음.", false},
+        {.sd = "f2", .fw = "", .map = "m2", .current = true},
+        {.sd = "f2", .fw = "x", .map = "m1", .current = false},
+        {.sd = "", .fw = "f2", .map = "m2", .current = true},
+        {.sd = "", .fw = "", .map = "m2", .current = false},
+        {.sd = "", .fw = "f2", .map = "알 수 없음.", .current = false},
+        {.sd = "", .fw = "1.0", .map = "m2", .current = false},
+        {.sd = "f2", .fw = "", .map = "알 수 없음.", .current = false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(workflow::IsMediumCurrentFor(c.sd, c.fw, c.map, "f2", "m2"), c.current)
