@@ -4,7 +4,7 @@ ASAN    ?= build/asan
 CMAKE_FLAGS ?=
 JOBS    ?= $(shell nproc)
 
-.PHONY: all deps build demo test format-check test-release test-asan bench package clean
+.PHONY: all deps build demo test format-check include-check test-release test-asan bench package clean
 
 all: build
 
@@ -25,10 +25,13 @@ build: deps $(BUILD)/build.ninja
 demo: build
 	scripts/demo.sh $(BUILD)
 
-test: format-check test-release test-asan
+test: format-check include-check test-release test-asan
 
 format-check: deps
 	scripts/check-format.sh
+
+include-check: deps
+	scripts/check-includes.sh
 
 test-release: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600

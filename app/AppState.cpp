@@ -1,6 +1,5 @@
 #include "app/AppState.h"
 
-#include "app/DebugLog.h"
 #include "base/DebugLog.h"
 #include "platform/Program.h"
 

@@ -2,7 +2,6 @@
 
 #include "app/AppState.h"
 #include "app/CRegistry.h"
-#include "app/DebugLog.h"
 #include "base/AppPaths.h"
 #include "base/DebugLog.h"
 #include "platform/Files.h"

@@ -1,8 +1,8 @@
 #include "base/AppPaths.h"
 
+#include "base/PathRules.h"
 #include "platform/Files.h"
 
-#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -18,11 +18,6 @@ struct FolderTable {
 FolderTable& Folders() {
     static FolderTable table;
     return table;
-}
-
-std::string WithBackslashes(std::string text) {
-    std::replace(text.begin(), text.end(), '/', '\\');
-    return text;
 }
 
 } // namespace
@@ -55,7 +50,7 @@ const std::string& UI_DataFolder() {
 const char* UI_AppPath(std::string_view name) {
     thread_local std::string buffer;
     std::lock_guard lock(Folders().mutex);
-    buffer = WithBackslashes(Folders().app + std::string(name));
+    buffer = base::ToBackslashes(Folders().app + std::string(name));
     return buffer.c_str();
 }
 
@@ -69,7 +64,7 @@ const char* UI_ImagePath(std::string_view name) {
 const char* UI_SavePath(std::string_view name) {
     thread_local std::string buffer;
     std::lock_guard lock(Folders().mutex);
-    buffer = WithBackslashes(Folders().save + std::string(name));
+    buffer = base::ToBackslashes(Folders().save + std::string(name));
     return buffer.c_str();
 }
 

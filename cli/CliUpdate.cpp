@@ -1,7 +1,7 @@
 #include "cli/CliUpdate.h"
 
 #include "app/AppState.h"
-#include "app/DebugLog.h"
+#include "base/DebugLog.h"
 #include "cli/CliSession.h"
 #include "download/DownloadEvents.h"
 #include "service/ServiceApi.h"
@@ -26,7 +26,7 @@ bool SelectVehicle(const std::string& model, const std::string& submodel, const 
 }
 
 void LogEngineMessage(const char* text, const char* title) {
-    app::LogBoth("[%s] %s", title ? title : "", text ? text : "");
+    base::LogBoth("[%s] %s", title ? title : "", text ? text : "");
 }
 
 } // namespace

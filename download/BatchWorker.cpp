@@ -1,6 +1,5 @@
 #include "download/BatchWorker.h"
 
-#include "app/DebugLog.h"
 #include "base/Clock.h"
 #include "base/DebugLog.h"
 #include "download/CCachedCRCChecker.h"
@@ -47,7 +46,7 @@ bool PauseWanted() {
 }
 
 void EndPaused() {
-    app::LogBoth("일시 정지 상태. 다운로드 종료.");
+    base::LogBoth("일시 정지 상태. 다운로드 종료.");
     EnableButtonGroup(1);
     SetDownloadPaused(1);
     SetLastBatchOutcome(BatchOutcome::kPaused);
@@ -61,7 +60,7 @@ void TellFailure(int result) {
         ShowMessage("파일 다운로드에 실패하였습니다. (HTTP 404 ERROR)\n\n잠시후에 다시 시도해 주세요.",
                     "미레보");
     } else if (result == DL_ERR_PAUSED) {
-        app::LogBoth("일시 정지 버튼을 누름!");
+        base::LogBoth("일시 정지 버튼을 누름!");
     } else if (result == DL_ERR_WRITE || result == DL_ERR_TOO_LONG) {
         ShowMessage("파일 다운로드에 실패하였습니다.\n\n잠시후에 다시 시도해 주세요.", "미레보");
     }
@@ -83,13 +82,13 @@ void FirstPass(const DownloadBatchParams& p) {
 }
 
 void SetTimes(const std::string& path, uint64_t time) {
-    app::TimedLog("[SET TIME] %s : %u, %u", path.c_str(), static_cast<unsigned>(time),
-                  static_cast<unsigned>(time >> 32));
+    base::TimedLog("[SET TIME] %s : %u, %u", path.c_str(), static_cast<unsigned>(time),
+                   static_cast<unsigned>(time >> 32));
     if (platform::SetFileTimes(path, time, time, time) != platform::kOk) {
-        app::TimedLog("[SET TIME] error %s", path.c_str());
+        base::TimedLog("[SET TIME] error %s", path.c_str());
         return;
     }
-    app::TimedLog("[SET TIME] ftLastWriteTime:  %u", static_cast<unsigned>(time));
+    base::TimedLog("[SET TIME] ftLastWriteTime:  %u", static_cast<unsigned>(time));
 }
 
 // The CRC the transfer computed while writing, when it covers the file as it is on disk; otherwise
@@ -104,7 +103,7 @@ bool LocalCrc(const UI_HTTP_Downloader& downloader, const std::string& local, ui
 
 // One journal line per file, whatever the cache holds; crc.dat is written once, at the end.
 void StoreCrc(FileEntry& e, const std::string& local, uint32_t crc) {
-    app::LogBoth("다운완료. localCrc 저장. %s", local.c_str());
+    base::LogBoth("다운완료. localCrc 저장. %s", local.c_str());
     e.localCrc = crc;
     CrcCache().Record(local, crc, e.kind);
 }
@@ -112,18 +111,18 @@ void StoreCrc(FileEntry& e, const std::string& local, uint32_t crc) {
 // Size and CRC checks after a complete transfer; sends DL_EVT_FILE_DONE.
 void CheckDownloaded(const UI_HTTP_Downloader& downloader, FileEntry& e, const std::string& local) {
     const uint64_t localSize = platform::GetFileInfo(local).size;
-    app::LogBoth("[downloadfiles] %s, destsize : %llu, filesize : %llu", local.c_str(),
-                 static_cast<unsigned long long>(localSize), static_cast<unsigned long long>(e.size));
+    base::LogBoth("[downloadfiles] %s, destsize : %llu, filesize : %llu", local.c_str(),
+                  static_cast<unsigned long long>(localSize), static_cast<unsigned long long>(e.size));
     e.localSize = localSize;
     if (e.size != 0 && e.size != localSize) {
         SendDownloadEvent(DL_EVT_FILE_DONE, DL_ERR_SIZE, local.c_str());
-        app::LogBoth("파일 크기 다름");
+        base::LogBoth("파일 크기 다름");
         return;
     }
-    app::LogBoth("Crc 체크 시작.");
+    base::LogBoth("Crc 체크 시작.");
     uint32_t crc = 0;
     const bool readable = LocalCrc(downloader, local, localSize, &crc);
-    app::LogBoth("Crc 체크 끝.");
+    base::LogBoth("Crc 체크 끝.");
     const bool matches = readable && (e.crc == 0 || e.crc == crc);
     // Times first, then the cache entry: the cache stamps the entry with the file's final time.
     if (matches && e.modifiedTime != 0)
@@ -143,7 +142,7 @@ void EndFailed(BatchRun& run, const FileEntry& e, const std::string& local, int 
     if (result == DL_ERR_HALTED || !run.EndOnce())
         return;
     platform::DebugEcho("DOWNLOAD_STATE_FILE_2\n");
-    app::LogBoth("[download error] %s, %d", local.c_str(), result);
+    base::LogBoth("[download error] %s, %d", local.c_str(), result);
     SendDownloadEvent(DL_EVT_ERROR, static_cast<uint32_t>(result), e.path);
     EndPaused();
     if (result == DL_ERR_STOPPED)
@@ -154,7 +153,7 @@ void EndFailed(BatchRun& run, const FileEntry& e, const std::string& local, int 
 // A refused entry fails on its own, before anything touches the disk or the network; the batch
 // goes on with the others (a rerun would refuse it again, so ending here would end every run).
 void FailRefused(const FileEntry& e) {
-    app::LogBoth("[download error] the list's path or size cannot be used: %s", e.path);
+    base::LogBoth("[download error] the list's path or size cannot be used: %s", e.path);
     SendDownloadEvent(DL_EVT_TOTAL, 0, e.path);
     SendDownloadEvent(DL_EVT_FILE_DONE, DL_ERR_REFUSED, e.path);
 }
@@ -171,7 +170,7 @@ Step HandleEntry(BatchRun& run, UI_HTTP_Downloader& downloader, FileEntry& e) {
         platform::CreateFolderTree(local.substr(0, cut));
     const std::string request = DownloadRequestPath(p.updateId, e);
     if (e.verified && e.localSize > 0) {
-        app::LogBoth("이미 파일이 존재. (정상적인 파일), %s", local.c_str());
+        base::LogBoth("이미 파일이 존재. (정상적인 파일), %s", local.c_str());
         SendDownloadEvent(DL_EVT_TOTAL, e.size, local.c_str());
         SendDownloadEvent(DL_EVT_BYTES, e.localSize, local.c_str());
         SendDownloadEvent(DL_EVT_FILE_DONE, DL_OK, local.c_str());
@@ -179,7 +178,7 @@ Step HandleEntry(BatchRun& run, UI_HTTP_Downloader& downloader, FileEntry& e) {
     }
     if (e.localSize > 0) {
         SendDownloadEvent(DL_EVT_BYTES, e.localSize, local.c_str());
-        app::LogBoth("이미 파일이 존재한다. (이어받기 시작), %s", local.c_str());
+        base::LogBoth("이미 파일이 존재한다. (이어받기 시작), %s", local.c_str());
     }
     SendDownloadEvent(DL_EVT_TOTAL, e.size, local.c_str());
     UI_DebugLog("\n파일 다운로드 요청 URL: %s(%d) \n", request.c_str(), __LINE__);

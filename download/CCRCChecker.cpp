@@ -1,6 +1,6 @@
 #include "download/CCRCChecker.h"
 
-#include "app/DebugLog.h"
+#include "base/DebugLog.h"
 #include "download/Crc32.h"
 
 #include <string>
@@ -9,9 +9,9 @@ namespace download {
 
 bool CCRCChecker::Check(std::string_view path, uint32_t* crc) {
     const std::string text(path);
-    app::LogBoth("%s CRC 체크 시작..", text.c_str());
+    base::LogBoth("%s CRC 체크 시작..", text.c_str());
     const platform::Error e = FileCrc32(path, crc);
-    app::LogBoth("%s CRC 체크 완료..", text.c_str());
+    base::LogBoth("%s CRC 체크 완료..", text.c_str());
     return e == platform::kOk;
 }
 

@@ -4,7 +4,7 @@
 #include "download/DownloadBatch.h"
 
 #include "app/AppState.h"
-#include "app/DebugLog.h"
+#include "base/DebugLog.h"
 #include "download/BatchWorker.h"
 #include "download/DownloadEvents.h"
 
@@ -97,7 +97,7 @@ bool StartDownloadBatch(FileListStore& list, std::string_view vehicleFolder) {
     // A worker that ended paused is already done; one still running is given a moment, and if
     // it is still there the start is refused rather than run two at once.
     if (!WaitEnded(CurrentDone(nullptr), 2000)) {
-        app::LogBoth("StartDownloadBatch() : the previous worker is still running");
+        base::LogBoth("StartDownloadBatch() : the previous worker is still running");
         return false;
     }
     std::lock_guard lock(g_mutex);
@@ -147,7 +147,7 @@ void UI_StopDownload() {
     if (done && !onWorker && !WaitEnded(done, 2000)) {
         // Mute it: from now on it sends nothing and stops at its next check.
         NewWorkerGeneration();
-        app::LogBoth("UI_StopDownload() WaitForSingleObject = %d", 258);
+        base::LogBoth("UI_StopDownload() WaitForSingleObject = %d", 258);
         SetDownloadProgressCallback(nullptr);
     }
     if (!onWorker) {

@@ -1,8 +1,8 @@
 #include "download/FetchFileLists.h"
 
 #include "app/AppState.h"
-#include "app/DebugLog.h"
 #include "base/Clock.h"
+#include "base/DebugLog.h"
 #include "download/DownloadEvents.h"
 #include "download/ListPath.h"
 #include "platform/Files.h"

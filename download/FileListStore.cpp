@@ -1,7 +1,8 @@
 #include "download/FileListStore.h"
 
 #include "app/AppState.h"
-#include "app/DebugLog.h"
+#include "base/DebugLog.h"
+#include "base/PathRules.h"
 #include "download/CCachedCRCChecker.h"
 #include "download/ListPath.h"
 #include "platform/Files.h"
@@ -153,11 +154,11 @@ FileListStore::Built FileListStore::BuildEntry(const void* element, int kind, Fi
     // A path that could leave the vehicle folder, or that the record or a file system cannot
     // hold, is refused rather than cut: a cut name would download a different file. So is a size
     // that is no plain number of at most 32 bits.
-    if (!IsSafeListPath(text) || text.size() != std::strlen(text.c_str()) ||
+    if (!base::IsSafeListPath(text) || text.size() != std::strlen(text.c_str()) ||
         !StrictSize(item["size"], &size)) {
-        app::LogBoth("[FILELIST] refused entry: path [%s], size [%s]", text.c_str(),
-                     item["size"].isString() || item["size"].isNumeric() ? item["size"].asString().c_str()
-                                                                         : "?");
+        base::LogBoth("[FILELIST] refused entry: path [%s], size [%s]", text.c_str(),
+                      item["size"].isString() || item["size"].isNumeric() ? item["size"].asString().c_str()
+                                                                          : "?");
         ++m_refusedCount;
         const std::string shown = platform::CutAtCharBoundary(text.c_str(), kPathField - 1);
         std::memcpy(entry->path, shown.c_str(), shown.size() + 1);
@@ -176,12 +177,12 @@ FileListStore::Built FileListStore::BuildEntry(const void* element, int kind, Fi
 int FileListStore::ParseFileList(std::string_view answer, int kind) {
     Json::Value root;
     if (!ParseJson(answer, &root) || !root.isObject() || !root["files"].isArray()) {
-        app::LogBoth("[FILELIST] the answer is no file list (%zu bytes)", answer.size());
+        base::LogBoth("[FILELIST] the answer is no file list (%zu bytes)", answer.size());
         return -1;
     }
     const Json::Value& files = root["files"];
     if (files.size() > kMaxListEntries) {
-        app::LogBoth("[FILELIST] the list names %u files, more than %u", files.size(), kMaxListEntries);
+        base::LogBoth("[FILELIST] the list names %u files, more than %u", files.size(), kMaxListEntries);
         return -1;
     }
     for (const Json::Value& item : files) {
@@ -204,16 +205,16 @@ int FileListStore::ParseFileList(std::string_view answer, int kind) {
     }
     WriteListFiles();
     RebuildDeleteSet();
-    app::TimedLog("m_fileList.getCount() : %d", Count());
+    base::TimedLog("m_fileList.getCount() : %d", Count());
     return Count();
 }
 
 void FileListStore::WriteListFiles() {
     const FileListContext& c = m_context;
-    app::TimedLog("m_vtFileListMap size: %d", static_cast<int>(m_vtFileListMap.size()));
+    base::TimedLog("m_vtFileListMap size: %d", static_cast<int>(m_vtFileListMap.size()));
     platform::WriteFileAtomic(VehicleRecordPath(c.downloadFolder, c.vehicleName, "FileListMap.dat"),
                               JoinLines(m_vtFileListMap));
-    app::TimedLog("m_vtFileListFirmware size: %d", static_cast<int>(m_vtFileListFirmware.size()));
+    base::TimedLog("m_vtFileListFirmware size: %d", static_cast<int>(m_vtFileListFirmware.size()));
     platform::WriteFileAtomic(VehicleRecordPath(c.downloadFolder, c.vehicleName, "FileListFirmware.dat"),
                               JoinLines(m_vtFileListFirmware));
 }
@@ -224,13 +225,13 @@ void FileListStore::RebuildDeleteSet() {
         for (const char* name : kDeleteNames)
             m_setSDcardPathDel.insert(m_context.targetRoot + name);
     }
-    app::TimedLog("m_setSDcardPathDel size: %d", static_cast<int>(m_setSDcardPathDel.size()));
+    base::TimedLog("m_setSDcardPathDel size: %d", static_cast<int>(m_setSDcardPathDel.size()));
     for (const std::string& path : m_setSDcardPathDel)
-        app::TimedLog("  %s", path.c_str());
+        base::TimedLog("  %s", path.c_str());
 }
 
 bool FileListStore::IsPassFile(const FileEntry& entry, int kind) {
-    const std::string rel = ToBackslashes(entry.localPath);
+    const std::string rel = base::ToBackslashes(entry.localPath);
     (kind != 0 ? m_vtFileListMap : m_vtFileListFirmware).push_back(rel);
     const std::string full = JoinVehiclePath(m_vehicleFolder, rel);
     const platform::FileInfo info = platform::GetFileInfo(full);
@@ -239,11 +240,11 @@ bool FileListStore::IsPassFile(const FileEntry& entry, int kind) {
     bool pass = info.size == entry.size;
     // The CRC is needed only when the size already matches and a CRC is listed.
     if (pass && entry.crc != 0) {
-        app::LogBoth("%s CRC 체크 시작..", full.c_str());
+        base::LogBoth("%s CRC 체크 시작..", full.c_str());
         uint32_t crc = 0;
         if (!CrcCache().CachedCheck(full, &crc, kind))
             crc = 0;
-        app::LogBoth("%s CRC 체크 완료..", full.c_str());
+        base::LogBoth("%s CRC 체크 완료..", full.c_str());
         pass = crc == entry.crc;
     }
     if (!pass)

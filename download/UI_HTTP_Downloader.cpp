@@ -1,9 +1,9 @@
 #include "download/UI_HTTP_Downloader.h"
 
 #include "app/AppState.h"
-#include "app/DebugLog.h"
 #include "base/Clock.h"
 #include "base/DebugLog.h"
+#include "base/PathRules.h"
 #include "download/Crc32.h"
 #include "download/DownloadEvents.h"
 #include "download/DownloadTypes.h"
@@ -81,8 +81,8 @@ class FileSink : public platform::HttpDownloadSink {
     bool PastLimit(uint64_t end) const {
         if (end <= m_limit)
             return false;
-        app::LogBoth("[Download][ERR] the answer goes on past the listed %llu bytes",
-                     static_cast<unsigned long long>(m_limit));
+        base::LogBoth("[Download][ERR] the answer goes on past the listed %llu bytes",
+                      static_cast<unsigned long long>(m_limit));
         return true;
     }
     void StartCrc();
@@ -115,8 +115,8 @@ bool FileSink::OnHead(const platform::HttpResponseHead& head) {
     } else if (head.status == 404) {
         return Finish(DL_ERR_NOT_FOUND);
     } else {
-        app::LogBoth("[Download][ERR] HTTP status %d (range from %llu)", head.status,
-                     static_cast<unsigned long long>(m_offset));
+        base::LogBoth("[Download][ERR] HTTP status %d (range from %llu)", head.status,
+                      static_cast<unsigned long long>(m_offset));
         transferFailed = true;
         return Finish(DL_ERR_CONNECT);
     }
@@ -157,8 +157,8 @@ bool FileSink::Prepare() {
         return true;
     StartCrc();
     if (m_file.Truncate(m_start) != platform::kOk || m_file.Seek(m_start) != platform::kOk) {
-        app::LogBoth("[Download][ERR] cannot prepare the local file at %llu",
-                     static_cast<unsigned long long>(m_start));
+        base::LogBoth("[Download][ERR] cannot prepare the local file at %llu",
+                      static_cast<unsigned long long>(m_start));
         return false;
     }
     m_prepared = true;
@@ -234,7 +234,7 @@ bool FileSink::Write(const uint8_t* data, size_t size) {
         Finish(DL_ERR_PAUSED);
         return false;
     }
-    app::LogBoth("[Download][ERR] write failed : [%d]", static_cast<int>(e));
+    base::LogBoth("[Download][ERR] write failed : [%d]", static_cast<int>(e));
     Finish(DL_ERR_WRITE);
     return false;
 }
@@ -269,11 +269,7 @@ bool Contains(std::string_view hay, std::string_view needle) {
 }
 
 std::string BaseName(std::string_view localPath) {
-    std::string name(localPath);
-    for (char& c : name) {
-        if (c == '/')
-            c = '\\';
-    }
+    const std::string name = base::ToBackslashes(localPath);
     const size_t cut = name.rfind('\\');
     return cut == std::string::npos ? name : name.substr(cut + 1);
 }
@@ -320,7 +316,7 @@ int UI_HTTP_Downloader::Download(std::string_view objectPath, std::string_view l
         floorSpeed = s.settings.minDownloadSpeed;
     }
     const std::string address = scheme + "://" + m_host + "/" + std::string(objectPath);
-    app::TimedLog("UI_HTTP_Downloader::Download() : %s \n", address.c_str());
+    base::TimedLog("UI_HTTP_Downloader::Download() : %s \n", address.c_str());
     UI_DebugLog("UI_HTTP_Downloader::Download() : %s[%d]", address.c_str(), __LINE__);
 
     // Resume only a partial file that is shorter than expected: a complete-looking file is wrong
@@ -329,8 +325,8 @@ int UI_HTTP_Downloader::Download(std::string_view objectPath, std::string_view l
     const platform::FileInfo info = platform::GetFileInfo(localPath);
     if (resume && info.exists && !info.isDirectory && info.size != expectedSize && info.size < expectedSize) {
         offset = info.size;
-        app::LogBoth("%s 파일 이어받기 시작. (%llu/%llu)", std::string(localPath).c_str(),
-                     static_cast<unsigned long long>(offset), static_cast<unsigned long long>(expectedSize));
+        base::LogBoth("%s 파일 이어받기 시작. (%llu/%llu)", std::string(localPath).c_str(),
+                      static_cast<unsigned long long>(offset), static_cast<unsigned long long>(expectedSize));
     }
 
     platform::HttpDownloadRequest request;
@@ -342,8 +338,8 @@ int UI_HTTP_Downloader::Download(std::string_view objectPath, std::string_view l
                        "Range: bytes=" + std::to_string(offset) + "-"};
     if (m_listedSize) {
         request.deadlineSeconds = TransferDeadlineSeconds(expectedSize - offset, floorSpeed);
-        app::TimedLog("[Download] %llu bytes to fetch within %ld s",
-                      static_cast<unsigned long long>(expectedSize - offset), request.deadlineSeconds);
+        base::TimedLog("[Download] %llu bytes to fetch within %ld s",
+                       static_cast<unsigned long long>(expectedSize - offset), request.deadlineSeconds);
     }
     request.shouldAbort = [halt = m_halt] {
         const int state = DownloadState.load();
@@ -357,8 +353,8 @@ int UI_HTTP_Downloader::Download(std::string_view objectPath, std::string_view l
 
     platform::File file;
     if (platform::Error e = file.Open(localPath, platform::File::kOpenAlways); e != platform::kOk) {
-        app::LogBoth("[Download][ERR] cannot open %s : [%d]", std::string(localPath).c_str(),
-                     static_cast<int>(e));
+        base::LogBoth("[Download][ERR] cannot open %s : [%d]", std::string(localPath).c_str(),
+                      static_cast<int>(e));
         SetDownloadState(kStateStopped);
         return DL_ERR_WRITE;
     }
@@ -377,7 +373,7 @@ int UI_HTTP_Downloader::Download(std::string_view objectPath, std::string_view l
                     r == platform::HttpDownloadResult::kTransferError || sink.transferFailed)) {
         if (!ClaimReport(m_halt))
             return DL_ERR_HALTED;
-        app::LogBoth("[Download][ERR] InternetException : [%d] %s", sink.status, why.c_str());
+        base::LogBoth("[Download][ERR] InternetException : [%d] %s", sink.status, why.c_str());
         if (r == platform::HttpDownloadResult::kTransferError || sink.transferFailed)
             SetDownloadState(kStateStopped);
         if (TellConnectFailures())

@@ -1,7 +1,7 @@
 #include "media/DriveChecks.h"
 
 #include "app/AppState.h"
-#include "app/DebugLog.h"
+#include "base/DebugLog.h"
 #include "media/MediaSeams.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
@@ -50,7 +50,7 @@ bool CheckInstallPath(std::string_view path) {
         return true;
     const platform::Error code = PathErrorOf(path);
     const std::string text(path);
-    app::LogBoth("[CheckInstallPath][ERR] FileCheck %s [%d]", text.c_str(), static_cast<int>(code));
+    base::LogBoth("[CheckInstallPath][ERR] FileCheck %s [%d]", text.c_str(), static_cast<int>(code));
     if (code == platform::kAlreadyExists)
         return true;
     ShowMediaMessage(

@@ -1,7 +1,7 @@
 #include "media/FormatWorker.h"
 
-#include "app/DebugLog.h"
 #include "base/Clock.h"
+#include "base/DebugLog.h"
 #include "media/MediaSeams.h"
 #include "platform/Format.h"
 
@@ -27,8 +27,8 @@ void FormatWorker(const Medium& medium, const WorkerTicket& ticket) {
     FormatOutcome outcome;
     outcome.mediumChanged = !SameMedium(medium);
     if (outcome.mediumChanged) {
-        app::LogBoth("[FormatWorker] %s is not the medium chosen for this update; not formatted",
-                     medium.root.c_str());
+        base::LogBoth("[FormatWorker] %s is not the medium chosen for this update; not formatted",
+                      medium.root.c_str());
     } else {
         outcome.formatted = FormatDrive(medium.root[0], "", "FAT32", true);
     }
@@ -67,14 +67,14 @@ bool FormatDrive(char letter, std::string_view label, std::string_view fileSyste
         return false;
     MediumLock lock;
     if (!lock.Take(DescribeMedium(std::string(1, letter) + ":"))) {
-        app::LogBoth("[FormatDrive] %c: another update is using the medium; not formatted", letter);
+        base::LogBoth("[FormatDrive] %c: another update is using the medium; not formatted", letter);
         return false;
     }
     const std::string line = BuildFormatCommandLine(letter, label, fileSystem, quick);
     FormatCommandRunner runner = g_runner.load();
     std::string message;
     const int code = runner ? runner(line, &message) : platform::RunFormatCommand(line, &message);
-    app::LogBoth("[FormatDrive] %s : exit %d (%s)", line.c_str(), code, message.c_str());
+    base::LogBoth("[FormatDrive] %s : exit %d (%s)", line.c_str(), code, message.c_str());
     return code == 0;
 }
 
@@ -84,7 +84,7 @@ bool StartFormat(const Medium& medium) {
     WorkerSlot& slot = FormatWorkerSlot();
     if (!slot.WaitFor(kPreviousRunWaitMs)) {
         // A format cannot be interrupted; a second one on the same medium must not start beside it.
-        app::LogBoth("[StartFormat] a format is still running; request ignored");
+        base::LogBoth("[StartFormat] a format is still running; request ignored");
         return false;
     }
     slot.Start([medium](const WorkerTicket& ticket) { FormatWorker(medium, ticket); });

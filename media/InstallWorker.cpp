@@ -1,10 +1,10 @@
 #include "media/InstallWorker.h"
 
 #include "app/AppState.h"
-#include "app/DebugLog.h"
 #include "base/Clock.h"
+#include "base/DebugLog.h"
+#include "base/PathRules.h"
 #include "media/FormatWorker.h"
-#include "media/MediaPaths.h"
 #include "media/MediaRecords.h"
 #include "media/MediaSeams.h"
 #include "media/MediumPlacement.h"
@@ -145,8 +145,8 @@ uint32_t ResultSize(bool good, const InstallEntry& entry) {
 // The copy gave the file its source's access and write times before it gave it its name.
 void LogWriteTime(const platform::FileInfo& source) {
     if (source.exists)
-        app::TimedLog("[SET TIME] ftLastWriteTime:  %u",
-                      static_cast<unsigned>(source.writeTime & 0xFFFFFFFFu));
+        base::TimedLog("[SET TIME] ftLastWriteTime:  %u",
+                       static_cast<unsigned>(source.writeTime & 0xFFFFFFFFu));
 }
 
 // What the copy of one file ended with, and where the loop goes on.
@@ -163,7 +163,7 @@ bool StopNow() {
 }
 
 void LogRefused(const InstallEntry& entry) {
-    app::LogBoth("[InstallWorker][ERR] path leaves the medium, skipped: %s", entry.relativePath.c_str());
+    base::LogBoth("[InstallWorker][ERR] path leaves the medium, skipped: %s", entry.relativePath.c_str());
 }
 
 // The size check of what the copy wrote.
@@ -171,12 +171,12 @@ bool CheckCopy(const InstallEntry& entry, const std::string& source, const std::
                platform::Error copied, uint64_t written) {
     const bool good = copied == platform::kOk && entry.size <= kMaxEntrySize && written == entry.size;
     if (copied == platform::kNotARegularFile) {
-        app::LogBoth("[InstallWorker][ERR] %s : not a regular file (a link, FIFO or device), not copied",
-                     source.c_str());
+        base::LogBoth("[InstallWorker][ERR] %s : not a regular file (a link, FIFO or device), not copied",
+                      source.c_str());
     } else if (!good) {
-        app::LogBoth("[InstallWorker][ERR] %s : copy %d, size %llu of %llu", target.c_str(),
-                     static_cast<int>(copied), static_cast<unsigned long long>(written),
-                     static_cast<unsigned long long>(entry.size));
+        base::LogBoth("[InstallWorker][ERR] %s : copy %d, size %llu of %llu", target.c_str(),
+                      static_cast<int>(copied), static_cast<unsigned long long>(written),
+                      static_cast<unsigned long long>(entry.size));
     }
     return good;
 }
@@ -191,15 +191,15 @@ void NoteFolder(const std::string& folder, std::set<std::string>& folders) {
 // A large file: copied, flushed and reported at once, its progress shown as it goes.
 FileResult CopyOne(const InstallParam& param, Placer& placer, const InstallEntry& entry,
                    const Reporter& report, std::set<std::string>& folders) {
-    const std::string source = JoinUnderRoot(param.sourceRoot, entry.relativePath);
-    const std::string target = JoinUnderRoot(param.targetRoot, entry.relativePath);
+    const std::string source = base::JoinUnderRoot(param.sourceRoot, entry.relativePath);
+    const std::string target = base::JoinUnderRoot(param.targetRoot, entry.relativePath);
     if (source.empty() || target.empty()) {
         LogRefused(entry);
         report.Event(CP_EVT_FILE_DONE, 0, entry.relativePath);
         return FileResult::Refused;
     }
     const Placement place = placer.Place(entry.relativePath);
-    NoteFolder(ParentFolder(target), folders);
+    NoteFolder(base::ParentFolder(target), folders);
     report.Event(CP_EVT_FILE_SIZE, static_cast<uint32_t>(entry.size), entry.relativePath);
     uint64_t written = 0;
     const platform::Error copied = place.error != platform::kOk
@@ -286,15 +286,15 @@ struct HeldBatch {
 void CopyHeld(const InstallParam& param, Placer& placer, HeldFile& held, platform::FlushBatch& flush,
               std::set<std::string>& folders) {
     const InstallEntry& entry = *held.entry;
-    const std::string source = JoinUnderRoot(param.sourceRoot, entry.relativePath);
-    held.target = JoinUnderRoot(param.targetRoot, entry.relativePath);
+    const std::string source = base::JoinUnderRoot(param.sourceRoot, entry.relativePath);
+    held.target = base::JoinUnderRoot(param.targetRoot, entry.relativePath);
     if (source.empty() || held.target.empty()) {
         LogRefused(entry);
         held.refused = true;
         return;
     }
     held.place = placer.Place(entry.relativePath);
-    NoteFolder(ParentFolder(held.target), folders);
+    NoteFolder(base::ParentFolder(held.target), folders);
     const auto progress = [&held](uint64_t total, uint64_t transferred) {
         if (StopNow())
             return platform::CopyReply::Stop;
@@ -363,9 +363,9 @@ FileResult ReplayHeld(const InstallParam& param, const HeldFile& held,
         held.flushIndex >= 0 ? flushed[static_cast<size_t>(held.flushIndex)] : platform::kWriteFault;
     const bool good = held.copiedGood && flush == platform::kOk;
     if (held.copiedGood && !good)
-        app::LogBoth("[InstallWorker][ERR] %s : flush %d", held.target.c_str(), static_cast<int>(flush));
+        base::LogBoth("[InstallWorker][ERR] %s : flush %d", held.target.c_str(), static_cast<int>(flush));
     if (good)
-        LogWriteTime(platform::GetFileInfo(JoinUnderRoot(param.sourceRoot, entry.relativePath)));
+        LogWriteTime(platform::GetFileInfo(base::JoinUnderRoot(param.sourceRoot, entry.relativePath)));
     if (RegisteredCopyReporter())
         report.Event(CP_EVT_FILE_DONE, ResultSize(good, entry), entry.relativePath);
     if (good)
@@ -453,8 +453,8 @@ InstallOutcome CopyRun(const InstallParam& param, const Reporter& report) {
     outcome.listed = static_cast<int>(param.list.size());
     MediumLock lock;
     if (!lock.Take(param.medium.Empty() ? DescribeMedium(param.targetRoot) : param.medium)) {
-        app::LogBoth("[InstallWorker] %s : another update is using the medium; nothing copied",
-                     param.targetRoot.c_str());
+        base::LogBoth("[InstallWorker] %s : another update is using the medium; nothing copied",
+                      param.targetRoot.c_str());
         ShowMediaNotice("미레보", std::string(kMediumBusyText) + " (" + kMediumBusyCode + ")");
         outcome.mediumBusy = true;
         NotReached(param, 0, outcome);
@@ -484,10 +484,10 @@ InstallOutcome CopyRun(const InstallParam& param, const Reporter& report) {
         return outcome;
     }
     if (outcome.good != outcome.listed) {
-        app::LogBoth("[InstallWorker] %d of %d files good: the medium keeps no version records", outcome.good,
-                     outcome.listed);
+        base::LogBoth("[InstallWorker] %d of %d files good: the medium keeps no version records",
+                      outcome.good, outcome.listed);
     } else if (!TargetPresent(param)) {
-        app::LogBoth(
+        base::LogBoth(
             "[InstallWorker][ERR] %s is no longer the medium the update began on: no version records",
             param.targetRoot.c_str());
         outcome.driveGone = true;
@@ -496,7 +496,7 @@ InstallOutcome CopyRun(const InstallParam& param, const Reporter& report) {
             Stop(report, outcome);
             return outcome;
         }
-        app::LogBoth("[InstallWorker] the medium does not hold what was copied: no version records");
+        base::LogBoth("[InstallWorker] the medium does not hold what was copied: no version records");
     } else {
         WriteRecordsLast(param, folders, outcome);
     }
@@ -517,14 +517,14 @@ InstallOutcome RunInstallWith(const InstallParam& param, const WorkerTicket* tic
 InstallOutcome RunInstall(const InstallParam& param) {
     g_copyState.store(kCopyStarting);
     InstallParam normalised = param;
-    normalised.targetRoot = DriveRootForm(param.targetRoot);
+    normalised.targetRoot = base::DriveRootForm(param.targetRoot);
     return RunInstallWith(normalised, nullptr, NewRunToken());
 }
 
 bool StartInstall(std::vector<InstallEntry> list, std::string_view sourceRoot, const Medium& target) {
     WorkerSlot& slot = InstallWorkerSlot();
     if (!slot.WaitFor(kPreviousRunWaitMs)) {
-        app::LogBoth("[StartInstall] a copy is still running; request ignored");
+        base::LogBoth("[StartInstall] a copy is still running; request ignored");
         return false;
     }
     InstallParam param;
@@ -549,7 +549,7 @@ bool StartInstall(std::vector<InstallEntry> list, std::string_view sourceRoot, s
     // records are removed before the copy and the new ones written after it.
     Medium target = DescribeMedium(targetRoot);
     if (target.Empty())
-        target.root = DriveRootForm(targetRoot.substr(0, 260)); // gone already: every file fails
+        target.root = base::DriveRootForm(targetRoot.substr(0, 260)); // gone already: every file fails
     return StartInstall(std::move(list), sourceRoot, target);
 }
 
@@ -567,8 +567,8 @@ int StopAllWorkers() {
     if (copy.IsRegistered()) {
         CurrentRunToken()->now.store(true); // seen by the progress routine and between files
         if (!copy.WaitFor(kCopyStopWaitMs)) {
-            app::LogBoth("[StopAllWorkers] copy worker did not end in %d ms; left to finish alone",
-                         kCopyStopWaitMs);
+            base::LogBoth("[StopAllWorkers] copy worker did not end in %d ms; left to finish alone",
+                          kCopyStopWaitMs);
             copy.Abandon();
         }
         RegisterCopyReporter(nullptr);
@@ -576,8 +576,8 @@ int StopAllWorkers() {
     StopDownloadWorker();
     WorkerSlot& format = FormatWorkerSlot();
     if (format.IsRegistered() && !format.WaitFor(kFormatStopWaitMs)) {
-        app::LogBoth("[StopAllWorkers] format worker did not end in %d ms; left to finish alone",
-                     kFormatStopWaitMs);
+        base::LogBoth("[StopAllWorkers] format worker did not end in %d ms; left to finish alone",
+                      kFormatStopWaitMs);
         format.Abandon();
     }
     return 1;

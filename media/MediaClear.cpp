@@ -1,7 +1,7 @@
 #include "media/MediaClear.h"
 
-#include "app/DebugLog.h"
 #include "base/Clock.h"
+#include "base/DebugLog.h"
 #include "media/MediaRecords.h"
 #include "media/MediaSeams.h"
 #include "platform/Files.h"
@@ -59,8 +59,8 @@ void MediaClearWorker(const Medium& medium, uint64_t neededBytes, const WorkerTi
         return;
     ClearOutcome outcome;
     if (!SameMedium(medium)) {
-        app::LogBoth("[MediaClearWorker] %s is not the medium chosen for this update; nothing deleted",
-                     medium.root.c_str());
+        base::LogBoth("[MediaClearWorker] %s is not the medium chosen for this update; nothing deleted",
+                      medium.root.c_str());
         outcome.result = kClearMediumChanged;
     } else {
         outcome.result = ClearMedia(ClearRequestFor(medium.root, neededBytes));
@@ -116,8 +116,8 @@ int DeleteTree(std::string_view path, int depth) {
 int ClearMedia(const ClearRequest& request) {
     MediumLock lock;
     if (!lock.Take(DescribeMedium(request.root))) {
-        app::LogBoth("[MediaClear] %s : another update is using the medium; nothing deleted",
-                     request.root.c_str());
+        base::LogBoth("[MediaClear] %s : another update is using the medium; nothing deleted",
+                      request.root.c_str());
         return kClearMediumBusy;
     }
     uint64_t reclaimable = 0;
@@ -126,17 +126,17 @@ int ClearMedia(const ClearRequest& request) {
             continue;
         uint64_t size = 0;
         DirectorySize(path, size);
-        app::LogBoth("  >> Reserved SDcard DirectoryPath : [%s], DirectorySize : %" PRIu64, path.c_str(),
-                     size);
+        base::LogBoth("  >> Reserved SDcard DirectoryPath : [%s], DirectorySize : %" PRIu64, path.c_str(),
+                      size);
         reclaimable += size;
     }
-    app::LogBoth("  >> SDcard uSDcardFileSizeTotal: %" PRIu64, reclaimable);
+    base::LogBoth("  >> SDcard uSDcardFileSizeTotal: %" PRIu64, reclaimable);
     platform::FreeSpace space;
     if (platform::GetFreeSpace(request.root, space) != platform::kOk)
         return kClearNoFreeSpaceInfo;
-    app::LogBoth("  >> SDcard  GetDiskFreeSpaceEx :  %" PRIu64 ",  %" PRIu64 ",  %" PRIu64, space.available,
-                 space.total, space.totalFree);
-    app::LogBoth("  >> SDcard  UsedBytes :  %" PRIu64, space.total - space.available);
+    base::LogBoth("  >> SDcard  GetDiskFreeSpaceEx :  %" PRIu64 ",  %" PRIu64 ",  %" PRIu64, space.available,
+                  space.total, space.totalFree);
+    base::LogBoth("  >> SDcard  UsedBytes :  %" PRIu64, space.total - space.available);
     if (space.available + reclaimable < request.neededBytes)
         return kClearNotEnoughSpace;
     // The records go first: a clearing cut short (a kill, a power cut, a card pulled out) must not
@@ -157,7 +157,7 @@ bool StartMediaClear(const Medium& medium, uint64_t neededBytes) {
         return false;
     WorkerSlot& slot = MediaClearWorkerSlot();
     if (!slot.WaitFor(kPreviousRunWaitMs)) {
-        app::LogBoth("[StartMediaClear] a clearing is still running; request ignored");
+        base::LogBoth("[StartMediaClear] a clearing is still running; request ignored");
         return false;
     }
     slot.Start(

@@ -1,7 +1,7 @@
 #include "media/MediaRecordReader.h"
 
 #include "app/AppState.h"
-#include "app/DebugLog.h"
+#include "base/DebugLog.h"
 #include "media/MediaSeams.h"
 #include "platform/Files.h"
 #include "platform/Folder.h"
@@ -185,12 +185,12 @@ bool MediaRecordReader::ReadMediaVersions() {
     if (!m_firmwareRead) {
         const std::string sw = drive + "\\swversion\\swversion.info";
         const std::string sd = drive + "\\swversion\\sdversion.info";
-        app::LogBoth("이동식 저장매체 Firmware 버전 경로: %s \n", sw.c_str());
+        base::LogBoth("이동식 저장매체 Firmware 버전 경로: %s \n", sw.c_str());
         m_firmwareRead = ReadFirmwareRecord(sw, sd, &m_selectedFromMedium);
     }
     if (!m_mapRead) {
         const std::string map = drive + "\\NAVI\\ZQ\\DATA\\KOR\\map_version.set";
-        app::LogBoth("이동식 저장매체 Map 버전 경로: %s \n", map.c_str());
+        base::LogBoth("이동식 저장매체 Map 버전 경로: %s \n", map.c_str());
         if (platform::PathExists(map))
             m_mapRead = ReadMapVersionFile(map);
     }

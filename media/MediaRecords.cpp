@@ -1,7 +1,7 @@
 #include "media/MediaRecords.h"
 
 #include "app/AppState.h"
-#include "app/DebugLog.h"
+#include "base/DebugLog.h"
 #include "platform/Folder.h"
 #include "platform/Text.h"
 
@@ -80,7 +80,7 @@ bool WriteMediaVersionRecords(std::string_view root, std::string_view firmwareVe
             for (const char* written : kRecordNames)
                 records.Remove(written);
             records.Flush();
-            app::LogBoth("[WriteMediaVersionRecords][ERR] %s : %d", name, static_cast<int>(e));
+            base::LogBoth("[WriteMediaVersionRecords][ERR] %s : %d", name, static_cast<int>(e));
             return false;
         }
     }

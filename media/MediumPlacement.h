@@ -15,7 +15,7 @@ struct Placement {
     platform::Error error = platform::kOk;
 };
 
-// relativePath: a safe listed path ("\\NAVI\\ZQ\\a.dat", see download::IsSafeListPath) below `root`.
+// relativePath: a safe listed path ("\\NAVI\\ZQ\\a.dat", see base::IsSafeListPath) below `root`.
 Placement PlaceBelow(const platform::Folder& root, std::string_view relativePath);
 
 // Places the files of one copy run. The folders it entered stay open for the next file of the same

@@ -1,5 +1,6 @@
 #include "media/VehicleLists.h"
 
+#include "base/PathRules.h"
 #include "download/ListPath.h"
 #include "media/MediaRecordReader.h"
 #include "platform/Files.h"
@@ -110,7 +111,7 @@ bool ParseListAnswer(std::string_view answer, std::vector<ReadBackEntry>& out) {
         ReadBackEntry entry;
         entry.path = item["path"].asString();
         entry.crc = ListedCrc(item["crc"]);
-        entry.refused = !download::IsSafeListPath(entry.path) ||
+        entry.refused = !base::IsSafeListPath(entry.path) ||
                         std::strlen(entry.path.c_str()) != entry.path.size() ||
                         !ListedSize(item["size"], &entry.size);
         out.push_back(std::move(entry));

@@ -1,6 +1,6 @@
 #include "media/VerifyAfterCopy.h"
 
-#include "app/DebugLog.h"
+#include "base/DebugLog.h"
 #include "media/ReadBack.h"
 
 namespace media {
@@ -18,8 +18,8 @@ bool VerifyAfterCopy(const InstallParam& param, const VerifyHooks& hooks, Instal
     readBack.stop = hooks.stop;
     const ReadBackReport report = ReadBackFiles(param.targetRoot, entries, readBack);
     for (const ReadBackResult& fault : report.faults) {
-        app::LogBoth("[InstallWorker][ERR] verify %s : %s", fault.path.c_str(),
-                     ReadBackFaultCode(fault.fault));
+        base::LogBoth("[InstallWorker][ERR] verify %s : %s", fault.path.c_str(),
+                      ReadBackFaultCode(fault.fault));
         hooks.event(CP_EVT_VERIFY_FAILED, static_cast<uint64_t>(fault.fault), fault.path);
         outcome.failed.push_back({fault.path, CopyFailure::kVerifyFailed});
         --outcome.good;

@@ -1,7 +1,6 @@
 #include "root/CTrovaCNS_App.h"
 
 #include "app/AppState.h"
-#include "app/DebugLog.h"
 #include "app/Settings.h"
 #include "app/Shell.h"
 #include "base/AppPaths.h"
@@ -71,8 +70,8 @@ bool CTrovaCNS_App::StartChecks() {
         Hooks().messageBox("Error in loading resource file!", "Resource Error", kMsgError);
         return false;
     }
-    OpenTimedLog();
-    TimedLog("VERSION IS : %d", App().programVersion);
+    base::OpenTimedLog();
+    base::TimedLog("VERSION IS : %d", App().programVersion);
     LoadSettings();
     // The self-update check follows once the window shows: nothing that waits for the server
     // runs before the window is there.
@@ -88,14 +87,14 @@ void CTrovaCNS_App::LogTickGaps() {
     const platform::UiTickGaps gaps = platform::UiTickGapStats();
     if (gaps.turns == 0)
         return; // no window was shown
-    LogBoth("UI TICK GAP : longest %lld ms, %d over 50 ms, %lld turns",
-            static_cast<long long>(gaps.longestMs), gaps.over50Ms, static_cast<long long>(gaps.turns));
+    base::LogBoth("UI TICK GAP : longest %lld ms, %d over 50 ms, %lld turns",
+                  static_cast<long long>(gaps.longestMs), gaps.over50Ms, static_cast<long long>(gaps.turns));
 }
 
 int CTrovaCNS_App::ExitInstance() {
     SetQuit();
     LogTickGaps();
-    CloseTimedLog();
+    base::CloseTimedLog();
     if (m_start.stopSelfUpdateCheck)
         m_start.stopSelfUpdateCheck();
     if (m_start.releaseToolkit)

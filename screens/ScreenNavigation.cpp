@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "app/DebugLog.h"
+#include "base/DebugLog.h"
 #include "media/DriveListSink.h"
 #include "media/DriveScan.h"
 
@@ -25,7 +25,7 @@ void ShowScreen(ScreenKind kind) {
         open();
         return;
     }
-    app::LogBoth("[Screens][ERR] no screen registered for %d", static_cast<int>(kind));
+    base::LogBoth("[Screens][ERR] no screen registered for %d", static_cast<int>(kind));
 }
 
 void SetLeftMainFromMedium() {

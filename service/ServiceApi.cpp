@@ -1,7 +1,6 @@
 #include "service/ServiceApi.h"
 
 #include "app/AppState.h"
-#include "app/DebugLog.h"
 #include "base/DebugLog.h"
 #include "service/HttpServiceRequest.h"
 #include "service/JsonAnswer.h"
@@ -83,8 +82,8 @@ std::string NAVI_SVAPI_MODEL_LIST(const std::string& token) {
 
 std::string NAVI_SVAPI_VERSION_NEW(const std::string& modelCode, const std::string& submodelCode,
                                    const std::string& token) {
-    app::TimedLog("    NAVI_SVAPI_VERSION_NEW  model:%s, submodel:%s \n", modelCode.c_str(),
-                  submodelCode.c_str());
+    base::TimedLog("    NAVI_SVAPI_VERSION_NEW  model:%s, submodel:%s \n", modelCode.c_str(),
+                   submodelCode.c_str());
     UI_DebugLog("=== NAVI_SVAPI_VERSION_NEW() START ====================, %s,%s[%d]", modelCode.c_str(),
                 submodelCode.c_str(), __LINE__);
     // The codes go in as they are: the request layer percent-encodes the whole address once.
@@ -122,8 +121,8 @@ std::string NAVI_SVAPI_DOWNLOADED_RESULT(int result, const std::string& message)
     });
     if (sent.status != 200) {
         // Nothing tries again later: the log is the only trace of what the server was not told.
-        app::LogBoth("[NAVI_SVAPI_DOWNLOADED_RESULT] report lost (status %ld): result %d, %s", sent.status,
-                     result, message.c_str());
+        base::LogBoth("[NAVI_SVAPI_DOWNLOADED_RESULT] report lost (status %ld): result %d, %s", sent.status,
+                      result, message.c_str());
     }
     const std::string& answer = sent.text;
     UI_DebugLog("%s[%d]", answer.c_str(), __LINE__);

@@ -1,7 +1,7 @@
 #include "service/SessionRenewal.h"
 
 #include "app/AppState.h"
-#include "app/DebugLog.h"
+#include "base/DebugLog.h"
 #include "service/SessionReporting.h"
 #include "service/SessionToken.h"
 
@@ -26,9 +26,9 @@ ServiceAnswer CallWithSession(const std::string& token,
     const std::string current = AccessToken();
     const bool renewedAlready = !current.empty() && current != token;
     const std::string renewed = renewedAlready ? current : OpenSession(uuid);
-    app::LogBoth("[Session] the server lost the session (401); %s", renewed.empty()  ? "no new session"
-                                                                    : renewedAlready ? "using the newer one"
-                                                                                     : "new session");
+    base::LogBoth("[Session] the server lost the session (401); %s", renewed.empty()  ? "no new session"
+                                                                     : renewedAlready ? "using the newer one"
+                                                                                      : "new session");
     if (renewed.empty())
         return answer;
     return call(renewed);

@@ -2,8 +2,8 @@
 // sizes that are no plain 32-bit number must never make an entry that is fetched: such entries
 // are kept refused, with no size. An unreadable answer leaves the store as it was.
 #include "base/AppPaths.h"
+#include "base/PathRules.h"
 #include "download/FileListStore.h"
-#include "download/ListPath.h"
 #include "fuzz/FuzzFolder.h"
 
 #include <cstdint>
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < count; ++i) {
         const download::FileEntry& e = *store->At(i);
         if (e.refused ? (e.size != 0 || !e.needsDownload)
-                      : (!download::IsSafeListPath(e.path) || e.size > 0xFFFFFFFFull))
+                      : (!base::IsSafeListPath(e.path) || e.size > 0xFFFFFFFFull))
             std::abort();
     }
     return 0;

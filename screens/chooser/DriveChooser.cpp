@@ -5,8 +5,8 @@
 
 #include "app/AppState.h"
 #include "base/Clock.h"
+#include "base/PathRules.h"
 #include "media/DriveChecks.h"
-#include "media/MediaPaths.h"
 #include "screens/ScreenNavigation.h"
 #include "screens/chooser/UI_SPLASH.h"
 #include "uikit/draw/ScreenBuffer.h"
@@ -82,7 +82,7 @@ void RunInstallDriveCheck() {
         app::AppState& s = app::App();
         std::lock_guard lock(s.mutex);
         s.installDrive = chosen;
-        s.selectedDrive = media::DriveRootForm(chosen);
+        s.selectedDrive = base::DriveRootForm(chosen);
     }
     CloseDriveChooser();
 }

@@ -1,6 +1,6 @@
 #include "screens/finish/SafeRemoval.h"
 
-#include "app/DebugLog.h"
+#include "base/DebugLog.h"
 
 #include <atomic>
 
@@ -34,8 +34,8 @@ bool SafeRemoval::Start(char letter) {
     m_handover = handover;
     m_slot.Start([letter, handover](const media::WorkerTicket&) {
         platform::EjectOutcome outcome = Eject(letter);
-        app::LogBoth("[SafeRemoval] %c: %s (%s)", letter, platform::EjectStatusCode(outcome.status),
-                     outcome.detail.c_str());
+        base::LogBoth("[SafeRemoval] %c: %s (%s)", letter, platform::EjectStatusCode(outcome.status),
+                      outcome.detail.c_str());
         std::lock_guard lock(handover->mutex);
         handover->outcome = std::move(outcome);
     });

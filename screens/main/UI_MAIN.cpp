@@ -3,8 +3,8 @@
 #include <string>
 
 #include "app/AppState.h"
-#include "app/DebugLog.h"
 #include "app/Shell.h"
+#include "base/DebugLog.h"
 #include "screens/ScreenFrame.h"
 #include "screens/ScreenNavigation.h"
 #include "screens/main/MainScreen.h"
@@ -42,7 +42,7 @@ void UI_MAIN::ResetForShow() {
 
 int UI_MAIN::OnShow() {
     DLG_BASE::OnShow();
-    app::LogBoth(" %s : %s", "PrivateBuild", std::to_string(app::App().programVersion).c_str());
+    base::LogBoth(" %s : %s", "PrivateBuild", std::to_string(app::App().programVersion).c_str());
     SetUpButtons();
     m_animation.SetPackImage(kAnimationImage, kFrameWidth, 0);
     m_animation.Load();

@@ -1,6 +1,6 @@
 #include "screens/select/CarSelectLists.h"
 
-#include "app/DebugLog.h"
+#include "base/DebugLog.h"
 
 namespace screens {
 namespace {
@@ -40,8 +40,8 @@ int CarSelectLists::Fill(std::vector<workflow::ModelEntry> models, const ModelMa
         if (!compare || m_modelRow >= 0 || m_models[i].code != match.code)
             continue;
         m_modelRow = static_cast<int>(i);
-        app::LogBoth("이동식 저장매체에 있는 차량정보가 리스트에 존재함. %s 자동 선택!",
-                     m_modelTexts.back().c_str());
+        base::LogBoth("이동식 저장매체에 있는 차량정보가 리스트에 존재함. %s 자동 선택!",
+                      m_modelTexts.back().c_str());
     }
     if (m_modelRow < 0)
         return -1;

@@ -1,6 +1,5 @@
-#include "app/DebugLog.h"
-#include "TestFolders.h"
 #include "base/DebugLog.h"
+#include "TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -26,10 +25,10 @@ TEST(DebugLog, LongMessagesAreCutTo1023Characters) {
     TestFolders folders;
     UI_ResetDebugLogForTest();
     WriteFile(folders.program + "/debug_log.txt", "old content\n");
-    app::OpenTimedLog();
+    base::OpenTimedLog();
     const std::string longText(3000, 'x');
-    app::LogBoth("%s", longText.c_str());
-    app::CloseTimedLog();
+    base::LogBoth("%s", longText.c_str());
+    base::CloseTimedLog();
     EXPECT_EQ(ReadFile(folders.program + "/__DEBUG__.txt"), std::string(1023, 'x') + "\n");
     std::string timed = ReadFile(folders.program + "/debug_log.txt");
     EXPECT_TRUE(
@@ -41,18 +40,18 @@ TEST(DebugLog, ConcurrentLinesNeverInterleave) {
     TestFolders folders;
     UI_ResetDebugLogForTest();
     WriteFile(folders.program + "/debug_log.txt", "");
-    app::OpenTimedLog();
+    base::OpenTimedLog();
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([t] {
             const std::string body(200, static_cast<char>('a' + t));
             for (int i = 0; i < 200; ++i)
-                app::LogBoth("%s", body.c_str());
+                base::LogBoth("%s", body.c_str());
         });
     }
     for (auto& th : threads)
         th.join();
-    app::CloseTimedLog();
+    base::CloseTimedLog();
     for (const char* name : {"/__DEBUG__.txt", "/debug_log.txt"}) {
         std::istringstream lines(ReadFile(folders.program + name));
         std::string line;

@@ -1,6 +1,7 @@
 // List paths, parsing the server's file lists into the store, the .dat lists and the fetch.
 #include "DownloadTestSupport.h"
 #include "app/AppState.h"
+#include "base/PathRules.h"
 #include "download/CCachedCRCChecker.h"
 #include "download/FetchFileLists.h"
 #include "download/FileListStore.h"
@@ -40,7 +41,7 @@ TEST(ListPath, RefusesPathsThatLeaveTheFolder) {
         {.path = "/" + std::string(128, 'a') + "/" + std::string(130, 'b'), .safe = false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(IsSafeListPath(c.path), c.safe) << c.path;
+        EXPECT_EQ(base::IsSafeListPath(c.path), c.safe) << c.path;
     EXPECT_EQ(JoinVehiclePath("D\\F", "/dir/sub/name"), "D\\F\\dir\\sub\\name");
     EXPECT_EQ(JoinVehiclePath("D\\F", "name"), "D\\F\\name");
     EXPECT_EQ(VehicleRecordPath("D", "F", "crc.dat"), "D\\F_crc.dat");

@@ -2,8 +2,8 @@
 // any outside tool.
 #include "MediaTestSupport.h"
 #include "app/AppState.h"
+#include "base/PathRules.h"
 #include "media/FormatWorker.h"
-#include "media/MediaPaths.h"
 #include "platform/Format.h"
 #include "platform/Paths.h"
 
@@ -173,10 +173,10 @@ TEST(MediaPaths, RelativePathsNeverLeaveTheRoot) {
         {.relative = "\\", .joined = ""},
     };
     for (const PathCase& c : cases)
-        EXPECT_EQ(media::JoinUnderRoot("E:\\", c.relative), c.joined) << c.relative;
-    EXPECT_EQ(media::JoinUnderRoot("E:", "\\a\\b"), "E:\\a\\b");
-    EXPECT_EQ(media::JoinUnderRoot("D:\\Download\\ALDER", "\\a"), "D:\\Download\\ALDER\\a");
-    EXPECT_EQ(media::JoinUnderRoot("", "\\a"), "");
+        EXPECT_EQ(base::JoinUnderRoot("E:\\", c.relative), c.joined) << c.relative;
+    EXPECT_EQ(base::JoinUnderRoot("E:", "\\a\\b"), "E:\\a\\b");
+    EXPECT_EQ(base::JoinUnderRoot("D:\\Download\\ALDER", "\\a"), "D:\\Download\\ALDER\\a");
+    EXPECT_EQ(base::JoinUnderRoot("", "\\a"), "");
 }
 
 // The machine of the fixture, with mounts chosen per case.

@@ -2,7 +2,6 @@
 #include "workflow/controller/UpdateController.h"
 
 #include "app/AppState.h"
-#include "app/DebugLog.h"
 #include "base/DebugLog.h"
 #include "download/DownloadTypes.h"
 #include "workflow/controller/ControllerText.h"
@@ -23,20 +22,20 @@ UpdateController::UpdateController(UpdateUiHooks ui, UpdateServices services)
 void UpdateController::SetCurrentUpdateState(int state) {
     m_state.store(state);
     if (const char* line = UpdateStateLogLine(state))
-        app::LogBoth("%s", line);
+        base::LogBoth("%s", line);
     if (m_ui.stateChanged)
         m_ui.stateChanged(state);
 }
 
 void UpdateController::AsyncChangeCurrentUpdateState(int state) {
     m_pending.store(state);
-    app::TimedLog("AsyncChangeCurrentUpdateState() ... %d", state);
+    base::TimedLog("AsyncChangeCurrentUpdateState() ... %d", state);
     UI_DebugLog("DoChangeCurrentUpdateState() ... %d", state);
 }
 
 void UpdateController::DoChangeCurrentUpdateState() {
     const int state = m_pending.exchange(-1);
-    app::LogBoth("DoChangeCurrentUpdateState()");
+    base::LogBoth("DoChangeCurrentUpdateState()");
     switch (state) {
     case CURRENT_STATE_DOWNLOAD_END:
         onDownloadEnd();
@@ -177,7 +176,7 @@ void UpdateController::RefreshUpToDate() {
     const bool current =
         m_prepared && HasMedium() && m_services.isMediumCurrent && m_services.isMediumCurrent();
     if (current && !m_upToDate.load())
-        app::LogBoth("[UpdateController] the medium already holds the latest versions");
+        base::LogBoth("[UpdateController] the medium already holds the latest versions");
     m_upToDate.store(current);
     app::App().upToDate.store(current ? 1 : 0); // the exits report it
 }

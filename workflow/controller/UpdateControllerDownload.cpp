@@ -1,6 +1,6 @@
 // The controller's file-list and download phases and its handling of the batch's reports.
 #include "app/AppState.h"
-#include "app/DebugLog.h"
+#include "base/DebugLog.h"
 #include "download/DownloadTypes.h"
 #include "workflow/controller/ControllerText.h"
 #include "workflow/controller/ProgressText.h"
@@ -11,7 +11,7 @@
 namespace workflow {
 
 int UpdateController::onGetModelInfoStart() {
-    app::LogBoth("onGetModelInfoStart()");
+    base::LogBoth("onGetModelInfoStart()");
     SetCurrentUpdateState(CURRENT_STATE_FILEINFO_START);
     OpenWait(kTextFileInfo1, kTextFileInfo2, true);
     return m_step.Run(
@@ -45,13 +45,13 @@ void UpdateController::ReopenSetup() {
 }
 
 int UpdateController::onGetModelInfoEnd() {
-    app::LogBoth("onGetModelInfoEnd()");
+    base::LogBoth("onGetModelInfoEnd()");
     SetCurrentUpdateState(CURRENT_STATE_FILEINFO_END);
     return onDownloadStart();
 }
 
 int UpdateController::onDownloadStart() {
-    app::LogBoth("onDownloadStart()");
+    base::LogBoth("onDownloadStart()");
     if (m_needCount.load() == 0) {
         SetTotals();
         onDownloadEnd();
@@ -100,7 +100,7 @@ int UpdateController::onDownloadStart() {
     }
     if (!m_services.startDownload || !m_services.startDownload()) {
         // A batch that has not yet ended refuses the start; the user can try again from the pause.
-        app::LogBoth("onDownloadStart() : the download batch did not start");
+        base::LogBoth("onDownloadStart() : the download batch did not start");
         SetCurrentUpdateState(CURRENT_STATE_DOWNLOAD_PAUSE);
         m_lastEvent.store(download::DL_EVT_PAUSED);
         ShowResumeFace(true);
@@ -109,7 +109,7 @@ int UpdateController::onDownloadStart() {
 }
 
 void UpdateController::onDownloadEnd() {
-    app::LogBoth("onDownloadEnd()");
+    base::LogBoth("onDownloadEnd()");
     SetCurrentUpdateState(CURRENT_STATE_DOWNLOAD_END);
     Call(m_ui.paintNow);
     if (m_ui.setMainButtonEnabled)
@@ -143,8 +143,8 @@ void UpdateController::AfterDownloadChecked(std::vector<std::string> missing) {
     // failure that names them, and a retry downloads only those.
     std::vector<std::string> incomplete = IncompleteDownloads(std::move(missing));
     if (!incomplete.empty()) {
-        app::LogBoth("onDownloadEnd() : %d listed files missing or bad; the medium is left alone",
-                     static_cast<int>(incomplete.size()));
+        base::LogBoth("onDownloadEnd() : %d listed files missing or bad; the medium is left alone",
+                      static_cast<int>(incomplete.size()));
         FinishFailed(app::FailureReason::kDownloadIncomplete, std::move(incomplete));
         return;
     }
@@ -263,15 +263,15 @@ void UpdateController::OnFileDone(int result, const char* text) {
             std::lock_guard lock(m_textMutex);
             m_failed.push_back(path);
         }
-        app::LogBoth(result == download::DL_ERR_CRC ? "%s 파일의 Crc 값이 다릅니다."
-                                                    : "%s 파일의 크기가 다릅니다.",
-                     path.c_str());
+        base::LogBoth(result == download::DL_ERR_CRC ? "%s 파일의 Crc 값이 다릅니다."
+                                                     : "%s 파일의 크기가 다릅니다.",
+                      path.c_str());
         break;
     }
     case download::DL_ERR_REFUSED:
         // Not offered for a retry (the list names it so again) and never copied: the medium
         // stays without records and the copy reports the file as failed.
-        app::LogBoth("%s : 서버 목록의 경로 또는 크기를 쓸 수 없는 파일입니다.", path.c_str());
+        base::LogBoth("%s : 서버 목록의 경로 또는 크기를 쓸 수 없는 파일입니다.", path.c_str());
         break;
     default:
         break;

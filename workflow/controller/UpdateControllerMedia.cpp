@@ -1,7 +1,7 @@
 // The controller's medium phases: formatting or clearing the medium, copying onto it, the
 // hand-over to the finish screen, and the copy worker's reports.
 #include "app/AppState.h"
-#include "app/DebugLog.h"
+#include "base/DebugLog.h"
 #include "media/InstallWorker.h"
 #include "workflow/controller/ControllerText.h"
 #include "workflow/controller/ProgressText.h"
@@ -54,7 +54,7 @@ bool UpdateController::MediumStillUsable() {
 }
 
 void UpdateController::onFormatStart() {
-    app::LogBoth("onFormatStart()");
+    base::LogBoth("onFormatStart()");
     if (!HasMedium()) {
         onCopyFinish();
         return;
@@ -74,16 +74,16 @@ void UpdateController::onFormatStart() {
     }
     // The answer must be for this medium, given since the drives last changed.
     if (!FormatConsented() && !AskFormat()) {
-        app::LogBoth("onFormatStart() : the format was not confirmed for %s", m_medium.root.c_str());
+        base::LogBoth("onFormatStart() : the format was not confirmed for %s", m_medium.root.c_str());
         ShowRetry(CURRENT_STATE_DOWNLOAD_END);
         return;
     }
-    app::LogBoth("다운로드가 완료된 상태. 포맷 시작.");
+    base::LogBoth("다운로드가 완료된 상태. 포맷 시작.");
     SetCurrentUpdateState(CURRENT_STATE_FORMAT_START);
     if (m_ui.openWait)
         m_ui.openWait(WithDriveLetter(kFormatFormatting, m_medium.root), "");
     if (!m_services.startFormat || !m_services.startFormat(m_medium)) {
-        app::LogBoth("onFormatStart() : the format did not start");
+        base::LogBoth("onFormatStart() : the format did not start");
         if (m_ui.closeWait)
             m_ui.closeWait();
         ShowRetry(CURRENT_STATE_DOWNLOAD_END);
@@ -94,7 +94,7 @@ void UpdateController::onFormatStart() {
 }
 
 void UpdateController::onFormatEnd() {
-    app::LogBoth("onFormatEnd()");
+    base::LogBoth("onFormatEnd()");
     const media::FormatOutcome outcome = TakeOutcome<media::FormatOutcome>().value_or(media::FormatOutcome{});
     if (m_ui.closeWait)
         m_ui.closeWait();
@@ -123,7 +123,7 @@ void UpdateController::onFormatEnd() {
 }
 
 void UpdateController::onSDCardDropStart() {
-    app::LogBoth("onSDCardDropStart()");
+    base::LogBoth("onSDCardDropStart()");
     if (!HasMedium()) {
         onCopyFinish();
         return;
@@ -154,7 +154,7 @@ void UpdateController::ClearIfRoom(bool room) {
     if (m_ui.openWait)
         m_ui.openWait(WithDriveLetter(kFormatClearing, m_medium.root), "");
     if (!m_services.startClear || !m_services.startClear(m_medium, m_totalBytes.load())) {
-        app::LogBoth("onSDCardDropStart() : the clearing did not start");
+        base::LogBoth("onSDCardDropStart() : the clearing did not start");
         if (m_ui.closeWait)
             m_ui.closeWait();
         ShowRetry(CURRENT_STATE_DOWNLOAD_END);
@@ -162,7 +162,7 @@ void UpdateController::ClearIfRoom(bool room) {
 }
 
 void UpdateController::onSDCardDropEnd() {
-    app::LogBoth("onSDCardDropEnd()");
+    base::LogBoth("onSDCardDropEnd()");
     const media::ClearOutcome outcome = TakeOutcome<media::ClearOutcome>().value_or(media::ClearOutcome{});
     if (m_ui.closeWait)
         m_ui.closeWait();
@@ -190,7 +190,7 @@ void UpdateController::onSDCardDropEnd() {
 }
 
 void UpdateController::onCopyStart() {
-    app::LogBoth("onCopyStart()");
+    base::LogBoth("onCopyStart()");
     SetCurrentUpdateState(CURRENT_STATE_COPY_START);
     m_copiedBytes.store(0);
     m_filesCopied.store(0);
@@ -208,13 +208,13 @@ void UpdateController::onCopyStart() {
     }
     if (!m_services.startInstall || !m_services.startInstall(source, m_medium)) {
         // A previous copy still runs: two copies onto one medium never run together.
-        app::LogBoth("onCopyStart() : the copy did not start");
+        base::LogBoth("onCopyStart() : the copy did not start");
         ShowRetry(CURRENT_STATE_DOWNLOAD_END);
     }
 }
 
 void UpdateController::onCopyEnd() {
-    app::LogBoth("onCopyEnd()");
+    base::LogBoth("onCopyEnd()");
     if (m_ui.isWaitOpen && m_ui.isWaitOpen() && m_ui.closeWait)
         m_ui.closeWait();
     SetCurrentUpdateState(CURRENT_STATE_COPY_END);
@@ -223,7 +223,7 @@ void UpdateController::onCopyEnd() {
 // The end of every run: the copy's outcome (when a copy ran) decides between success and failure;
 // a failure recorded before stands; without a medium the download alone was the update.
 void UpdateController::onCopyFinish() {
-    app::LogBoth("onCopyFinish()");
+    base::LogBoth("onCopyFinish()");
     {
         app::AppState& s = app::App();
         std::lock_guard lock(s.mutex);
@@ -262,8 +262,8 @@ void UpdateController::SettleCopy(const media::InstallOutcome& copy) {
     m_result.reason = app::FailureReason::kCopyIncomplete;
     for (const media::FailedCopy& f : copy.failed)
         m_result.failedFiles.push_back(f.relativePath);
-    app::LogBoth("onCopyFinish() : %d of %d files on the medium%s", copy.good, copy.listed,
-                 copy.recordsWritten ? "" : "; no version records");
+    base::LogBoth("onCopyFinish() : %d of %d files on the medium%s", copy.good, copy.listed,
+                  copy.recordsWritten ? "" : "; no version records");
 }
 
 void UpdateController::OnCopyProgress(int event, uint32_t low, uint32_t high, const char* text) {
@@ -272,7 +272,7 @@ void UpdateController::OnCopyProgress(int event, uint32_t low, uint32_t high, co
     const std::string path = text ? text : "";
     switch (event) {
     case media::CP_EVT_ALL_DONE:
-        app::LogBoth("업데이트 완료.");
+        base::LogBoth("업데이트 완료.");
         break;
     case media::CP_EVT_FILE_BEGIN: {
         std::lock_guard lock(m_textMutex);
@@ -281,9 +281,9 @@ void UpdateController::OnCopyProgress(int event, uint32_t low, uint32_t high, co
     }
     case media::CP_EVT_FILE_DONE:
         if (low == 0) {
-            app::LogBoth("%s 복사실패.", path.c_str());
+            base::LogBoth("%s 복사실패.", path.c_str());
         } else {
-            app::LogBoth("%s 복사완료.", path.c_str());
+            base::LogBoth("%s 복사완료.", path.c_str());
             m_filesCopied.fetch_add(1);
         }
         m_copyLastPos.store(0);
@@ -301,7 +301,7 @@ void UpdateController::OnCopyProgress(int event, uint32_t low, uint32_t high, co
         m_copyLastPos.store(0);
         break;
     case media::CP_EVT_VERIFY_START: // the phase has its own time estimate
-        app::LogBoth("검증 시작: %u 파일", low);
+        base::LogBoth("검증 시작: %u 파일", low);
         m_sampler.Reset();
         m_verifiedBytes.store(0);
         m_verifying.store(true);
@@ -311,7 +311,7 @@ void UpdateController::OnCopyProgress(int event, uint32_t low, uint32_t high, co
         m_sampler.Sample(m_services.tickMs ? m_services.tickMs() : 0, value, m_totalBytes.load());
         break;
     case media::CP_EVT_VERIFY_FAILED:
-        app::LogBoth("%s 검증실패.", path.c_str());
+        base::LogBoth("%s 검증실패.", path.c_str());
         break;
     default:
         break;

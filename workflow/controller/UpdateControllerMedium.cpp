@@ -1,7 +1,7 @@
 // The medium of a run: taking it from the user's choice, the format question keyed by its identity,
 // the outcomes its workers hand over, and how a run that failed ends.
 #include "app/AppState.h"
-#include "app/DebugLog.h"
+#include "base/DebugLog.h"
 #include "workflow/controller/ControllerText.h"
 #include "workflow/controller/UpdateController.h"
 
@@ -31,8 +31,8 @@ void UpdateController::TakeMedium() {
         m_formatConsent.reset();
     m_mediumTaken = true;
     m_medium = std::move(now);
-    app::LogBoth("[UpdateController] medium of this run: %s",
-                 m_medium.Empty() ? "none (download to the PC only)" : media::MediumName(m_medium).c_str());
+    base::LogBoth("[UpdateController] medium of this run: %s",
+                  m_medium.Empty() ? "none (download to the PC only)" : media::MediumName(m_medium).c_str());
     if (m_services.compareWithMedium)
         m_services.compareWithMedium(m_medium);
     RefreshUpToDate();

@@ -1,6 +1,6 @@
 // Failed transfers: the cause of the pause they leave, their automatic retries (resuming where the
 // data ends, after 1, 2 and 4 s) and the box when the last retry has failed too.
-#include "app/DebugLog.h"
+#include "base/DebugLog.h"
 #include "download/DownloadTypes.h"
 #include "workflow/controller/ControllerText.h"
 #include "workflow/controller/UpdateController.h"
@@ -55,21 +55,21 @@ void UpdateController::TickRetry() {
         GiveUpRetrying();
         return;
     }
-    app::LogBoth("[UpdateController] the transfer failed; retry %d of %d in %d s", spent + 1, kRetries,
-                 static_cast<int>(kRetryDelaysMs[spent] / 1000));
+    base::LogBoth("[UpdateController] the transfer failed; retry %d of %d in %d s", spent + 1, kRetries,
+                  static_cast<int>(kRetryDelaysMs[spent] / 1000));
     m_retryAt.store(Now() + kRetryDelaysMs[spent]);
 }
 
 void UpdateController::RetryNow() {
     m_retryAt.store(0);
-    app::LogBoth("[UpdateController] retry %d of %d: the download resumes", m_retries.fetch_add(1) + 1,
-                 kRetries);
+    base::LogBoth("[UpdateController] retry %d of %d: the download resumes", m_retries.fetch_add(1) + 1,
+                  kRetries);
     OnDownloadProgress(download::DL_EVT_RESUMED, 0, 0, nullptr);
     onDownloadStart();
 }
 
 void UpdateController::GiveUpRetrying() {
-    app::LogBoth("[UpdateController] the transfer failed after %d retries; the user resumes", kRetries);
+    base::LogBoth("[UpdateController] the transfer failed after %d retries; the user resumes", kRetries);
     m_pauseCause.store(static_cast<int>(PauseCause::kFailed));
     m_retries.store(0);
     ShowResumeFace(true);

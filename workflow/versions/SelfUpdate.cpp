@@ -1,7 +1,7 @@
 #include "workflow/versions/SelfUpdate.h"
 
 #include "app/AppState.h"
-#include "app/DebugLog.h"
+#include "base/DebugLog.h"
 #include "download/DownloadTypes.h"
 #include "download/UI_HTTP_Downloader.h"
 #include "platform/Files.h"
@@ -56,7 +56,7 @@ bool ChooseSource(std::string* scheme, std::string* host, std::string* path) {
             *path = "/test_update/patch.exe";
             return true;
         }
-        app::LogBoth("[SELFUPDATE] @patch_test.txt ignored: no TEST_UPDATE_SERVER setting");
+        base::LogBoth("[SELFUPDATE] @patch_test.txt ignored: no TEST_UPDATE_SERVER setting");
     }
     std::string url;
     {
@@ -65,7 +65,7 @@ bool ChooseSource(std::string* scheme, std::string* host, std::string* path) {
     }
     bool https = false;
     if (!SplitDownloadUrl(url, host, path, &https) || !https) {
-        app::LogBoth("[SELFUPDATE][ERR] refused download address (https only): [%s]", url.c_str());
+        base::LogBoth("[SELFUPDATE][ERR] refused download address (https only): [%s]", url.c_str());
         return false;
     }
     *scheme = "https";
@@ -130,7 +130,7 @@ int SelfUpdateCheckWith(const std::string& answer, unsigned programVersion) {
 bool SelfUpdateApplies() {
     // The package manager owns an installed program's folder and brings its new editions.
     if (platform::InstalledForSystem(platform::ProgramFolder())) {
-        app::LogBoth("[SELFUPDATE] installed for the system: new editions come with the package");
+        base::LogBoth("[SELFUPDATE] installed for the system: new editions come with the package");
         return false;
     }
     return true;
@@ -139,7 +139,7 @@ bool SelfUpdateApplies() {
 bool RunSelfUpdate() {
     const std::string target = platform::ProgramFolder() + "\\patch.exe";
     const std::string partial = target + ".part";
-    app::LogBoth("[SELFUPDATE] %s->%s", kRemoteText, target.c_str());
+    base::LogBoth("[SELFUPDATE] %s->%s", kRemoteText, target.c_str());
     std::string scheme, host, path;
     if (!ChooseSource(&scheme, &host, &path))
         return false;
@@ -155,8 +155,8 @@ bool RunSelfUpdate() {
     }
     const bool hashOk = expected.empty() || FileSha256Hex(partial) == expected;
     if (result != download::DL_OK || !hashOk || platform::MoveFile(partial, target) != platform::kOk) {
-        app::LogBoth("[SELFUPDATE][ERR] %s->%s [%d]%s", kRemoteText, target.c_str(), result,
-                     hashOk ? "" : " sha256 mismatch");
+        base::LogBoth("[SELFUPDATE][ERR] %s->%s [%d]%s", kRemoteText, target.c_str(), result,
+                      hashOk ? "" : " sha256 mismatch");
         platform::DeleteFile(partial);
         return false;
     }

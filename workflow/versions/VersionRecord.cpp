@@ -1,7 +1,8 @@
 #include "workflow/versions/VersionRecord.h"
 
 #include "app/AppState.h"
-#include "app/DebugLog.h"
+#include "base/DebugLog.h"
+#include "base/PathRules.h"
 #include "download/FileListStore.h"
 #include "download/ListPath.h"
 #include "platform/Files.h"
@@ -37,7 +38,7 @@ bool ParseJson(const std::string& text, Json::Value* root, std::string* errors) 
 
 // Removes the listed files of the previous version and their top folders, only below D\F.
 void RemoveListedFiles(const std::string& vehicleFolder, const std::vector<std::string>& entries) {
-    app::TimedLog("\n    vt size : %d\n\n", static_cast<int>(entries.size()));
+    base::TimedLog("\n    vt size : %d\n\n", static_cast<int>(entries.size()));
     if (vehicleFolder.size() <= 3)
         return;
     std::set<std::string> tops;
@@ -45,14 +46,14 @@ void RemoveListedFiles(const std::string& vehicleFolder, const std::vector<std::
         const std::string& path = entries[i];
         if (path.empty())
             continue;
-        app::TimedLog("\t%d -> [%s]\n", static_cast<int>(i), path.c_str());
+        base::TimedLog("\t%d -> [%s]\n", static_cast<int>(i), path.c_str());
         // A list file could have been edited: a path that leaves the vehicle folder is skipped.
-        if (!download::IsSafeListPath(path))
+        if (!base::IsSafeListPath(path))
             continue;
         const std::string full = download::JoinVehiclePath(vehicleFolder, path);
         if (platform::PathExists(full) && !platform::IsDirectory(full))
             platform::DeleteFile(full);
-        std::string rel = download::ToBackslashes(path);
+        std::string rel = base::ToBackslashes(path);
         if (!rel.empty() && rel.front() == '\\')
             rel.erase(0, 1);
         const size_t cut = rel.find('\\');
@@ -119,13 +120,13 @@ void ReconcileWithRecord(const VersionRefreshInput& in, const app::LatestVersion
     const std::string map = record["map"].isString() ? record["map"].asString() : "";
     const std::string firmware = record["firmware"].isString() ? record["firmware"].asString() : "";
     if (!latest.map.empty())
-        app::LogBoth("selectedMap=%s", latest.map.c_str());
+        base::LogBoth("selectedMap=%s", latest.map.c_str());
     if (!map.empty())
-        app::LogBoth("localVersMap=%s", map.c_str());
+        base::LogBoth("localVersMap=%s", map.c_str());
     if (!latest.firmware.empty())
-        app::LogBoth("selectedFirmware=%s", latest.firmware.c_str());
+        base::LogBoth("selectedFirmware=%s", latest.firmware.c_str());
     if (!firmware.empty())
-        app::LogBoth("localVersFirmware=%s", firmware.c_str());
+        base::LogBoth("localVersFirmware=%s", firmware.c_str());
     if (latest.map != map)
         RemovePreviousVersion(
             download::VehicleRecordPath(in.downloadFolder, in.vehicleName, "FileListMap.dat"),
@@ -161,8 +162,8 @@ int RefreshLocalVersionRecordWith(const VersionRefreshInput& in) {
     app::LatestVersionInfo answered;
     if (!service::ParseLatestVersion(in.latestAnswer, answered) || answered.updateId.empty() ||
         answered.firmware.empty() || answered.map.empty()) {
-        app::LogBoth("[PrepareUpdate] unusable latest-version answer (%d bytes): nothing changed",
-                     static_cast<int>(in.latestAnswer.size()));
+        base::LogBoth("[PrepareUpdate] unusable latest-version answer (%d bytes): nothing changed",
+                      static_cast<int>(in.latestAnswer.size()));
         return 0;
     }
     latest.updateId = answered.updateId;
@@ -175,13 +176,13 @@ int RefreshLocalVersionRecordWith(const VersionRefreshInput& in) {
         s.latest = latest;
         s.firmwareVersion = latest.firmware;
     }
-    app::TimedLog("    m_resp_update_id: %s \n\n", latest.updateId.c_str());
+    base::TimedLog("    m_resp_update_id: %s \n\n", latest.updateId.c_str());
     const std::string vehicleFolder = download::JoinVehiclePath(in.downloadFolder, in.vehicleName);
     try {
         ReconcileWithRecord(in, latest, vehicleFolder);
     } catch (const std::exception& e) {
         // An unknown previous download: start from scratch.
-        app::LogBoth("EXCEPTION : %s", e.what());
+        base::LogBoth("EXCEPTION : %s", e.what());
         platform::DeleteFile(
             download::VehicleRecordPath(in.downloadFolder, in.vehicleName, "FileListMap.dat"));
         platform::DeleteFile(
