@@ -1,5 +1,6 @@
 #include "cli/CliDrive.h"
 
+#include "base/PathRules.h"
 #include "platform/Paths.h"
 
 #include <filesystem>
@@ -21,7 +22,7 @@ std::string ProgramFormOfFolder(const std::string& folder) {
 
 std::string DriveRootArgument(const std::string& argument) {
     if (IsDriveForm(argument) && (argument.size() == 2 || argument == argument.substr(0, 2) + "\\"))
-        return argument.substr(0, 2) + "\\";
+        return base::DriveRootForm(argument.substr(0, 2));
     const std::string program = ProgramFormOfFolder(argument);
     return program.size() == 3 && program[1] == ':' ? program : std::string();
 }
