@@ -1,12 +1,12 @@
 // uibpack end to end: build a pack from a folder, list it, extract images as PNG, and the exit
 // codes of the program itself.
+#include "images/BmpDecoder.h"
+#include "images/PngDecoder.h"
+#include "images/XimgConvert.h"
 #include "platform/Process.h"
 #include "tests/uikit/res/ResTestSupport.h"
 #include "tools/uibpack/UibpackCommands.h"
-#include "images/BmpDecoder.h"
-#include "images/PngDecoder.h"
 #include "uikit/res/UIRES.h"
-#include "images/XimgConvert.h"
 
 #include <gtest/gtest.h>
 

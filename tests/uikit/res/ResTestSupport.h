@@ -1,8 +1,8 @@
 #pragma once
 // Shared helpers of the resource pack and decoder tests: fixture files, a BMP byte builder for the
 // depths no common tool writes with a 40-byte header, and pixel access.
-#include "tests/support/TempFolder.h"
 #include "images/XIMG.h"
+#include "tests/support/TempFolder.h"
 
 #include <cstdint>
 #include <string>

@@ -6,14 +6,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/AppPaths.h"
+#include "images/PngWriter.h"
 #include "tests/support/BuiltPack.h"
 #include "tests/support/ScreenPixels.h"
 #include "tests/support/TestHost.h"
 #include "uikit/draw/ScreenBuffer.h"
 #include "uikit/draw/XBMP.h"
 #include "uikit/draw/XDC.h"
-#include "images/PngWriter.h"
-#include "base/AppPaths.h"
 #include "uikit/views/CMessageBoxDlg.h"
 #include "uikit/views/UiViewInput.h"
 #include "uikit/views/UiViews.h"

@@ -3,9 +3,9 @@
 // routing.
 #include <gtest/gtest.h>
 
+#include "images/PixelBlock.h"
 #include "tests/support/TestHost.h"
 #include "uikit/draw/XBMP.h"
-#include "images/PixelBlock.h"
 #include "uikit/views/CMessageBoxDlg.h"
 #include "uikit/views/UiViewInput.h"
 #include "uikit/views/UiViews.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/TestHost.h"
 #include "base/Clock.h"
+#include "tests/support/TestHost.h"
 #include "uikit/views/CMessageWindow.h"
 #include "uikit/views/UiViewInput.h"
 #include "uikit/views/UiViews.h"
