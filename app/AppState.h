@@ -1,9 +1,11 @@
 #pragma once
 // The one process-wide state record of the updater, reached through App(). It holds the plain
-// values that several subsystems share: settings, the medium's records, versions, the session,
-// time stamps and worker results. Records whose types belong to a subsystem above this layer (the
-// file-list store, the model catalogue and selection, the detected drives) live in that subsystem,
-// each behind one accessor of its own, so that dependencies keep pointing down.
+// values that several subsystems share: settings as loaded, the medium's records, versions, the
+// session, time stamps and the shell's flags. Records whose types belong to a subsystem above this
+// layer (the file-list store, the model catalogue and selection, the detected drives) live in that
+// subsystem, each behind one accessor of its own, so that dependencies keep pointing down. The
+// service calls and the downloader never read the settings here: the composition root makes a
+// service::ServiceEndpoint of them; where the files go is workflow::DownloadLocation.
 //
 // Values that worker threads write or read are atomics, or strings written only while no worker
 // of the kind runs (the controller never runs two phases at once).
@@ -16,6 +18,7 @@ namespace app {
 
 constexpr uint64_t kDefaultMinDownloadSpeed = 8192;
 
+// The settings as loaded (app/Settings.h); mirevo-cli lays its options over them.
 struct Settings {
     std::string serverUrl;                    // "UPDATE_SERVER_URL", host[:port]
     std::string uuid = "0000-0000-0000-0000"; // "UUID"
@@ -95,7 +98,8 @@ struct AppState {
     // The update screen found its medium holding the latest versions already (its exits report so).
     std::atomic<int> upToDate{0};
 
-    // Guards the strings above when a worker must touch them while the UI thread may read.
+    // Guards the strings above when a worker must touch them while the UI thread may read; every
+    // lock site says which of them it is after.
     std::mutex mutex;
 };
 

@@ -120,7 +120,7 @@ ExitRequest CloseRequestFromTimes(const std::string& start, const std::string& e
 ExitRequest CloseRequestNow() {
     const UpdateOutcome outcome = LastUpdateOutcome();
     AppState& s = App();
-    std::lock_guard lock(s.mutex);
+    std::lock_guard lock(s.mutex); // the update times and the session token
     ExitRequest r = CloseRequestFromTimes(s.updateStartTime, s.updateEndTime, s.accessToken, outcome);
     // A medium that held the latest versions already: nothing failed and nothing was left undone.
     if (s.upToDate.load() != 0 && outcome.kind == OutcomeKind::kNone) {

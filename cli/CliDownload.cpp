@@ -16,6 +16,7 @@
 #include "download/DownloadEvents.h"
 #include "platform/Console.h"
 #include "platform/Paths.h"
+#include "service/ServiceEndpoint.h"
 
 #include <atomic>
 #include <charconv>
@@ -117,7 +118,7 @@ bool DownloadWithRetries(Batch& batch, CliReport& report) {
     download::FileListStore& store = download::FileLists();
     for (int attempt = 0;; ++attempt) {
         batch.transferError = 0;
-        if (!download::StartDownloadBatch(store, store.VehicleFolder())) {
+        if (!download::StartDownloadBatch(store, store.VehicleFolder(), service::CurrentServiceEndpoint())) {
             report.Error(kJob, "다운로드를 시작하지 못했습니다. 잠시 후에 다시 실행해 주세요.",
                          "not-started");
             return false;
@@ -159,7 +160,9 @@ bool TakeParallel(const std::vector<std::string>& args, std::vector<std::string>
         if (error != std::errc() || end != text.data() + text.size() || n < 1 ||
             n > app::kMaxParallelDownloads)
             return false;
-        app::App().settings.parallelDownloads = n;
+        service::ServiceEndpoint endpoint = service::CurrentServiceEndpoint();
+        endpoint.parallelDownloads = n;
+        service::SetServiceEndpoint(endpoint);
     }
     return true;
 }

@@ -240,7 +240,7 @@ void MarkUpToDate(std::vector<Target>& targets) {
     std::string firmware, map;
     {
         app::AppState& s = app::App();
-        std::lock_guard lock(s.mutex);
+        std::lock_guard lock(s.mutex); // the latest versions
         firmware = s.latest.firmware;
         map = s.latest.map;
     }
@@ -347,7 +347,7 @@ int RunInstall(const std::vector<std::string>& args, CliContext& context) {
         return kExitFailure;
     {
         app::AppState& s = app::App();
-        std::lock_guard lock(s.mutex);
+        std::lock_guard lock(s.mutex); // the selected and install drives
         s.selectedDrive = targets[0].root;
         s.installDrive = targets[0].root.substr(0, 2);
     }

@@ -7,6 +7,7 @@
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
+#include "service/ServiceEndpoint.h"
 
 #include <algorithm>
 #include <cstring>
@@ -91,6 +92,7 @@ void ApplySettings(const GlobalOptions& o) {
         s.mode = o.mode.substr(0, 20);
     if (o.dirSet)
         s.downloadPath = app::NormaliseDownloadPath(platform::ToProgramPath(o.downloadDir));
+    service::SetServiceEndpoint(service::MakeServiceEndpoint(s, app::App().programVersion));
 }
 
 } // namespace

@@ -1,12 +1,12 @@
 #include "cli/CliSession.h"
 
-#include "app/AppState.h"
 #include "service/ServiceApi.h"
+#include "service/ServiceEndpoint.h"
 #include "service/SessionReporting.h"
 
 namespace cli {
 
-CliSession::CliSession() : m_token(service::OpenSession(app::App().settings.uuid)) {}
+CliSession::CliSession() : m_token(service::OpenSession(service::CurrentServiceEndpoint().installationId)) {}
 
 CliSession::~CliSession() {
     if (!m_token.empty())

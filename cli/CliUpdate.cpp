@@ -5,6 +5,7 @@
 #include "cli/CliSession.h"
 #include "download/DownloadEvents.h"
 #include "service/ServiceApi.h"
+#include "workflow/DownloadLocation.h"
 #include "workflow/ModelCatalogue.h"
 #include "workflow/VehicleSelection.h"
 #include "workflow/versions/VersionRecord.h"
@@ -57,8 +58,8 @@ int FetchUpdate(const std::string& model, const std::string& submodel, const Cli
                      "no-latest");
         return -1;
     }
-    workflow::InstallVehicleNameProvider();
-    const int fetched = download::FetchFileLists(&totals);
+    const int fetched =
+        download::FetchFileLists(workflow::FileListContextAt(workflow::CurrentDownloadLocation()), &totals);
     if (fetched < 0)
         report.Error(job, "서버에서 파일 목록을 받지 못했습니다. 잠시 후에 다시 실행해 주세요.",
                      "file-lists");

@@ -230,9 +230,9 @@ void RunLane(BatchRun& run, UI_HTTP_Downloader& downloader) {
 }
 
 // A downloader for the list's files: their sizes are exact, and each has a deadline.
-std::unique_ptr<UI_HTTP_Downloader> MakeListDownloader(const std::string& host) {
+std::unique_ptr<UI_HTTP_Downloader> MakeListDownloader(const service::ServiceEndpoint& endpoint) {
     std::unique_ptr<UI_HTTP_Downloader> downloader = MakeDownloader();
-    downloader->SetHost(host);
+    downloader->SetEndpoint(endpoint);
     downloader->SetListedSize(true);
     return downloader;
 }
@@ -241,7 +241,7 @@ std::unique_ptr<UI_HTTP_Downloader> MakeListDownloader(const std::string& host) 
 // lane is the worker itself, so one lane is exactly the sequential batch.
 void RunLanes(BatchRun& run, UI_HTTP_Downloader& first) {
     const DownloadBatchParams& p = run.params;
-    const int lanes = std::max(1, std::min(p.lanes, p.list->NeedsDownloadCount()));
+    const int lanes = std::max(1, std::min(p.endpoint.parallelDownloads, p.list->NeedsDownloadCount()));
     if (lanes == 1) {
         RunLane(run, first);
         return;
@@ -251,7 +251,7 @@ void RunLanes(BatchRun& run, UI_HTTP_Downloader& first) {
         threads.emplace_back([&run, lane] {
             EnterWorkerGeneration(run.params.generation);
             EnterEventLane(&run.newestLane, lane);
-            std::unique_ptr<UI_HTTP_Downloader> downloader = MakeListDownloader(run.params.host);
+            std::unique_ptr<UI_HTTP_Downloader> downloader = MakeListDownloader(run.params.endpoint);
             downloader->SetHalt(&run.halt);
             RunLane(run, *downloader);
         });
@@ -296,7 +296,7 @@ void DownloadBatch(const DownloadBatchParams& p) {
     }
     platform::DebugEcho("___LOG_DOWN_START_\n");
     SendDownloadEvent(DL_EVT_BATCH_START, 0);
-    std::unique_ptr<UI_HTTP_Downloader> downloader = MakeListDownloader(p.host);
+    std::unique_ptr<UI_HTTP_Downloader> downloader = MakeListDownloader(p.endpoint);
     MarkDownloadRunning();
     FirstPass(p);
     BatchRun run(p);

@@ -11,9 +11,8 @@ struct DownloadBatchParams {
     FileListStore* list = nullptr;
     std::string vehicleFolder; // D\F, at most 259 characters
     std::string updateId;
-    std::string host;
+    service::ServiceEndpoint endpoint; // its parallelDownloads: transfers at once
     uint64_t generation = 0;
-    int lanes = 1; // transfers at once (PARALLEL_DOWNLOADS)
 };
 
 void DownloadBatch(const DownloadBatchParams& params);

@@ -90,7 +90,8 @@ void SetVehicleRecordHooks(VehicleRecordFn deleteRecords, VehicleRecordFn writeR
     g_writeRecords.store(writeRecords);
 }
 
-bool StartDownloadBatch(FileListStore& list, std::string_view vehicleFolder) {
+bool StartDownloadBatch(FileListStore& list, std::string_view vehicleFolder,
+                        const service::ServiceEndpoint& endpoint) {
     const int state = DownloadState.load();
     if (state != kStateIdle && state != kStateStopped && state != kStatePauseRequested)
         return false;
@@ -111,11 +112,10 @@ bool StartDownloadBatch(FileListStore& list, std::string_view vehicleFolder) {
     params.vehicleFolder = std::string(vehicleFolder.substr(0, 259));
     {
         app::AppState& s = app::App();
-        std::lock_guard appLock(s.mutex);
+        std::lock_guard appLock(s.mutex); // the latest version, written by the version step
         params.updateId = s.latest.updateId;
-        params.host = s.settings.serverUrl;
-        params.lanes = s.settings.parallelDownloads;
     }
+    params.endpoint = endpoint;
     params.generation = NewWorkerGeneration();
     DownloadState.store(kStateIdle);
     g_outcome.store(BatchOutcome::kRunning);

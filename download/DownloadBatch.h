@@ -8,6 +8,7 @@
 // further events and ends at its next check), and no two batch workers ever run at once.
 #include "download/FileListStore.h"
 #include "download/UI_HTTP_Downloader.h"
+#include "service/ServiceEndpoint.h"
 
 #include <memory>
 #include <string>
@@ -15,8 +16,10 @@
 
 namespace download {
 
-// Starts the worker unless a batch is running. False when nothing was started.
-bool StartDownloadBatch(FileListStore& list, std::string_view vehicleFolder);
+// Starts the worker unless a batch is running; its downloaders fetch from the endpoint. False when
+// nothing was started.
+bool StartDownloadBatch(FileListStore& list, std::string_view vehicleFolder,
+                        const service::ServiceEndpoint& endpoint);
 // Asks the running batch to pause and waits up to 2000 ms for it (not when called on the worker).
 void PauseDownload();
 // Stops the batch for good (waits up to 2000 ms; a worker still running then is muted).

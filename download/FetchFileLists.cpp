@@ -84,7 +84,7 @@ int FetchFileListsFor(const FileListContext& context, const std::string& updateI
                       const std::string& accessToken, FileListTotals* totals) {
     {
         app::AppState& s = app::App();
-        std::lock_guard lock(s.mutex);
+        std::lock_guard lock(s.mutex); // the update start time
         s.updateStartTime = LocalTimeStamp();
     }
     FileListStore& store = FileLists();
@@ -101,15 +101,15 @@ int FetchFileListsFor(const FileListContext& context, const std::string& updateI
     return need > 0 ? 1 : 0;
 }
 
-int FetchFileLists(FileListTotals* totals) {
+int FetchFileLists(const FileListContext& context, FileListTotals* totals) {
     std::string updateId, token;
     {
         app::AppState& s = app::App();
-        std::lock_guard lock(s.mutex);
+        std::lock_guard lock(s.mutex); // the latest version and the session token
         updateId = s.latest.updateId;
         token = s.accessToken;
     }
-    return FetchFileListsFor(CurrentFileListContext(), updateId, token, totals);
+    return FetchFileListsFor(context, updateId, token, totals);
 }
 
 } // namespace download

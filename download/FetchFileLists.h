@@ -25,9 +25,9 @@ struct FileListTotals {
 
 // −1 when a list could not be obtained (after the message), 1 when something needs
 // downloading, 0 when every listed file is present and correct. *totals (optional) receives the
-// numbers for the controller.
-int FetchFileLists(FileListTotals* totals = nullptr);
-// The same with an explicit context (tests, mirevo-cli).
+// numbers for the controller. The update and the session are the current ones.
+int FetchFileLists(const FileListContext& context, FileListTotals* totals = nullptr);
+// The same with an explicit update and session (tests, mirevo-cli).
 int FetchFileListsFor(const FileListContext& context, const std::string& updateId,
                       const std::string& accessToken, FileListTotals* totals = nullptr);
 

@@ -1,6 +1,5 @@
 #include "download/FileListStore.h"
 
-#include "app/AppState.h"
 #include "base/DebugLog.h"
 #include "base/PathRules.h"
 #include "download/CCachedCRCChecker.h"
@@ -10,14 +9,11 @@
 
 #include <json/json.h>
 
-#include <atomic>
 #include <cstring>
 #include <memory>
 
 namespace download {
 namespace {
-
-std::atomic<VehicleNameFn> g_vehicleName{nullptr};
 
 const char* const kDeleteNames[] = {"DATA",         "NAVI",      "vr2_6",         "CORVEXPLUS",
                                     "CORVEXPLUS_M", "swversion", "VRANO_Navi.apk"};
@@ -252,31 +248,6 @@ bool FileListStore::IsPassFile(const FileEntry& entry, int kind) {
     return pass;
 }
 
-void SetVehicleNameProvider(VehicleNameFn provider) {
-    g_vehicleName.store(provider);
-}
-
-FileListContext CurrentFileListContext() {
-    app::AppState& s = app::App();
-    std::lock_guard lock(s.mutex);
-    FileListContext c;
-    c.downloadFolder = s.settings.downloadPath;
-    if (VehicleNameFn fn = g_vehicleName.load())
-        c.vehicleName = fn();
-    c.targetRoot = s.TargetRoot();
-    c.latestFirmware = s.latest.firmware;
-    c.latestMap = s.latest.map;
-    return c;
-}
-
-std::string CurrentVehicleFolder() {
-    const FileListContext c = CurrentFileListContext();
-    return JoinVehiclePath(c.downloadFolder, c.vehicleName);
-}
-
-void ResetFileListStore() {
-    FileLists().Reset(CurrentFileListContext());
-}
 int ParseFileList(std::string_view answer, int kind) {
     return FileLists().ParseFileList(answer, kind);
 }

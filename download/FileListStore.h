@@ -31,7 +31,7 @@ class FileListStore {
   public:
     FileListStore();
 
-    // ResetFileListStore: empties the store, creates D and D\F, points the CRC cache at
+    // Empties the store, creates D and D\F, points the CRC cache at
     // D\F_crc.dat, loads and reconciles it.
     void Reset(const FileListContext& context);
     // Returns the number of entries now in m_fileList, or −1 (the store unchanged) when the
@@ -78,15 +78,6 @@ class FileListStore {
 // The process's one store.
 FileListStore& FileLists();
 
-// The folder name F of the current selection, provided by the vehicle selection.
-using VehicleNameFn = std::string (*)();
-void SetVehicleNameProvider(VehicleNameFn provider);
-// The context of the current selection from AppState and the provider.
-FileListContext CurrentFileListContext();
-// The download folder's vehicle folder of the current selection: where its files are kept.
-std::string CurrentVehicleFolder();
-
-void ResetFileListStore();
 int ParseFileList(std::string_view answer, int kind);
 bool IsPassFile(const FileEntry& entry, int kind);
 

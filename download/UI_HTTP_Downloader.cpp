@@ -1,6 +1,5 @@
 #include "download/UI_HTTP_Downloader.h"
 
-#include "app/AppState.h"
 #include "base/Clock.h"
 #include "base/DebugLog.h"
 #include "base/PathRules.h"
@@ -297,6 +296,11 @@ bool ContainsNotFoundPage(const uint8_t* data, size_t size) {
            Contains(text, "404 - Not Found") || Contains(text, "페이지를 찾을 수 없습니다.");
 }
 
+void UI_HTTP_Downloader::SetEndpoint(const service::ServiceEndpoint& endpoint) {
+    m_endpoint = endpoint;
+    SetHost(endpoint.host);
+}
+
 void UI_HTTP_Downloader::SetHost(std::string_view host) {
     const size_t n = host.size() < sizeof m_host - 1 ? host.size() : sizeof m_host - 1;
     std::memcpy(m_host, host.data(), n);
@@ -305,16 +309,11 @@ void UI_HTTP_Downloader::SetHost(std::string_view host) {
 
 int UI_HTTP_Downloader::Download(std::string_view objectPath, std::string_view localPath,
                                  uint64_t expectedSize, bool resume) {
-    std::string scheme = m_scheme, caFile;
-    uint64_t floorSpeed = 0;
-    {
-        app::AppState& s = app::App();
-        std::lock_guard lock(s.mutex);
-        if (scheme.empty())
-            scheme = s.settings.scheme.empty() ? "https" : s.settings.scheme;
-        caFile = s.settings.caFile;
-        floorSpeed = s.settings.minDownloadSpeed;
-    }
+    std::string scheme = m_scheme;
+    if (scheme.empty())
+        scheme = m_endpoint.scheme.empty() ? "https" : m_endpoint.scheme;
+    const std::string& caFile = m_endpoint.caFile;
+    const uint64_t floorSpeed = m_endpoint.minDownloadSpeed;
     const std::string address = scheme + "://" + m_host + "/" + std::string(objectPath);
     base::TimedLog("UI_HTTP_Downloader::Download() : %s \n", address.c_str());
     UI_DebugLog("UI_HTTP_Downloader::Download() : %s[%d]", address.c_str(), __LINE__);

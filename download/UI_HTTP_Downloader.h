@@ -5,6 +5,8 @@
 //
 // Only a 206 answer whose range starts at the local size is appended; a 200 answer starts the
 // file again from byte 0; any other status writes nothing and leaves the partial file as it was.
+#include "service/ServiceEndpoint.h"
+
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -17,9 +19,12 @@ class UI_HTTP_Downloader {
     UI_HTTP_Downloader() = default;
     virtual ~UI_HTTP_Downloader() = default;
 
+    // The service it fetches from: its host, scheme, CA bundle and floor speed. A downloader
+    // never given one uses ServiceEndpoint's defaults.
+    void SetEndpoint(const service::ServiceEndpoint& endpoint);
     void SetHost(std::string_view host); // "host[:port]", at most 511 characters
     const char* Host() const { return m_host; }
-    // "https" or "http"; empty (the default) takes the scheme setting.
+    // "https" or "http"; empty (the default) takes the endpoint's scheme.
     void SetScheme(std::string_view scheme) { m_scheme = std::string(scheme); }
     // For the files of a server list, whose size is known exactly. An answer that goes on past
     // the expected size fails with DL_ERR_TOO_LONG and empties the local file (the next try starts
@@ -50,6 +55,7 @@ class UI_HTTP_Downloader {
   private:
     char m_host[512] = {};
     std::string m_scheme;
+    service::ServiceEndpoint m_endpoint;
     std::atomic<bool>* m_halt = nullptr;
     bool m_listedSize = false;
     bool m_crcKnown = false;
@@ -58,7 +64,7 @@ class UI_HTTP_Downloader {
 };
 
 // The time a listed file may take: a grace for connecting and slow starts, plus its bytes at the
-// floor speed (the MIN_DOWNLOAD_SPEED setting, bytes per second). 0 (no deadline) for a floor of 0.
+// floor speed (the endpoint's minDownloadSpeed, bytes per second). 0 (no deadline) for a floor of 0.
 long TransferDeadlineSeconds(uint64_t bytes, uint64_t floorBytesPerSecond);
 // The grace, 60 s unless a test shortens it.
 void SetTransferDeadlineGrace(long seconds);

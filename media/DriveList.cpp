@@ -18,7 +18,7 @@ char TargetDriveLetter() {
 
 std::string TargetDriveRoot() {
     app::AppState& s = app::App();
-    std::lock_guard lock(s.mutex);
+    std::lock_guard lock(s.mutex); // the selected and install drives
     return s.TargetRoot();
 }
 

@@ -49,7 +49,7 @@ const DetectedDrive* CurrentOrFirst(const DriveListSink& list) {
 
 void SetSelectedDrive(std::string_view root) {
     app::AppState& s = app::App();
-    std::lock_guard lock(s.mutex);
+    std::lock_guard lock(s.mutex); // the selected drive
     s.selectedDrive = platform::CutAtCharBoundary(root, kSelectedDriveBytes);
 }
 
@@ -61,7 +61,7 @@ int ScanRemovableDrives(DriveListSink& list) {
         SetSelectedDrive(CurrentOrFirst(list)->root);
     } else if (count == 0) {
         app::AppState& s = app::App();
-        std::lock_guard lock(s.mutex);
+        std::lock_guard lock(s.mutex); // the selected drive and the medium's records
         s.selectedDrive.clear();
         s.mediaFirmwareVersion.clear();
         s.mediaSdVersion.clear();
@@ -73,7 +73,7 @@ int ScanRemovableDrivesForMain(DriveListSink& list) {
     std::string chosen;
     {
         app::AppState& s = app::App();
-        std::lock_guard lock(s.mutex);
+        std::lock_guard lock(s.mutex); // the selected drive
         chosen = s.selectedDrive;
     }
     const int count = CollectDrives(list);

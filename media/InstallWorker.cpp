@@ -534,7 +534,7 @@ bool StartInstall(std::vector<InstallEntry> list, std::string_view sourceRoot, c
     param.targetRoot = target.root;
     {
         app::AppState& s = app::App();
-        std::lock_guard lock(s.mutex);
+        std::lock_guard lock(s.mutex); // the settings
         param.verify = s.settings.verifyAfterCopy;
     }
     g_copyState.store(kCopyStarting);

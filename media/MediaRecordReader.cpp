@@ -83,7 +83,7 @@ bool ReadMapFile(std::string_view path, std::string& text) {
 
 void SetMapVersion(std::string_view version) {
     app::AppState& s = app::App();
-    std::lock_guard lock(s.mutex);
+    std::lock_guard lock(s.mutex); // the medium's records
     s.mediaMapVersion = platform::CutAtCharBoundary(version, kVersionFieldBytes);
 }
 
@@ -117,7 +117,7 @@ bool ReadFirmwareRecord(std::string_view swversionPath, std::string_view sdversi
     std::string sdLine;
     const bool sdRead = ReadFirstLine(sdversionPath, sdLine);
     {
-        std::lock_guard lock(s.mutex);
+        std::lock_guard lock(s.mutex); // the medium's records
         s.mediaSdVersion = sdRead ? platform::CutAtCharBoundary(sdLine, kVersionFieldBytes) : std::string();
     }
     std::string line;
@@ -126,7 +126,7 @@ bool ReadFirmwareRecord(std::string_view swversionPath, std::string_view sdversi
     const FirmwareFields fields = SplitFirmwareRecord(line);
     std::string model, submodel;
     {
-        std::lock_guard lock(s.mutex);
+        std::lock_guard lock(s.mutex); // the medium's records
         s.mediaFirmwareRaw = platform::CutAtCharBoundary(line, kRawFieldBytes);
         s.mediaModelCode = platform::CutAtCharBoundary(fields.modelCode, kCodeFieldBytes);
         s.mediaSubmodelCode = platform::CutAtCharBoundary(fields.submodelCode, kCodeFieldBytes);
@@ -145,7 +145,7 @@ bool ReadMapVersionFile(std::string_view path) {
     const bool read = ReadMapFile(path, text);
     if (read) {
         app::AppState& s = app::App();
-        std::lock_guard lock(s.mutex);
+        std::lock_guard lock(s.mutex); // the medium's records
         s.mediaMapJson = platform::CutAtCharBoundary(text, kMapJsonFieldBytes);
     }
     const bool parsed = read && ParseMapVersion(text, version);
@@ -175,7 +175,7 @@ bool MediaRecordReader::ReadMediaVersions() {
     std::string drive;
     {
         app::AppState& s = app::App();
-        std::lock_guard lock(s.mutex);
+        std::lock_guard lock(s.mutex); // the selected drive
         drive = s.selectedDrive;
     }
     if (drive.empty() || platform::GetDriveType(drive) != platform::DriveType::Removable)

@@ -58,7 +58,7 @@ bool WriteMediaVersionRecords(std::string_view root) {
     std::string version;
     {
         app::AppState& s = app::App();
-        std::lock_guard lock(s.mutex);
+        std::lock_guard lock(s.mutex); // the latest firmware version
         version = s.firmwareVersion;
     }
     return WriteMediaVersionRecords(root, version);

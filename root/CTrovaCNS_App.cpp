@@ -9,6 +9,7 @@
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
+#include "service/ServiceEndpoint.h"
 
 #include <cstdio>
 
@@ -73,6 +74,7 @@ bool CTrovaCNS_App::StartChecks() {
     base::OpenTimedLog();
     base::TimedLog("VERSION IS : %d", App().programVersion);
     LoadSettings();
+    service::SetServiceEndpoint(service::MakeServiceEndpoint(App().settings, App().programVersion));
     // The self-update check follows once the window shows: nothing that waits for the server
     // runs before the window is there.
     return true;

@@ -37,7 +37,6 @@
 #include "workflow/MediaDownloadLink.h"
 #include "workflow/VehicleSelection.h"
 #include "workflow/versions/SelfUpdate.h"
-#include "workflow/versions/VersionRecord.h"
 
 #include <memory>
 
@@ -113,7 +112,6 @@ void PostNotice(const std::string& caption, const std::string& text) {
 
 void WireSubsystems() {
     media::ConnectDownloadEngine();
-    workflow::InstallVehicleNameProvider();
     media::SetVehicleMatcher(
         [](const std::string&, const std::string&) { return workflow::AutoSelectFromMedium(); });
     media::SetMediaMessageBox([](const std::string& caption, const std::string& text, int buttons) {

@@ -46,7 +46,7 @@ void ExitWithReport(int code, const char* message, bool ask) {
     std::string token;
     {
         app::AppState& s = app::App();
-        std::lock_guard lock(s.mutex);
+        std::lock_guard lock(s.mutex); // the session token
         token = s.accessToken;
     }
     app::ConfirmExitAndReport({code, message, token, ask});

@@ -5,6 +5,7 @@
 #include "platform/Console.h"
 #include "platform/HttpRequest.h"
 #include "platform/Text.h"
+#include "service/ServiceEndpoint.h"
 #include "service/UrlEncode.h"
 
 #include <algorithm>
@@ -112,7 +113,7 @@ ServiceAnswer HttpServiceExchange(const std::string& address, const std::string&
     // The body goes out with its terminating zero byte: declared length = text length + 1.
     request.body.assign(body.c_str(), body.size() + 1);
     request.sendBody = true;
-    request.caFile = app::App().settings.caFile;
+    request.caFile = CurrentServiceEndpoint().caFile;
     request.maxBodyBytes = kMaxServiceAnswerBytes;
     // A worker waiting on a stalled server must not hold the program's end up.
     request.cancelled = [] { return UI_IsQuitting() != 0; };

@@ -1,6 +1,7 @@
 #include "service/ResultBody.h"
 
 #include "app/AppState.h"
+#include "service/ServiceEndpoint.h"
 #include "service/UrlEncode.h"
 
 #include <cctype>
@@ -56,15 +57,16 @@ std::string OldVersionText(const std::string& version, const char* fallback) {
 }
 
 std::string BuildResultBody(int result, const std::string& message) {
+    const ServiceEndpoint endpoint = CurrentServiceEndpoint();
     app::AppState& state = app::App();
-    std::lock_guard lock(state.mutex);
+    std::lock_guard lock(state.mutex); // the versions, codes and times other steps write
     if (state.latest.updateId.empty())
         state.latest.updateId = "0";
     state.updateEndTime = LocalTimeText();
 
     Json::Value root(Json::objectValue);
     root["app"] = state.latest.app;
-    root["client_version"] = std::to_string(state.programVersion);
+    root["client_version"] = std::to_string(endpoint.programVersion);
     root["end"] = state.updateEndTime;
     root["firmware"] = state.latest.firmware;
     root["map"] = state.latest.map;
@@ -76,7 +78,7 @@ std::string BuildResultBody(int result, const std::string& message) {
     root["start"] = state.updateStartTime;
     root["submodel"] = state.selectedSubmodelCode;
     root["update_id"] = UpdateIdToInt(state.latest.updateId);
-    root["uuid"] = state.settings.uuid;
+    root["uuid"] = endpoint.installationId;
     return WriteStyledJson(root);
 }
 

@@ -1,10 +1,10 @@
 #include "service/ServiceApi.h"
 
-#include "app/AppState.h"
 #include "base/DebugLog.h"
 #include "service/HttpServiceRequest.h"
 #include "service/JsonAnswer.h"
 #include "service/ResultBody.h"
+#include "service/ServiceEndpoint.h"
 #include "service/ServiceTransport.h"
 #include "service/SessionRenewal.h"
 #include "service/SessionToken.h"
@@ -35,13 +35,12 @@ std::string GetWithSession(const std::string& address, const std::string& token)
 } // namespace
 
 std::string ServiceAddress(const std::string& pathAfterHost) {
-    const app::Settings& settings = app::App().settings;
-    return settings.scheme + "://" + settings.serverUrl + "/" + pathAfterHost;
+    return CurrentServiceEndpoint().Address(pathAfterHost);
 }
 
 std::string ModeBody() {
     char body[512];
-    std::snprintf(body, sizeof body, "{\"mode\":\"%s\"}", app::App().settings.mode.c_str());
+    std::snprintf(body, sizeof body, "{\"mode\":\"%s\"}", CurrentServiceEndpoint().mode.c_str());
     return body;
 }
 
@@ -64,7 +63,7 @@ std::string NAVI_SVAPI_DOWNLOADER_VERSION() {
 std::string NAVI_SVAPI_SESSION_CREATE(const std::string& uuid) {
     Json::Value root(Json::objectValue);
     root["uuid"] = uuid;
-    root["version"] = std::to_string(app::App().programVersion);
+    root["version"] = std::to_string(CurrentServiceEndpoint().programVersion);
     std::string headers = std::string(kServiceHeaders) + "\r\n";
     return SendServiceRequest(ServiceAddress("update/v1/server/session"), "", headers, WriteStyledJson(root),
                               kVerbPost);

@@ -1,7 +1,7 @@
 #pragma once
 // The seven calls of the update service under "/update/v1/". Each builds its address, header block
-// and body from the settings in AppState, sends them through SendServiceRequest and returns the
-// answer text unchanged (empty when there is none). The calls do not parse their answers.
+// and body from the service endpoint (ServiceEndpoint.h), sends them through SendServiceRequest and returns
+// the answer text unchanged (empty when there is none). The calls do not parse their answers.
 //
 // Threads: the session and model-list calls run on the catalogue loader's worker, the others on
 // the user-interface thread (or the command-line tool's one thread).
@@ -12,9 +12,9 @@ namespace service {
 // "Content-type: application/json; charset=utf-8\r\nAccept-Language: ko-KR,en-US,en;q=0.5\r\n"
 extern const char* const kServiceHeaders;
 
-// Address prefix "%s://%s/" filled with scheme and host of the settings.
+// Address prefix "%s://%s/" filled with scheme and host of the endpoint.
 std::string ServiceAddress(const std::string& pathAfterHost);
-// "{\"mode\":\"%s\"}" with the mode setting.
+// "{\"mode\":\"%s\"}" with the endpoint's mode.
 std::string ModeBody();
 // "x-access-token: " + token + "\r\n" (sent even when the token is empty).
 std::string TokenLine(const std::string& token);
@@ -26,8 +26,8 @@ std::string NAVI_SVAPI_VERSION_NEW(const std::string& modelCode, const std::stri
                                    const std::string& token);
 // kind 0 firmware, 1 map; any other kind logs "Error: The file type is unknown[%d]" and sends nothing.
 std::string NAVI_SVAPI_FILE_LIST(int kind, const std::string& updateId, const std::string& token);
-// Every value but code and message comes from AppState (see ResultBody.h); the token line carries
-// AppState's access token.
+// Every value but code and message comes from AppState or the endpoint (see ResultBody.h); the token line
+// carries AppState's access token.
 std::string NAVI_SVAPI_DOWNLOADED_RESULT(int result, const std::string& message);
 std::string NAVI_SVAPI_SESSION_DELETE(const std::string& token);
 

@@ -1,7 +1,7 @@
 #include "service/SessionRenewal.h"
 
-#include "app/AppState.h"
 #include "base/DebugLog.h"
+#include "service/ServiceEndpoint.h"
 #include "service/SessionReporting.h"
 #include "service/SessionToken.h"
 
@@ -16,12 +16,7 @@ ServiceAnswer CallWithSession(const std::string& token,
     ServiceAnswer answer = call(token);
     if (answer.status != kUnauthorised)
         return answer;
-    std::string uuid;
-    {
-        app::AppState& s = app::App();
-        std::lock_guard lock(s.mutex);
-        uuid = s.settings.uuid;
-    }
+    const std::string uuid = CurrentServiceEndpoint().installationId;
     // A call made with a token that another call has renewed meanwhile needs no session of its own.
     const std::string current = AccessToken();
     const bool renewedAlready = !current.empty() && current != token;

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "base/Clock.h"
 #include "service/ServiceApi.h"
+#include "service/ServiceEndpoint.h"
 #include "service/SessionReporting.h"
 #include "workflow/SubmodelPicture.h"
 
@@ -13,9 +14,7 @@ namespace workflow {
 namespace {
 
 std::string InstallationId() {
-    app::AppState& state = app::App();
-    std::lock_guard lock(state.mutex);
-    return state.settings.uuid;
+    return service::CurrentServiceEndpoint().installationId;
 }
 
 // The pause between attempts, in short steps so that a stop request or the program's end does not

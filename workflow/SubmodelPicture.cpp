@@ -6,6 +6,7 @@
 #include "images/JpegDecoder.h"
 #include "images/PngDecoder.h"
 #include "platform/HttpRequest.h"
+#include "service/ServiceEndpoint.h"
 
 #include <cstring>
 
@@ -16,7 +17,7 @@ std::optional<std::vector<uint8_t>> FetchImage(const std::string& url) {
     request.method = "GET";
     request.url = url;
     request.userAgent = "UPDATE_CLIENT";
-    request.caFile = app::App().settings.caFile;
+    request.caFile = service::CurrentServiceEndpoint().caFile;
     request.maxBodyBytes = kMaxPictureBytes;
     request.cancelled = [] { return UI_IsQuitting() != 0; };
     platform::HttpResponse response = platform::PerformHttpRequest(request);

@@ -27,7 +27,7 @@ void SetSelection(const VehicleSelection& selection) {
         g_selection = selection;
     }
     app::AppState& state = app::App();
-    std::lock_guard lock(state.mutex);
+    std::lock_guard lock(state.mutex); // the selection's codes for the report
     state.selectedModelCode = selection.modelCode;
     state.selectedSubmodelCode = selection.submodelCode;
 }
@@ -67,7 +67,7 @@ bool AutoSelectFromMedium() {
     std::string modelCode, submodelCode;
     {
         app::AppState& state = app::App();
-        std::lock_guard lock(state.mutex);
+        std::lock_guard lock(state.mutex); // the medium's records
         modelCode = state.mediaModelCode;
         submodelCode = state.mediaSubmodelCode;
     }
@@ -98,7 +98,7 @@ int ConfirmSelection(int modelRow, int submodelRow) {
         return 0;
     SetSelection(*chosen);
     app::AppState& state = app::App();
-    std::lock_guard lock(state.mutex);
+    std::lock_guard lock(state.mutex); // the update start time
     state.updateStartTime = service::LocalTimeText();
     return 1;
 }

@@ -5,7 +5,6 @@
 //   download_bench crc FILE                   FileCrc32 of a file (prints seconds and the CRC)
 //   download_bench read FILE                  plain reads of the file, in FileCrc32's block size
 //   download_bench warm-fetch DIR             a repeated fetch of a 5000-file list, all present
-#include "app/AppState.h"
 #include "download/CCachedCRCChecker.h"
 #include "download/Crc32.h"
 #include "download/DownloadTypes.h"
@@ -28,10 +27,10 @@ double Since(Clock::time_point start) {
 }
 
 int Fetch(const std::string& host, const std::string& object, const std::string& target) {
-    app::App().settings.scheme = "http";
     platform::DeleteFile(target);
     download::UI_HTTP_Downloader d;
     d.SetHost(host);
+    d.SetScheme("http");
     const auto start = Clock::now();
     const int result = d.Download(object, target, 0, false);
     std::printf("%.6f\n", Since(start));

@@ -65,7 +65,7 @@ void RunInstallDriveCheck() {
     std::string install;
     {
         app::AppState& s = app::App();
-        std::lock_guard lock(s.mutex);
+        std::lock_guard lock(s.mutex); // the install drive
         install = s.installDrive;
     }
     if (media::CheckInstallPath(install)) {
@@ -80,7 +80,7 @@ void RunInstallDriveCheck() {
     if (picked) {
         // The install drive is the medium updated: its records are the ones read and compared.
         app::AppState& s = app::App();
-        std::lock_guard lock(s.mutex);
+        std::lock_guard lock(s.mutex); // the selected and install drives
         s.installDrive = chosen;
         s.selectedDrive = base::DriveRootForm(chosen);
     }

@@ -18,7 +18,7 @@ constexpr size_t kSelectedDriveBytes = 15;
 
 void SetSelectedDrive(const std::string& root) {
     app::AppState& s = app::App();
-    std::lock_guard lock(s.mutex);
+    std::lock_guard lock(s.mutex); // the selected drive
     s.selectedDrive = platform::CutAtCharBoundary(root, kSelectedDriveBytes);
 }
 

@@ -53,7 +53,7 @@ std::string FitFromTheEnd(XDC& dc, const std::string& text, int width) {
 
 bool DriveSelected() {
     app::AppState& s = app::App();
-    std::lock_guard lock(s.mutex);
+    std::lock_guard lock(s.mutex); // the selected drive
     return !s.selectedDrive.empty();
 }
 
@@ -184,7 +184,7 @@ void UI_FINI::DrawDetails(XDC& dc) {
     std::string appVersion, mapVersion;
     {
         app::AppState& s = app::App();
-        std::lock_guard lock(s.mutex);
+        std::lock_guard lock(s.mutex); // the latest versions
         appVersion = s.latest.app;
         mapVersion = s.latest.map;
     }

@@ -77,7 +77,7 @@ void DLG_CAR_SELECT::Refill() {
     std::string mediumCode;
     {
         app::AppState& state = app::App();
-        std::lock_guard lock(state.mutex);
+        std::lock_guard lock(state.mutex); // the medium's records
         mediumCode = state.mediaModelCode;
         match.mediumHasFirmware = !state.mediaFirmwareVersion.empty();
     }

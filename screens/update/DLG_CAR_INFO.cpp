@@ -6,7 +6,6 @@
 #include "app/AppState.h"
 #include "app/Settings.h"
 #include "app/Shell.h"
-#include "download/FileListStore.h"
 #include "media/DriveListSink.h"
 #include "media/DriveScan.h"
 #include "platform/Ui.h"
@@ -17,6 +16,7 @@
 #include "uikit/views/UiViews.h"
 #include "uikit/widgets/UiHost.h"
 #include "uikit/widgets/UiWidgetDefs.h"
+#include "workflow/DownloadLocation.h"
 #include "workflow/ModelCatalogue.h"
 #include "workflow/VehicleSelection.h"
 #include "workflow/controller/ControllerRegistry.h"
@@ -84,7 +84,7 @@ DLG_CAR_INFO::DLG_CAR_INFO(std::optional<workflow::UpdateServices> services)
     m_modelCode = selection.modelCode;
     m_modelName = selection.modelName;
     m_submodelName = selection.submodelName;
-    m_folder = download::CurrentVehicleFolder();
+    m_folder = workflow::DownloadLocationFor(selection).vehicleFolder;
     XIMG picture;
     if (FindSubmodelPicture(selection.modelCode, selection.submodelCode, picture))
         m_hasSubmodelPicture = m_submodelPicture.SetImage(picture) == 1;
@@ -318,7 +318,7 @@ int DLG_CAR_INFO::OnEvent(int widgetId, int event, void* /*param*/) {
     }
     case kFolderId:
         app::ChooseDownloadFolder();
-        m_folder = download::CurrentVehicleFolder();
+        m_folder = workflow::CurrentDownloadLocation().vehicleFolder;
         Invalidate();
         break;
     case kBackId:

@@ -208,7 +208,7 @@ void DLG_CAR_INFO::DrawTexts(XDC& dc) {
     bool medium = false;
     {
         app::AppState& s = app::App();
-        std::lock_guard lock(s.mutex);
+        std::lock_guard lock(s.mutex); // the versions, the selected drive and the medium's records
         firmware = s.latest.firmware;
         map = s.latest.map;
         medium = !s.selectedDrive.empty();

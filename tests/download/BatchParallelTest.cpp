@@ -154,11 +154,11 @@ class BatchParallelTest : public ::testing::Test {
         folder = dir.Str() + "/D/F";
         DownloadState.store(kStateIdle);
         DownloadPaused.store(0);
-        app::App().settings.parallelDownloads = 4;
+        dltest::EditEndpoint([](service::ServiceEndpoint& e) { e.parallelDownloads = 4; });
     }
     void TearDown() override {
         UI_StopDownload();
-        app::App().settings.parallelDownloads = 1;
+        dltest::EditEndpoint([](service::ServiceEndpoint& e) { e.parallelDownloads = 1; });
         SetDownloaderFactory(nullptr);
         SetVehicleRecordHooks(nullptr, nullptr);
         EventRecorder::SetHook(nullptr);
@@ -297,7 +297,7 @@ TEST_F(BatchParallelTest, EndsOnceThenResumes) {
             Change("g2.bin", [](Served& s) { s.result = DL_ERR_NOT_FOUND; });
         FileListStore store;
         List(store);
-        ASSERT_TRUE(StartDownloadBatch(store, store.VehicleFolder()));
+        ASSERT_TRUE(StartDownloadBatch(store, store.VehicleFolder(), service::CurrentServiceEndpoint()));
         if (c.end) {
             ASSERT_TRUE(WaitFor([] {
                 std::lock_guard lock(g_mutex);
@@ -353,7 +353,7 @@ TEST_F(BatchParallelTest, CheckTakesTheTransfersCrc) {
                  {.transferCrc = 2, .result = DL_ERR_CRC},
                  {.transferCrc = 3, .result = DL_OK}};
     for (int lanes : {1, 4}) {
-        app::App().settings.parallelDownloads = lanes;
+        dltest::EditEndpoint([lanes](service::ServiceEndpoint& e) { e.parallelDownloads = lanes; });
         files.clear();
         for (size_t i = 0; i < std::size(cases); ++i)
             Serve("c" + std::to_string(i) + ".bin",

@@ -67,18 +67,19 @@ class BatchServerTest : public ::testing::TestWithParam<Scenario> {
         platform::InjectWriteFault(platform::kOk, 0);
         UI_StopDownload();
         server.Stop();
-        std::lock_guard lock(app::App().mutex);
-        app::App().settings.parallelDownloads = 1;
+        dltest::EditEndpoint([](service::ServiceEndpoint& e) { e.parallelDownloads = 1; });
     }
     void StartServer(const updateserver::ServerOptions& faults, int lanes) {
         updateserver::ServerOptions options = faults;
         options.content = dir / "content";
         std::string error;
         ASSERT_TRUE(server.Start(options, error)) << error;
+        dltest::EditEndpoint([&](service::ServiceEndpoint& e) {
+            e.host = "127.0.0.1:" + std::to_string(server.Port());
+            e.scheme = "http";
+            e.parallelDownloads = lanes;
+        });
         std::lock_guard lock(app::App().mutex);
-        app::App().settings.serverUrl = "127.0.0.1:" + std::to_string(server.Port());
-        app::App().settings.scheme = "http";
-        app::App().settings.parallelDownloads = lanes;
         app::App().latest.updateId = "7";
     }
     void List(FileListStore& store) {

@@ -126,7 +126,7 @@ class BatchTest : public ::testing::Test {
         return out + "]}";
     }
     std::vector<Event> Run(FileListStore& store) {
-        EXPECT_TRUE(StartDownloadBatch(store, store.VehicleFolder()));
+        EXPECT_TRUE(StartDownloadBatch(store, store.VehicleFolder(), service::CurrentServiceEndpoint()));
         EXPECT_TRUE(WaitDownloadBatch(10000));
         return EventRecorder::Take();
     }
@@ -336,10 +336,11 @@ TEST_F(BatchTest, StopEndsTheWorkerAndLaterStartsRunAlone) {
         if (e.code == DL_EVT_BYTES)
             g_transferStarted = true;
     });
-    ASSERT_TRUE(StartDownloadBatch(store, store.VehicleFolder()));
+    ASSERT_TRUE(StartDownloadBatch(store, store.VehicleFolder(), service::CurrentServiceEndpoint()));
     while (!g_transferStarted)
         std::this_thread::yield();
-    EXPECT_FALSE(StartDownloadBatch(store, store.VehicleFolder())); // one batch at a time
+    EXPECT_FALSE(StartDownloadBatch(store, store.VehicleFolder(),
+                                    service::CurrentServiceEndpoint())); // one batch at a time
     UI_StopDownload();
     EXPECT_TRUE(WaitDownloadBatch(0));
     EXPECT_EQ(DownloadState.load(), kStateIdle);

@@ -59,9 +59,16 @@ download::FileListContext VehicleContext(const TempDir& dir) {
 }
 
 std::vector<Event> RunBatch(download::FileListStore& store, int waitMs) {
-    EXPECT_TRUE(download::StartDownloadBatch(store, store.VehicleFolder()));
+    EXPECT_TRUE(
+        download::StartDownloadBatch(store, store.VehicleFolder(), service::CurrentServiceEndpoint()));
     EXPECT_TRUE(download::WaitDownloadBatch(waitMs));
     return EventRecorder::Take();
+}
+
+void EditEndpoint(const std::function<void(service::ServiceEndpoint&)>& edit) {
+    service::ServiceEndpoint endpoint = service::CurrentServiceEndpoint();
+    edit(endpoint);
+    service::SetServiceEndpoint(endpoint);
 }
 
 void EventRecorder::Install() {

@@ -3,9 +3,11 @@
 // recorder for the progress callback.
 #include "download/DownloadTypes.h"
 #include "download/FileListStore.h"
+#include "service/ServiceEndpoint.h"
 #include "tests/support/TempFolder.h"
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -54,6 +56,9 @@ std::string FileListAnswer(const std::vector<ListedFile>& files);
 download::FileListContext VehicleContext(const TempDir& dir);
 // Starts a batch over the store, waits for it to end and returns its events.
 std::vector<Event> RunBatch(download::FileListStore& store, int waitMs = 30000);
+
+// Changes the service endpoint that RunBatch and the tests give their batches and downloaders.
+void EditEndpoint(const std::function<void(service::ServiceEndpoint&)>& edit);
 
 // Messages shown through the download engine's seam.
 struct MessageLog {

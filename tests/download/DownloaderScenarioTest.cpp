@@ -75,9 +75,10 @@ class ServerFixture {
         std::string error;
         m_ok = m_server.Start(options, error);
         EXPECT_TRUE(m_ok) << error;
-        std::lock_guard lock(app::App().mutex);
-        app::App().settings.serverUrl = "127.0.0.1:" + std::to_string(m_server.Port());
-        app::App().settings.scheme = "http";
+        dltest::EditEndpoint([this](service::ServiceEndpoint& e) {
+            e.host = "127.0.0.1:" + std::to_string(m_server.Port());
+            e.scheme = "http";
+        });
     }
     ~ServerFixture() { m_server.Stop(); }
 
@@ -98,7 +99,7 @@ struct Fetched {
 // As the batch fetches a listed file: its size is exact, and it has a deadline.
 Fetched Fetch(const std::string& local, uint64_t expectedSize, const char* request = kRequest) {
     UI_HTTP_Downloader d;
-    d.SetHost(app::App().settings.serverUrl);
+    d.SetEndpoint(service::CurrentServiceEndpoint());
     d.SetListedSize(true);
     Fetched f{};
     f.result = d.Download(request, local, expectedSize, true);
@@ -122,7 +123,8 @@ class ScenarioTest : public ::testing::TestWithParam<Scenario> {
         EventRecorder::SetHook(nullptr);
         platform::InjectWriteFault(platform::kOk, 0);
         DownloadState.store(kStateIdle);
-        app::App().settings.minDownloadSpeed = app::kDefaultMinDownloadSpeed;
+        dltest::EditEndpoint(
+            [](service::ServiceEndpoint& e) { e.minDownloadSpeed = app::kDefaultMinDownloadSpeed; });
         SetTransferDeadlineGrace(60);
     }
 };
@@ -144,7 +146,7 @@ TEST_P(ScenarioTest, Runs) {
         dltest::WriteFile(dir / "out/.keep", "");
     g_hookAt = s.stateAt;
     g_hookState = s.stateToSet;
-    app::App().settings.minDownloadSpeed = s.floorSpeed;
+    dltest::EditEndpoint([&s](service::ServiceEndpoint& e) { e.minDownloadSpeed = s.floorSpeed; });
     SetTransferDeadlineGrace(s.deadlineGrace);
     EventRecorder::SetHook(s.stateAt ? &StateHook : nullptr);
 
@@ -426,11 +428,10 @@ TEST_F(DownloaderEdges, NotFoundTextInsideTheData) {
 }
 
 TEST_F(DownloaderEdges, ServerDownShowsConnectionMessage) {
-    {
-        std::lock_guard lock(app::App().mutex);
-        app::App().settings.serverUrl = "127.0.0.1:1";
-        app::App().settings.scheme = "http";
-    }
+    dltest::EditEndpoint([](service::ServiceEndpoint& e) {
+        e.host = "127.0.0.1:1";
+        e.scheme = "http";
+    });
     DownloadState.store(kStateRunning);
     EXPECT_EQ(RunDownload(dir / "x.bin", 10), DL_ERR_CONNECT);
     EXPECT_EQ(dltest::MessageLog::Take().size(), 1u);

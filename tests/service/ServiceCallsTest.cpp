@@ -35,6 +35,7 @@ class ServiceCalls : public ::testing::Test {
         s.scheme = "http";
         s.mode = "beta";
         s.uuid = "11-22-33-44";
+        testsupport::UseSettingsEndpoint();
         service::SetServiceTransport([this](const std::string& address, const std::string& referer,
                                             const std::string& headers, const std::string& body, int verb) {
             m_sent.push_back({address, referer, headers, body, verb});

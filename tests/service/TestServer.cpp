@@ -4,6 +4,7 @@
 #include "base/AppPaths.h"
 #include "base/DebugLog.h"
 #include "platform/Process.h"
+#include "service/ServiceEndpoint.h"
 
 #include <cstdlib>
 #include <sstream>
@@ -27,6 +28,7 @@ void IsolateEnvironment(const fs::path& temp) {
     UI_SetAppFolder((temp / "program").string());
     UI_ResetDebugLogForTest();
     app::App().settings = app::Settings();
+    UseSettingsEndpoint();
     app::App().accessToken.clear();
 }
 
@@ -113,6 +115,11 @@ void UseServer(const std::string& host, bool https, const std::string& caFile) {
     s.caFile = caFile;
     s.uuid = "1234-5678-90-12";
     s.mode = "test";
+    UseSettingsEndpoint();
+}
+
+void UseSettingsEndpoint() {
+    service::SetServiceEndpoint(service::MakeServiceEndpoint(app::App().settings, app::App().programVersion));
 }
 
 } // namespace testsupport

@@ -18,7 +18,8 @@ namespace testsupport {
 // A valid 2 × 2 PNG.
 extern const std::vector<uint8_t> kTinyPng;
 
-// Points XDG folders and the program folder (logs) at temp folders and resets the settings.
+// Points XDG folders and the program folder (logs) at temp folders and resets the settings and the
+// service endpoint.
 void IsolateEnvironment(const std::filesystem::path& temp);
 
 // Two models: "ALDER" "알더" with submodels "AL-24" (update 7, picture) and "AL 25" (update 8),
@@ -48,7 +49,9 @@ class RunningServer {
     std::string m_journal;
 };
 
-// Settings of AppState for talking to host over http or https.
+// Settings of AppState and the service endpoint for talking to host over http or https.
 void UseServer(const std::string& host, bool https, const std::string& caFile = "");
+// The service endpoint made from AppState's settings, as the composition root makes it.
+void UseSettingsEndpoint();
 
 } // namespace testsupport

@@ -58,7 +58,7 @@ int UpdateController::onDownloadStart() {
         return 1;
     }
     const bool resuming = m_lastEvent.load() == download::DL_EVT_RESUMED;
-    const std::string folder = m_services.downloadFolder ? m_services.downloadFolder() : std::string();
+    const std::string folder = m_services.location ? m_services.location().folder : std::string();
     if (!resuming && !HasFreeSpace(folder, m_totalBytes.load())) {
         Popup(kTextLocalDiskFull, "", PopupKind::kOk);
         if (!Quitting())

@@ -199,10 +199,10 @@ void UpdateController::onCopyStart() {
     m_copyLastPos.store(0);
     m_verifying.store(false);
     m_verifiedBytes.store(0);
-    const std::string source = m_services.vehicleFolder ? m_services.vehicleFolder() : std::string();
+    const std::string source = m_services.location ? m_services.location().vehicleFolder : std::string();
     {
         app::AppState& s = app::App();
-        std::lock_guard lock(s.mutex);
+        std::lock_guard lock(s.mutex); // the install drive
         if (s.installDrive.empty())
             s.installDrive = m_medium.root;
     }
@@ -226,7 +226,7 @@ void UpdateController::onCopyFinish() {
     base::LogBoth("onCopyFinish()");
     {
         app::AppState& s = app::App();
-        std::lock_guard lock(s.mutex);
+        std::lock_guard lock(s.mutex); // the update end time
         s.updateEndTime = m_services.timeStamp ? m_services.timeStamp() : std::string();
     }
     if (const std::optional<media::InstallOutcome> copy = TakeOutcome<media::InstallOutcome>()) {

@@ -111,7 +111,7 @@ void UpdateController::FinishFailed(app::FailureReason reason, std::vector<std::
 
 // The files found missing or of another size, with those the batch found bad.
 std::vector<std::string> UpdateController::IncompleteDownloads(std::vector<std::string> files) const {
-    const std::string folder = m_services.vehicleFolder ? m_services.vehicleFolder() : std::string();
+    const std::string folder = m_services.location ? m_services.location().vehicleFolder : std::string();
     for (const std::string& failed : FailedFiles()) {
         const std::string relative = RelativeTo(folder, failed);
         if (std::find(files.begin(), files.end(), relative) == files.end())

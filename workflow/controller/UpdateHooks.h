@@ -9,6 +9,7 @@
 // thread themselves. prepareUpdate, fetchFileLists, incompleteFiles and mediumHasRoom run on a
 // worker when stepsOnWorker is set. Every other hook is called on the UI thread.
 #include "media/Medium.h"
+#include "workflow/DownloadLocation.h"
 
 #include <cstdint>
 #include <functional>
@@ -93,9 +94,8 @@ struct UpdateServices {
     std::function<void()> stopAllWorkers;
     std::function<void(const std::string& path)> deleteFileIfExists;
     std::function<uint64_t()> tickMs;
-    std::function<std::string()> downloadFolder; // D
-    std::function<std::string()> vehicleFolder;  // D\F
-    std::function<std::string()> timeStamp;      // "%04d-%02d-%02d %02d:%02d:%02d", local time
+    std::function<DownloadLocation()> location; // D and D\F, asked again at each step
+    std::function<std::string()> timeStamp;     // "%04d-%02d-%02d %02d:%02d:%02d", local time
     // The program is ending: after every modal box and every wait the controller checks it and
     // touches nothing more (the window may have been closed meanwhile).
     std::function<bool()> quitting;

@@ -16,6 +16,8 @@
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Volumes.h"
+#include "service/ServiceEndpoint.h"
+#include "workflow/DownloadLocation.h"
 #include "workflow/MediaDownloadLink.h"
 #include "workflow/controller/ControllerRegistry.h"
 #include "workflow/controller/UpdateHooks.h"
@@ -27,15 +29,9 @@
 namespace workflow {
 namespace {
 
-std::string DownloadFolder() {
-    app::AppState& s = app::App();
-    std::lock_guard lock(s.mutex);
-    return s.settings.downloadPath;
-}
-
-void CreateDownloadFolders() {
-    platform::CreateFolderTree(DownloadFolder());
-    platform::CreateFolderTree(download::CurrentVehicleFolder());
+void CreateDownloadFolders(const DownloadLocation& location) {
+    platform::CreateFolderTree(location.folder);
+    platform::CreateFolderTree(location.vehicleFolder);
 }
 
 bool FreeBytes(const std::string& path, uint64_t& available) {
@@ -76,7 +72,7 @@ media::Medium ChosenMedium() {
     std::string root;
     {
         app::AppState& s = app::App();
-        std::lock_guard lock(s.mutex);
+        std::lock_guard lock(s.mutex); // the selected drive
         root = s.selectedDrive;
     }
     return root.empty() ? media::Medium{} : media::DescribeMedium(root);
@@ -92,7 +88,7 @@ void CompareWithChosenMedium(const media::Medium& medium) {
 // which reports the files whose CRC differs.
 std::vector<std::string> IncompleteFiles() {
     const download::FileListStore& store = download::FileLists();
-    const std::string folder = download::CurrentVehicleFolder();
+    const std::string folder = CurrentDownloadLocation().vehicleFolder;
     std::vector<std::string> missing;
     for (int i = 0; i < store.Count(); ++i) {
         const download::FileEntry* entry = store.At(i);
@@ -109,14 +105,16 @@ std::vector<std::string> IncompleteFiles() {
 }
 
 bool StartDownload() {
-    CreateDownloadFolders();
+    const DownloadLocation location = CurrentDownloadLocation();
+    CreateDownloadFolders(location);
     download::SetDownloadProgressCallback(&DownloadProgressCallback);
     download::SetTellConnectFailures(false); // the controller retries, then tells
-    return download::StartDownloadBatch(download::FileLists(), download::CurrentVehicleFolder());
+    return download::StartDownloadBatch(download::FileLists(), location.vehicleFolder,
+                                        service::CurrentServiceEndpoint());
 }
 
 bool StartCopy(const std::string& source, const media::Medium& target) {
-    CreateDownloadFolders();
+    CreateDownloadFolders(CurrentDownloadLocation());
     media::RegisterCopyReporter(&CopyProgressCallback);
     media::SetCopyBytesReporter(&CopyProgressCallback);
     return media::StartInstall(std::string_view(source), target);
@@ -132,7 +130,7 @@ UpdateServices DefaultUpdateServices() {
     s.chosenMedium = ChosenMedium;
     s.sameMedium = [](const media::Medium& medium) { return media::SameMedium(medium); };
     s.compareWithMedium = CompareWithChosenMedium;
-    s.fetchFileLists = [] { return download::FetchFileLists(nullptr); };
+    s.fetchFileLists = [] { return download::FetchFileLists(FileListContextAt(CurrentDownloadLocation())); };
     s.listTotals = CurrentTotals;
     s.incompleteFiles = IncompleteFiles;
     s.hasFreeSpace = [](const std::string& path, uint64_t bytes) {
@@ -141,7 +139,7 @@ UpdateServices DefaultUpdateServices() {
     };
     s.mediumHasRoom = MediumHasRoom;
     s.holdsDownloadFolder = [](const media::Medium& medium) {
-        return media::MediumHoldsPath(medium, DownloadFolder());
+        return media::MediumHoldsPath(medium, CurrentDownloadLocation().folder);
     };
     s.startDownload = StartDownload;
     s.pauseDownload = [] { download::PauseDownload(); };
@@ -162,8 +160,7 @@ UpdateServices DefaultUpdateServices() {
         return static_cast<uint64_t>(
             duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
     };
-    s.downloadFolder = DownloadFolder;
-    s.vehicleFolder = download::CurrentVehicleFolder;
+    s.location = CurrentDownloadLocation;
     s.timeStamp = [] { return download::LocalTimeStamp(); };
     s.quitting = [] { return UI_IsQuitting() != 0; };
     return s;

@@ -9,6 +9,7 @@
 #include "platform/Process.h"
 #include "platform/SettingsStore.h"
 #include "platform/Ui.h"
+#include "service/ServiceEndpoint.h"
 #include "workflow/versions/Sha256.h"
 
 #include <json/json.h>
@@ -60,7 +61,7 @@ bool ChooseSource(std::string* scheme, std::string* host, std::string* path) {
     }
     std::string url;
     {
-        std::lock_guard lock(app::App().mutex);
+        std::lock_guard lock(app::App().mutex); // the updater's download address
         url = app::App().latest.downloadUrl;
     }
     bool https = false;
@@ -104,7 +105,7 @@ int SelfUpdateCheckWith(const std::string& answer, unsigned programVersion) {
         if (reader->parse(answer.data(), answer.data() + answer.size(), &root, &errors) && root.isObject()) {
             if (root["major_version"].isUInt())
                 major = root["major_version"].asUInt();
-            std::lock_guard lock(app::App().mutex);
+            std::lock_guard lock(app::App().mutex); // the updater's download address
             if (root["download_url"].isString())
                 app::App().latest.downloadUrl = root["download_url"].asString();
             std::lock_guard shaLock(g_mutex);
@@ -144,6 +145,7 @@ bool RunSelfUpdate() {
     if (!ChooseSource(&scheme, &host, &path))
         return false;
     download::UI_HTTP_Downloader downloader;
+    downloader.SetEndpoint(service::CurrentServiceEndpoint()); // its CA bundle and floor speed
     downloader.SetHost(host);
     downloader.SetScheme(scheme);
     const std::string object = (!path.empty() && path.front() == '/') ? path.substr(1) : path;

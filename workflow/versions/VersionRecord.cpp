@@ -8,6 +8,7 @@
 #include "platform/Files.h"
 #include "service/LatestVersionAnswer.h"
 #include "service/ServiceApi.h"
+#include "workflow/DownloadLocation.h"
 #include "workflow/VehicleSelection.h"
 
 #include <json/json.h>
@@ -20,10 +21,6 @@ namespace workflow {
 namespace {
 
 const char kUnknownMap[] = "알 수 없음.";
-
-std::string VehicleNameOfSelection() {
-    return CurrentSelection().folderName;
-}
 
 bool ParseJson(const std::string& text, Json::Value* root, std::string* errors) {
     Json::CharReaderBuilder builder;
@@ -156,7 +153,7 @@ int RefreshLocalVersionRecordWith(const VersionRefreshInput& in) {
     app::AppState& s = app::App();
     app::LatestVersionInfo latest;
     {
-        std::lock_guard lock(s.mutex);
+        std::lock_guard lock(s.mutex); // the latest versions
         latest = s.latest;
     }
     app::LatestVersionInfo answered;
@@ -172,7 +169,7 @@ int RefreshLocalVersionRecordWith(const VersionRefreshInput& in) {
     if (!answered.app.empty())
         latest.app = answered.app;
     {
-        std::lock_guard lock(s.mutex);
+        std::lock_guard lock(s.mutex); // the latest versions
         s.latest = latest;
         s.firmwareVersion = latest.firmware;
     }
@@ -192,7 +189,7 @@ int RefreshLocalVersionRecordWith(const VersionRefreshInput& in) {
     }
     WriteRecord(in, latest, download::VehicleRecordPath(in.downloadFolder, in.vehicleName, "version.json"));
 
-    std::lock_guard lock(s.mutex);
+    std::lock_guard lock(s.mutex); // the comparison record
     VersionComparison& c = Comparison();
     c.newFirmware = latest.firmware;
     c.newMap = latest.map;
@@ -202,7 +199,7 @@ int RefreshLocalVersionRecordWith(const VersionRefreshInput& in) {
 
 void CompareWithMedium(const std::string& sdVersion, const std::string& firmware, const std::string& map) {
     app::AppState& s = app::App();
-    std::lock_guard lock(s.mutex);
+    std::lock_guard lock(s.mutex); // the comparison record and the report's old versions
     VersionComparison& c = Comparison();
     c.previousSd = sdVersion;
     c.previousFirmware = firmware;
@@ -213,15 +210,16 @@ void CompareWithMedium(const std::string& sdVersion, const std::string& firmware
 
 int RefreshLocalVersionRecord() {
     const VehicleSelection sel = CurrentSelection();
+    const DownloadLocation location = DownloadLocationFor(sel);
     VersionRefreshInput in;
     std::string token;
     {
         app::AppState& s = app::App();
-        std::lock_guard lock(s.mutex);
-        in.downloadFolder = s.settings.downloadPath;
+        std::lock_guard lock(s.mutex); // the session token, renewed by other calls
         token = s.accessToken;
     }
-    in.vehicleName = sel.folderName;
+    in.downloadFolder = location.folder;
+    in.vehicleName = location.vehicleName;
     in.cartypeName = sel.modelName;
     in.modelName = sel.submodelName;
     in.submodelCode = sel.submodelCode;
@@ -242,13 +240,9 @@ bool IsMediumCurrentFor(const std::string& sdVersion, const std::string& mediumF
 
 bool IsMediumCurrent() {
     app::AppState& s = app::App();
-    std::lock_guard lock(s.mutex);
+    std::lock_guard lock(s.mutex); // the comparison record
     const VersionComparison& c = Comparison();
     return IsMediumCurrentFor(c.previousSd, c.previousFirmware, c.previousMap, c.newFirmware, c.newMap);
-}
-
-void InstallVehicleNameProvider() {
-    download::SetVehicleNameProvider(&VehicleNameOfSelection);
 }
 
 } // namespace workflow

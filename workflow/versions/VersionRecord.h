@@ -43,7 +43,4 @@ bool IsMediumCurrentFor(const std::string& sdVersion, const std::string& mediumF
 // Deletes a folder with everything in it (read-only entries included).
 bool DeleteFolderTree(const std::string& folder);
 
-// Makes the download engine name the vehicle folder after the current selection.
-void InstallVehicleNameProvider();
-
 } // namespace workflow

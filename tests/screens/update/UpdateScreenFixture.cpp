@@ -59,7 +59,6 @@ void UpdateScreenTest::SetUp() {
     selection.submodelName = "JQ 시내버스";
     selection.folderName = "JQ 시내버스";
     workflow::SetSelection(selection);
-    workflow::InstallVehicleNameProvider();
     app::AppState& s = app::App();
     s.settings.downloadPath = (Tmp() / "Download").string();
     s.latest.app = "2.31.0504";
@@ -113,8 +112,10 @@ workflow::UpdateServices UpdateScreenTest::ScriptedServices() {
     sv.stopAllWorkers = [&log] { ++log.workerStops; };
     sv.deleteFileIfExists = [](const std::string&) {};
     sv.tickMs = [&log] { return log.tick; };
-    sv.downloadFolder = [] { return app::App().settings.downloadPath; };
-    sv.vehicleFolder = [] { return app::App().settings.downloadPath + "\\JQ 시내버스"; };
+    sv.location = [] {
+        const std::string folder = app::App().settings.downloadPath;
+        return workflow::DownloadLocation{folder, "JQ 시내버스", folder + "\\JQ 시내버스"};
+    };
     sv.timeStamp = [] { return std::string("2026-12-15 06:00:00"); };
     return sv;
 }

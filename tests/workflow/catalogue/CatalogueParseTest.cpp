@@ -1,7 +1,9 @@
 // Parsing the model list into catalogue rows: the skipping rules, the field cuts, the pictures,
-// the stop request; the vehicle folder name; matching and confirming a selection.
+// the stop request; the vehicle folder name and where its files go; matching and confirming a
+// selection.
 #include "app/AppState.h"
 #include "tests/service/TestServer.h"
+#include "workflow/DownloadLocation.h"
 #include "workflow/ModelCatalogue.h"
 #include "workflow/VehicleFolderName.h"
 #include "workflow/VehicleSelection.h"
@@ -227,6 +229,18 @@ TEST_F(Selection, ConfirmingNeedsValidRowsAndRecordsTheStartTime) {
     workflow::RowIndex index = workflow::PreSelect();
     EXPECT_EQ(index.model, 0);
     EXPECT_EQ(index.submodel, 1);
+}
+
+// The server's description reaches the disk only as one folder directly inside the download folder.
+TEST_F(Selection, DownloadLocationKeepsTheVehicleFolderInsideTheDownloadFolder) {
+    app::App().settings.downloadPath = "D:\\Download";
+    app::App().mediaModelCode = "B";
+    app::App().mediaSubmodelCode = "B1";
+    ASSERT_TRUE(workflow::AutoSelectFromMedium()); // description "../B one"
+    const workflow::DownloadLocation location = workflow::CurrentDownloadLocation();
+    EXPECT_EQ(location.folder, "D:\\Download");
+    EXPECT_EQ(location.vehicleName, ".._B one");
+    EXPECT_EQ(location.vehicleFolder, "D:\\Download\\.._B one");
 }
 
 } // namespace

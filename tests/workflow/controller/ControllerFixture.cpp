@@ -151,8 +151,7 @@ void ControllerTest::MakeController() {
     sv.stopAllWorkers = [r] { ++r->workerStops; };
     sv.deleteFileIfExists = [r](const std::string& path) { r->deleted.push_back(path); };
     sv.tickMs = [r] { return r->tick; };
-    sv.downloadFolder = [] { return std::string("D:\\Download"); };
-    sv.vehicleFolder = [] { return std::string("D:\\Download\\CAR"); };
+    sv.location = [] { return workflow::DownloadLocation{"D:\\Download", "CAR", "D:\\Download\\CAR"}; };
     sv.timeStamp = [] { return std::string("2026-12-15 06:00:00"); };
     controller = std::make_unique<workflow::UpdateController>(std::move(ui), std::move(sv));
 }

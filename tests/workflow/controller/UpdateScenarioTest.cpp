@@ -114,7 +114,6 @@ class UpdateScenario : public mediatest::MediaFixture {
         MediaFixture::SetUp();
         testsupport::IsolateEnvironment(Tmp() / "env");
         testsupport::MakeContent(Tmp() / "content");
-        InstallVehicleNameProvider();
         InstallControllerSeams();
         media::ConnectDownloadEngine(); // formatting and clearing wait for the download's end
     }

@@ -1,0 +1,42 @@
+#include "service/ServiceEndpoint.h"
+
+#include "app/AppState.h"
+
+#include <mutex>
+
+namespace service {
+namespace {
+
+std::mutex g_mutex; // guards g_endpoint: tests set it again between runs while no call runs
+ServiceEndpoint g_endpoint;
+
+} // namespace
+
+std::string ServiceEndpoint::Address(const std::string& pathAfterHost) const {
+    return scheme + "://" + host + "/" + pathAfterHost;
+}
+
+ServiceEndpoint MakeServiceEndpoint(const app::Settings& settings, int programVersion) {
+    ServiceEndpoint e;
+    e.scheme = settings.scheme;
+    e.host = settings.serverUrl;
+    e.caFile = settings.caFile;
+    e.mode = settings.mode;
+    e.installationId = settings.uuid;
+    e.programVersion = programVersion;
+    e.parallelDownloads = settings.parallelDownloads;
+    e.minDownloadSpeed = settings.minDownloadSpeed;
+    return e;
+}
+
+void SetServiceEndpoint(const ServiceEndpoint& endpoint) {
+    std::lock_guard lock(g_mutex);
+    g_endpoint = endpoint;
+}
+
+ServiceEndpoint CurrentServiceEndpoint() {
+    std::lock_guard lock(g_mutex);
+    return g_endpoint;
+}
+
+} // namespace service

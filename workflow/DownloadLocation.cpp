@@ -1,0 +1,40 @@
+#include "workflow/DownloadLocation.h"
+
+#include "app/AppState.h"
+#include "download/ListPath.h"
+
+#include <mutex>
+
+namespace workflow {
+
+DownloadLocation MakeDownloadLocation(const std::string& downloadFolder, const std::string& vehicleName) {
+    return {downloadFolder, vehicleName, download::JoinVehiclePath(downloadFolder, vehicleName)};
+}
+
+DownloadLocation DownloadLocationFor(const VehicleSelection& selection) {
+    std::string folder;
+    {
+        app::AppState& s = app::App();
+        std::lock_guard lock(s.mutex); // the settings: the folder chooser may replace the folder
+        folder = s.settings.downloadPath;
+    }
+    return MakeDownloadLocation(folder, selection.folderName);
+}
+
+DownloadLocation CurrentDownloadLocation() {
+    return DownloadLocationFor(CurrentSelection());
+}
+
+download::FileListContext FileListContextAt(const DownloadLocation& location) {
+    download::FileListContext c;
+    c.downloadFolder = location.folder;
+    c.vehicleName = location.vehicleName;
+    app::AppState& s = app::App();
+    std::lock_guard lock(s.mutex); // the drives and the latest versions, written by other steps
+    c.targetRoot = s.TargetRoot();
+    c.latestFirmware = s.latest.firmware;
+    c.latestMap = s.latest.map;
+    return c;
+}
+
+} // namespace workflow
