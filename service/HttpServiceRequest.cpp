@@ -1,6 +1,5 @@
 #include "service/HttpServiceRequest.h"
 
-#include "app/AppState.h"
 #include "base/Clock.h"
 #include "platform/Console.h"
 #include "platform/HttpRequest.h"

@@ -1,6 +1,5 @@
 #include "workflow/SubmodelPicture.h"
 
-#include "app/AppState.h"
 #include "base/Clock.h"
 #include "images/BmpDecoder.h"
 #include "images/JpegDecoder.h"

@@ -4,7 +4,6 @@
 // failed transfer ends the batch once and a new batch resumes, and the check takes the CRC the
 // transfer computed while writing.
 #include "DownloadTestSupport.h"
-#include "app/AppState.h"
 #include "base/Clock.h"
 #include "download/CCachedCRCChecker.h"
 #include "download/DownloadBatch.h"
