@@ -21,7 +21,7 @@
 #include "screens/main/MainScreen.h"
 #include "screens/select/VehicleSelectScreen.h"
 #include "screens/update/UpdateScreen.h"
-#include "screens/wait/DLG_WAIT_PROGRESS.h"
+#include "screens/wait/WaitPopup.h"
 #include "service/ReportingHooks.h"
 #include "service/ServiceApi.h"
 #include "uikit/draw/ScreenBuffer.h"

@@ -56,7 +56,7 @@ void CSelectDevice::InitDialog() {
     m_buttons.SetLabel(choose, "선 택");
     m_buttons.SetAlign(choose, kCentred, 0);
     m_buttons.SetFontHeight(choose, kButtonFont);
-    m_buttons.SetTextColour(choose, -1, 0xFFFFFFFF);
+    m_buttons.SetTextColour(choose, -1, theme::kWhite);
     m_buttons.SetTextColour(choose, 2, theme::kAccent);
     // Present for the dialog's sake but never shown: the dialog has no cancel button.
     m_buttons.AddAt(IDCANCEL, 0, 0, 0, 0, 0, 0);
@@ -70,7 +70,7 @@ void CSelectDevice::InitDialog() {
     m_buttons.SetLabel(box, "전체 드라이브를 조회합니다.");
     m_buttons.SetAlign(box, kLeftMiddle, kCheckCell + 10);
     m_buttons.SetFontHeight(box, kTextFont);
-    m_buttons.SetTextColour(box, -1, 0xFFFFFFFF);
+    m_buttons.SetTextColour(box, -1, theme::kWhite);
     m_buttons.SetFlags(box, UI_CHECKED, app::App().allDrives.load() != 0);
 }
 
@@ -156,7 +156,7 @@ void CSelectDevice::Render(XDC& dc) {
     dc.FillRoundRect(XRECT{0, 0, kWidth, kTitleBand}, 12, theme::kNavy600);
     dc.FillRect(XRECT{0, kTitleBand - 14, kWidth, kTitleBand}, theme::kNavy600);
     dc.SetFontHeight(kTitleFont);
-    dc.SetTextColor(0xFFFFFFFF);
+    dc.SetTextColor(theme::kWhite);
     dc.DrawText("메모리카드 드라이브 선택...", -1, XRECT{24, 0, kWidth - 24, kTitleBand}, kLeftMiddle, 0);
 
     // The group box: a frame whose caption interrupts its top line.
@@ -171,7 +171,7 @@ void CSelectDevice::Render(XDC& dc) {
     dc.FillRect(captionRect, theme::kNavy800);
     dc.SetTextColor(theme::kAccent);
     dc.DrawText(caption, -1, captionRect, kCentred, 0);
-    dc.SetTextColor(0xFFFFFFFF);
+    dc.SetTextColor(theme::kWhite);
     for (int i = 0; i < static_cast<int>(std::size(kPrompt)); ++i) {
         const int top = kPromptTop + i * kPromptLine;
         dc.DrawText(kPrompt[i], -1, XRECT{kListLeft + 8, top, kListLeft + kListWidth, top + kPromptLine},

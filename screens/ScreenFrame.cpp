@@ -10,7 +10,9 @@
 #include "screens/CommonSkin.h"
 #include "uikit/draw/XBMP.h"
 #include "uikit/draw/XDC.h"
+#include "uikit/draw/XTheme.h"
 #include "uikit/widgets/UICC.h"
+#include "uikit/widgets/UiHost.h"
 
 namespace screens {
 
@@ -26,20 +28,39 @@ void DrawVersionText(XDC& dc) {
     char version[32];
     std::snprintf(version, sizeof version, "ver. %d", app::App().programVersion);
     dc.SetFontHeight(15);
-    dc.SetTextColor(0xFFFFFFFF);
+    dc.SetTextColor(theme::kWhite);
     // Centred on the top band's height, level with the window's title in it.
     dc.DrawText(version, -1, XRECT{195, 4, 335, 24}, XDT_VCENTER);
 }
 
-void AddTitleBarButtons(UICC& bar, int homeId, int minimiseId, int closeId) {
+void AddTitleBarButtons(UICC& bar, const TitleBarIds& ids) {
     constexpr uint32_t kFlags = UI_VISIBLE | UI_ENABLED;
     const struct {
         int id, x, picture;
-    } buttons[] = {{homeId, 808, 19}, {minimiseId, 834, 20}, {closeId, 860, 14}};
+    } buttons[] = {{ids.home, 808, 19}, {ids.minimise, 834, 20}, {ids.close, 860, 14}};
     for (const auto& b : buttons) {
         if (b.id != 0)
             bar.AddAt(b.id, b.picture, kFlags, b.x, 0, 26, 36);
     }
+}
+
+bool HandleTitleBarClick(int widgetId, const TitleBarIds& ids, const std::function<void()>& close) {
+    if (widgetId == 0) {
+        return false;
+    }
+    if (widgetId == ids.minimise) {
+        UI_Host().Minimise();
+        return true;
+    }
+    if (widgetId != ids.close) {
+        return false;
+    }
+    if (close) {
+        close();
+    } else {
+        ExitWithReport(-1, kUserCancelled);
+    }
+    return true;
 }
 
 void ExitWithReport(int code, const char* message, bool ask) {

@@ -1,6 +1,8 @@
 #pragma once
 // The parts every full screen draws the same way: the skinned frame bands, the program version in
 // the top band, and the three title-bar buttons.
+#include <functional>
+
 class XDC;
 class UICC;
 class XBMP;
@@ -22,9 +24,19 @@ enum class Body {
 void DrawScreenFrame(XDC& dc, TitleBand title, Body body);
 // "ver. %d" with the program's version, white, font 15, in (195, 8)–(335, 28).
 void DrawVersionText(XDC& dc);
+// The identifiers a screen gives its title bar's buttons; 0 leaves that button out.
+struct TitleBarIds {
+    int home = 0;
+    int minimise = 0;
+    int close = 0;
+};
 // Home (808, 0; picture 19), minimise (834, 0; 20) and close (860, 0; 14), 26 × 36 each, visible
-// and enabled; an identifier of 0 leaves that button out.
-void AddTitleBarButtons(UICC& bar, int homeId, int minimiseId, int closeId);
+// and enabled.
+void AddTitleBarButtons(UICC& bar, const TitleBarIds& ids);
+// A click on the title bar's minimise or close (or another button with close's identifier), the
+// same on every screen: minimise at once; close runs `close`, or without one asks and ends the
+// program as the user's cancel. True when the click was one of them; home is the screen's own.
+bool HandleTitleBarClick(int widgetId, const TitleBarIds& ids, const std::function<void()>& close = {});
 
 // The close buttons' exit: the question (unless the user has already said so), then the result
 // report with this code and message and the end of the session (the access token read under the

@@ -6,6 +6,7 @@
 #include "base/DebugLog.h"
 #include "media/DriveListSink.h"
 #include "media/DriveScan.h"
+#include "uikit/draw/ScreenBuffer.h"
 
 namespace screens {
 namespace {
@@ -26,6 +27,13 @@ void ShowScreen(ScreenKind kind) {
         return;
     }
     base::LogBoth("[Screens][ERR] no screen registered for %d", static_cast<int>(kind));
+}
+
+void ShowAsScreen(UI_VW& view) {
+    UI_SetRoot(&view);
+    UI_Show(&view, nullptr);
+    UI_Activate(&view, nullptr);
+    Screen_Invalidate(nullptr);
 }
 
 void SetLeftMainFromMedium() {

@@ -5,6 +5,8 @@
 // unregistered screen is logged and not shown. User-interface thread only.
 #include <string>
 
+#include "uikit/views/UiViews.h"
+
 namespace screens {
 
 enum class ScreenKind { Main, DriveChooser, VehicleSelect, Update, Finish };
@@ -12,6 +14,51 @@ enum class ScreenKind { Main, DriveChooser, VehicleSelect, Update, Finish };
 using ScreenOpener = void (*)();
 void SetScreenOpener(ScreenKind kind, ScreenOpener opener); // nullptr unregisters
 void ShowScreen(ScreenKind kind);
+
+// Makes a full screen the bottom view (current again whenever a popup over it closes), shows and
+// activates it and redraws.
+void ShowAsScreen(UI_VW& view);
+
+// The one view of a kind that exists at most once (a screen or the wait popup): made on demand,
+// forgotten however it goes (closed here, or destroyed by the toolkit with every view at exit).
+template <class View> class ScreenSlot {
+  public:
+    // The view while it exists, else null.
+    static View* Get() { return s_view; }
+    // The view, made first when there is none.
+    static View& Make() {
+        if (s_view == nullptr) {
+            s_view = UI_Create<Owned>();
+        }
+        return *s_view;
+    }
+    // Forgets the view and hands it over (the caller ends it); null when there is none.
+    static View* Release() {
+        View* view = s_view;
+        s_view = nullptr;
+        return view;
+    }
+    // Forgets and closes the view; false when there was none.
+    static bool Close() {
+        View* view = Release();
+        if (view == nullptr) {
+            return false;
+        }
+        UI_Close(view);
+        return true;
+    }
+
+  private:
+    class Owned final : public View {
+      public:
+        ~Owned() override {
+            if (s_view == this) {
+                s_view = nullptr;
+            }
+        }
+    };
+    static inline View* s_view = nullptr;
+};
 
 // Set by the main screen when it leaves by itself because the medium carries a record; the vehicle
 // selection screen takes it once as it opens (its model list then follows the medium's codes).

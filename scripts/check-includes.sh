@@ -37,10 +37,6 @@ TOOLKIT_FREE = ENGINE | {"workflow", "cli"}
 # Include loops still in the code, each named by the modules (a header with its implementation)
 # that depend on each other; remove an entry when its loop is opened.
 KNOWN_LOOPS = {
-    # A screen and its dialog, each implementation including the other's header.
-    frozenset({"screens/chooser/DriveChooser", "screens/chooser/UI_SPLASH"}),
-    frozenset({"screens/main/MainScreen", "screens/main/UI_MAIN"}),
-    frozenset({"screens/finish/FinishScreen", "screens/finish/UI_FINI"}),
     # A helper whose header takes its caller's types while the caller's implementation calls it
     # (the service trio: each implementation includes the next one's header).
     frozenset({"media/InstallWorker", "media/VerifyAfterCopy"}),

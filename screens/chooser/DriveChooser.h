@@ -11,9 +11,6 @@ void ShowDriveChooser();
 void CloseDriveChooser();
 // The chooser while it exists, else null.
 UI_SPLASH* DriveChooserView();
-// What the chooser's timer runs: the install-drive check, and when it fails the drive selection
-// dialog followed by the start screen.
-void RunInstallDriveCheck();
 
 // Registers ShowDriveChooser as the opener of ScreenKind::DriveChooser.
 void RegisterDriveChooser();

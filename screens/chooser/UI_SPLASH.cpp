@@ -7,19 +7,35 @@
 #include "media/DriveScan.h"
 #include "platform/Text.h"
 #include "screens/ScreenFrame.h"
-#include "screens/chooser/DriveChooser.h"
+#include "screens/ScreenNavigation.h"
 #include "uikit/draw/ScreenBuffer.h"
 #include "uikit/widgets/UiHost.h"
 #include "uikit/widgets/UiWidgetDefs.h"
+#include "workflow/start/StartController.h"
 
 namespace {
 
 constexpr size_t kSelectedDriveBytes = 15;
+constexpr screens::TitleBarIds kTitleBar{UI_SPLASH::kHomeId, UI_SPLASH::kMinimiseId, UI_SPLASH::kExitId};
 
 void SetSelectedDrive(const std::string& root) {
     app::AppState& s = app::App();
     std::lock_guard lock(s.mutex); // the selected drive
     s.selectedDrive = platform::CutAtCharBoundary(root, kSelectedDriveBytes);
+}
+
+// The chooser's timer: the install-drive check; when it failed, the drive selection dialog has
+// decided and the start screen follows.
+void RunInstallDriveCheck() {
+    UI_SPLASH* chooser = screens::ScreenSlot<UI_SPLASH>::Get();
+    if (chooser == nullptr) {
+        return;
+    }
+    chooser->DisarmTimer();
+    if (workflow::CheckInstallDrive(workflow::DefaultStartServices()) ==
+        workflow::InstallDriveCheck::kDecided) {
+        UI_SPLASH::Leave();
+    }
 }
 
 } // namespace
@@ -30,8 +46,16 @@ UI_SPLASH::~UI_SPLASH() {
     DisarmTimer();
 }
 
+void UI_SPLASH::Leave() {
+    if (!screens::ScreenSlot<UI_SPLASH>::Close()) {
+        return;
+    }
+    screens::ShowScreen(screens::ScreenKind::Main);
+    Screen_Invalidate(nullptr);
+}
+
 void UI_SPLASH::ArmTimer() {
-    UI_RegisterTimer(kTimerId, this, [] { screens::RunInstallDriveCheck(); });
+    UI_RegisterTimer(kTimerId, this, [] { RunInstallDriveCheck(); });
     UI_Host().SetTimer(kTimerId, kTimerMs);
     m_timerArmed = true;
 }
@@ -105,15 +129,10 @@ int UI_SPLASH::OnEvent(int widgetId, int event, void* param) {
         return 1;
     case kOkId:
         SelectCurrentDrive();
-        screens::CloseDriveChooser();
-        return 1;
-    case kMinimiseId:
-        UI_Host().Minimise();
-        return 1;
-    case kExitId:
-        screens::ExitWithReport(-1, screens::kUserCancelled);
+        Leave();
         return 1;
     default:
+        screens::HandleTitleBarClick(widgetId, kTitleBar);
         return 1; // home: nothing to do here
     }
 }

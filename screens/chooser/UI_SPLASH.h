@@ -22,6 +22,9 @@ class UI_SPLASH : public DLG_BASE {
     UI_SPLASH();
     ~UI_SPLASH() override;
 
+    // Closes the chooser and goes on to the start screen; nothing when it is gone already.
+    static void Leave();
+
     // Rescans the drives into the list; the first becomes current and shows in the field.
     int RefreshDrives();
     // The one-shot install-drive check (armed on creation, disarmed when it fires or the

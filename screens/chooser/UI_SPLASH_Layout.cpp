@@ -10,7 +10,6 @@
 namespace {
 
 constexpr uint32_t kVisibleEnabled = UI_VISIBLE | UI_ENABLED;
-constexpr uint32_t kBackground = 0xFF808080;
 constexpr XRECT kSelectorBox{220, 128, 620, 158};
 constexpr XRECT kCardInside{72, 194, 828, 506}; // inside the body picture's card
 constexpr int kCaptionX = 233, kCaptionY = 135, kCaptionW = 371, kCaptionH = 25;
@@ -49,7 +48,7 @@ int UI_SPLASH::OnShow() {
     BuildOk();
     m_titleBar.RemoveAll();
     m_titleBar.Attach(this, 3);
-    screens::AddTitleBarButtons(m_titleBar, kHomeId, kMinimiseId, kExitId);
+    screens::AddTitleBarButtons(m_titleBar, {kHomeId, kMinimiseId, kExitId});
     return 1;
 }
 
@@ -61,7 +60,7 @@ void UI_SPLASH::BuildSelector() {
         m_selector.AddAt(kCaptionId, 0, UI_VISIBLE, kCaptionX, kCaptionY, kCaptionW, kCaptionH);
     m_selector.SetLabel(caption, "인식된 이동식 디스크");
     m_selector.SetAlign(caption, kLeftMiddle, 0);
-    m_selector.SetTextColour(caption, -1, 0xFFFFFFFF);
+    m_selector.SetTextColour(caption, -1, theme::kWhite);
 
     const int field = m_selector.AddAt(kFieldId, 0, kVisibleEnabled, kFieldX, kFieldY, kFieldW, kFieldH);
     m_selector.SetAlign(field, kLeftMiddle, 8);
@@ -73,7 +72,7 @@ void UI_SPLASH::BuildSelector() {
     m_selector.SetAlign(choose, kCentred, 0);
     m_selector.SetBackColour(choose, -1, theme::kNavy600);
     m_selector.SetBackColour(choose, 2, theme::kNavyLine);
-    m_selector.SetTextColour(choose, -1, 0xFFFFFFFF);
+    m_selector.SetTextColour(choose, -1, theme::kWhite);
     m_selector.SetFontHeightAll(kTextFont);
 
     const XRECT list = ListRect();
@@ -81,7 +80,7 @@ void UI_SPLASH::BuildSelector() {
     m_list.Attach(this, kListId);
     m_list.Layout(kListRows, list.left, list.top, list.right - list.left, kRowHeight, 0, XDT_VCENTER);
     m_list.SetFontHeightAll(kTextFont);
-    m_list.SetRowColours(theme::kInk, 0x6035FFC4, 0x9035FFC4);
+    m_list.SetRowColours(theme::kInk, theme::kRowCurrent, theme::kRowPressed);
     m_list.SetEnabled(m_listOpen);
 }
 
@@ -94,12 +93,12 @@ void UI_SPLASH::BuildOk() {
     m_ok.SetAlign(ok, kCentred, 0);
     m_ok.SetGradient(ok, theme::kPrimaryTop, theme::kPrimaryBottom, 0, r.bottom - r.top);
     m_ok.SetBackColour(ok, 2, theme::kPrimaryBottom);
-    m_ok.SetTextColour(ok, -1, 0xFFFFFFFF);
+    m_ok.SetTextColour(ok, -1, theme::kWhite);
     m_ok.SetFontHeight(ok, kOkFont);
 }
 
 void UI_SPLASH::OnPaint(XDC& dc) {
-    dc.FillRect(XRECT{0, 0, ScreenW(), ScreenH()}, kBackground);
+    dc.FillRect(XRECT{0, 0, ScreenW(), ScreenH()}, theme::kChooserGround);
     screens::DrawScreenFrame(dc, screens::TitleBand::Start, screens::Body::Start);
     // The body picture is the start screen's; its card is emptied so that only the chooser's
     // parts stand on it.

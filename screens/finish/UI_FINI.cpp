@@ -6,18 +6,14 @@
 #include "app/Shell.h"
 #include "screens/ScreenFrame.h"
 #include "screens/ScreenNavigation.h"
-#include "screens/finish/FinishScreen.h"
 #include "uikit/draw/ScreenBuffer.h"
 #include "uikit/draw/XDC.h"
 #include "uikit/draw/XTheme.h"
-#include "uikit/widgets/UiHost.h"
 #include "uikit/widgets/UiWidgetDefs.h"
 #include "workflow/VehicleSelection.h"
 
 namespace {
 
-constexpr uint32_t kHeadlineColour = 0xFF8B0041;
-constexpr uint32_t kValueColour = 0xFF35FFC4;
 constexpr int kHeadlineFont = 20, kExplanationFont = 19, kDetailFont = 15;
 constexpr int kTextLeft = 130, kTextRight = 730;
 constexpr int kHeadlineTopCopied = 322, kHeadlineTopPcOnly = 312, kHeadlineHeight = 20;
@@ -29,8 +25,7 @@ constexpr int kActionY = 458, kActionH = 52;
 constexpr int kRetryPicture = 24, kRemovalPicture = 31, kActionX = 316, kActionW = 212;
 constexpr int kDonePicture = 32, kDoneX = 540, kDoneW = 150;
 constexpr int kRemovalFont = 16, kRemovalGap = 6, kRemovalLine = 18;
-constexpr uint32_t kFilesColour = 0xFF8A5A5A;
-constexpr uint32_t kRemovedColour = 0xFF1F7A4D, kNotRemovedColour = 0xFF8B0041;
+constexpr screens::TitleBarIds kTitleBar{UI_FINI::kHomeId, UI_FINI::kMinimiseId, UI_FINI::kExitId};
 
 struct Placed {
     XRECT rect;
@@ -71,7 +66,7 @@ int UI_FINI::OnShow() {
     DLG_BASE::OnShow();
     m_titleBar.RemoveAll();
     m_titleBar.Attach(this, 1);
-    screens::AddTitleBarButtons(m_titleBar, kHomeId, kMinimiseId, kExitId);
+    screens::AddTitleBarButtons(m_titleBar, kTitleBar);
     m_actions.RemoveAll();
     m_actions.Attach(this, 2);
     if (m_kind == screens::FinishKind::Failed)
@@ -133,7 +128,7 @@ void UI_FINI::OnPaint(XDC& dc) {
 void UI_FINI::DrawTexts(XDC& dc) {
     const int top = m_kind == screens::FinishKind::PcOnly ? kHeadlineTopPcOnly : kHeadlineTopCopied;
     dc.SetFontHeight(kHeadlineFont);
-    dc.SetTextColor(kHeadlineColour);
+    dc.SetTextColor(theme::kAlert);
     dc.DrawText(screens::FinishHeadline(m_kind), -1, XRECT{kTextLeft, top, kTextRight, top + kHeadlineHeight},
                 XDT_VCENTER);
     dc.SetFontHeight(kExplanationFont);
@@ -153,7 +148,7 @@ void UI_FINI::DrawRemoval(XDC& dc, int top) {
     dc.SetFontHeight(kRemovalFont);
     const screens::SafeRemoval::State state = m_removal.Current();
     const bool ended = state == screens::SafeRemoval::State::kEnded;
-    dc.SetTextColor(!ended ? theme::kInk : m_removal.Removed() ? kRemovedColour : kNotRemovedColour);
+    dc.SetTextColor(!ended ? theme::kInk : m_removal.Removed() ? theme::kDone : theme::kAlert);
     for (const std::string& line : screens::SafeRemovalLines(state, m_removal.Outcome())) {
         dc.DrawText(line, -1, XRECT{kTextLeft, top, kTextRight, top + kRemovalLine}, XDT_VCENTER);
         top += kRemovalLine;
@@ -163,7 +158,7 @@ void UI_FINI::DrawRemoval(XDC& dc, int top) {
 // Which files did not make it, above the buttons.
 void UI_FINI::DrawFailedFiles(XDC& dc, int top) {
     dc.SetFontHeight(kDetailFont);
-    dc.SetTextColor(kFilesColour);
+    dc.SetTextColor(theme::kFileList);
     for (const std::string& line : screens::FailedFileLines(m_outcome.failedFiles, kFilesShown)) {
         dc.DrawText(FitFromTheEnd(dc, line, kFilesRight - kTextLeft), -1,
                     XRECT{kTextLeft, top, kFilesRight, top + kFilesLine}, XDT_VCENTER);
@@ -177,7 +172,7 @@ void UI_FINI::DrawDetails(XDC& dc) {
                                      {{343, 230, 443, 250}, "소프트웨어 버전 :"},
                                      {{343, 256, 443, 276}, "지도데이터 버전 :"}};
     dc.SetFontHeight(kDetailFont);
-    dc.SetTextColor(0xFFFFFFFF);
+    dc.SetTextColor(theme::kWhite);
     for (const Placed& label : kLabels) {
         dc.DrawText(label.text, -1, label.rect, XDT_VCENTER);
     }
@@ -188,33 +183,39 @@ void UI_FINI::DrawDetails(XDC& dc) {
         appVersion = s.latest.app;
         mapVersion = s.latest.map;
     }
-    dc.SetTextColor(kValueColour);
+    dc.SetTextColor(theme::kAccent);
     dc.DrawText(m_modelName, -1, XRECT{190, 230, 534, 250}, XDT_VCENTER);
     dc.DrawText(m_submodelName, -1, XRECT{190, 250, 534, 280}, XDT_VCENTER);
     dc.DrawText(appVersion, -1, XRECT{450, 230, 743, 250}, XDT_VCENTER);
     dc.DrawText(mapVersion, -1, XRECT{450, 256, 743, 276}, XDT_VCENTER);
 }
 
+void UI_FINI::Close() {
+    if (screens::ScreenSlot<UI_FINI>::Close()) {
+        Screen_Invalidate(nullptr);
+    }
+}
+
 int UI_FINI::OnEvent(int widgetId, int event, void* /*param*/) {
     if (event != UI_EVT_CLICK) {
         return 0;
     }
-    switch (widgetId) {
-    case kMinimiseId:
-        UI_Host().Minimise();
-        return 1;
-    case kExitId: {
+    // Closing reports the run as it ended.
+    const auto close = [this] {
         const app::ResultReport report = app::ResultReportFor(m_outcome);
         screens::ExitWithReport(report.code, report.message.c_str());
+    };
+    if (screens::HandleTitleBarClick(widgetId, kTitleBar, close)) {
         return 1;
     }
+    switch (widgetId) {
     case kHomeId:
-        screens::CloseFinishScreen();
+        Close();
         screens::GoHome();
         return 1;
     case kRetryId:
         // The same vehicle, and the medium still selected: the update screen takes it up again.
-        screens::CloseFinishScreen();
+        Close();
         screens::ShowScreen(screens::ScreenKind::Update);
         return 1;
     case kSafeRemovalId:

@@ -21,6 +21,10 @@ class UI_FINI : public DLG_BASE {
 
     UI_FINI();
 
+    // Closes the finish screen and redraws (the caller shows the next one); nothing when it is
+    // gone already.
+    static void Close();
+
     screens::FinishKind Kind() const { return m_kind; }
     const std::string& ModelName() const { return m_modelName; }
     const std::string& SubmodelName() const { return m_submodelName; }

@@ -7,36 +7,55 @@
 #include "base/DebugLog.h"
 #include "screens/ScreenFrame.h"
 #include "screens/ScreenNavigation.h"
-#include "screens/main/MainScreen.h"
+#include "screens/main/MainScreenHooks.h"
 #include "uikit/draw/ScreenBuffer.h"
 #include "uikit/draw/XDC.h"
-#include "uikit/widgets/UiHost.h"
+#include "uikit/draw/XTheme.h"
+#include "uikit/views/CMessageBoxDlg.h"
 #include "uikit/widgets/UiWidgetDefs.h"
-#include "workflow/ModelCatalogue.h"
 
 namespace {
 
 constexpr uint32_t kShownFlags = UI_VISIBLE | UI_ENABLED;
-constexpr uint32_t kPenColour = 0xFFDEDEDE;
-constexpr uint32_t kButtonText = 0xFF000000;
 constexpr int kButtonFont = 20;
+constexpr screens::TitleBarIds kTitleBar{UI_MAIN::kHomeId, UI_MAIN::kMinimiseId, UI_MAIN::kExitId};
+
+workflow::StartServices ControllerServices() {
+    workflow::StartServices services = workflow::DefaultStartServices();
+    if (screens::MainHooks().fetchCatalogue) {
+        services.fetchCatalogue = screens::MainHooks().fetchCatalogue;
+    }
+    return services;
+}
 
 } // namespace
 
-UI_MAIN::UI_MAIN() : DLG_BASE(kViewId) {}
+UI_MAIN::UI_MAIN() : DLG_BASE(kViewId), m_start(ControllerHooks(), ControllerServices()) {}
 
-UI_MAIN::~UI_MAIN() {
-    if (m_fetch) {
-        m_fetch->Stop();
-    }
+workflow::StartUiHooks UI_MAIN::ControllerHooks() {
+    workflow::StartUiHooks h;
+    h.openServerWait = [](const std::string& line1, const std::string& line2) {
+        screens::OpenWaitPopup(line1, line2, screens::WaitClose::AsksToQuit);
+    };
+    h.setWaitTexts = [](const std::string& line1, const std::string& line2) {
+        screens::SetWaitTexts(line1, line2);
+    };
+    h.closeWait = [] { screens::CloseWaitPopup(); };
+    h.askRetry = [](const std::string& title, const std::string& text) {
+        return screens::MainHooks().askRetry(title, text);
+    };
+    h.tellNoMedium = [](const std::string& title, const std::string& text) {
+        return screens::MainHooks().popupMessage(text, title, 0) == CMessageBoxDlg::IDOK;
+    };
+    h.showStartButton = [this](bool shown) { ShowBody(shown); };
+    h.repaint = [] { Screen_Invalidate(nullptr); };
+    h.leave = [this](workflow::StartExit exit) { Leave(exit); };
+    h.endProgram = [] { screens::MainHooks().endProgram(); };
+    return h;
 }
 
 void UI_MAIN::ResetForShow() {
-    workflow::Catalogue().Clear();
-    m_deadline = 0;
-    m_quitRequested = false;
-    app::App().serverFailure.store(0);
-    m_driveResult = -1;
+    m_start.Reset();
     m_frame = 0;
 }
 
@@ -46,7 +65,7 @@ int UI_MAIN::OnShow() {
     SetUpButtons();
     m_animation.SetPackImage(kAnimationImage, kFrameWidth, 0);
     m_animation.Load();
-    m_sdMessageAllowed = true;
+    m_start.Shown();
     return 1;
 }
 
@@ -57,10 +76,10 @@ void UI_MAIN::SetUpButtons() {
     m_body.AddAt(kExitId, 16, kShownFlags, 400, 543, 100, 57);
     m_titleBar.RemoveAll();
     m_titleBar.Attach(this, 2);
-    screens::AddTitleBarButtons(m_titleBar, kHomeId, kMinimiseId, kExitId);
+    screens::AddTitleBarButtons(m_titleBar, kTitleBar);
     for (UICC* container : {&m_body, &m_titleBar}) {
         container->SetFontHeightAll(kButtonFont);
-        container->SetTextColourAll(kButtonText);
+        container->SetTextColourAll(theme::kBlack);
     }
     ShowBody(false);
     m_titleBar.SetEnabled(true);
@@ -85,9 +104,9 @@ void UI_MAIN::OnHide() {
 
 void UI_MAIN::OnPaint(XDC& dc) {
     screens::DrawScreenFrame(dc, screens::TitleBand::Start, screens::Body::Start);
-    dc.SetPen(1, kPenColour);
+    dc.SetPen(1, theme::kPen);
     screens::DrawVersionText(dc);
-    if (!m_settled && m_animation.IsLoaded() && m_animation.Width() >= kFrameWidth) {
+    if (!m_start.Settled() && m_animation.IsLoaded() && m_animation.Width() >= kFrameWidth) {
         const int frames = m_animation.Width() / kFrameWidth;
         m_frame %= frames;
         m_animation.Draw(dc, kAnimationX, kAnimationY, m_frame);
@@ -99,26 +118,34 @@ void UI_MAIN::OnPaint(XDC& dc) {
     m_titleBar.DrawAll(dc);
 }
 
+void UI_MAIN::OnTick() {
+    m_start.Tick();
+}
+
+// The medium took the screen on: this screen goes, and the next one follows the medium's record.
+void UI_MAIN::Leave(workflow::StartExit exit) {
+    screens::ScreenSlot<UI_MAIN>::Close();
+    if (exit == workflow::StartExit::kVehicleSelectFromMedium) {
+        screens::SetLeftMainFromMedium();
+    }
+    screens::ShowScreen(exit == workflow::StartExit::kUpdate ? screens::ScreenKind::Update
+                                                             : screens::ScreenKind::VehicleSelect);
+    Screen_Invalidate(nullptr);
+}
+
 int UI_MAIN::OnEvent(int widgetId, int event, void* /*param*/) {
     if (event != UI_EVT_CLICK) {
         return 0;
     }
-    switch (widgetId) {
-    case kStartId:
+    if (widgetId == kStartId) {
         // The selection screen takes over; this screen and its pictures go.
         m_animation.Unload();
-        screens::CloseMainScreen();
+        screens::ScreenSlot<UI_MAIN>::Close();
         screens::ShowScreen(screens::ScreenKind::VehicleSelect);
         return 1;
-    case kMinimiseId:
-        UI_Host().Minimise();
-        return 1;
-    case kExitId:
-        screens::ExitWithReport(-1, screens::kUserCancelled);
-        return 1;
-    default:
-        return 1; // home: this is home already
     }
+    screens::HandleTitleBarClick(widgetId, kTitleBar);
+    return 1; // home: this is home already
 }
 
 int UI_MAIN::OnMouseDown(int x, int y, int /*buttons*/) {
@@ -137,8 +164,4 @@ int UI_MAIN::OnMouseUp(int x, int y, int /*buttons*/) {
     }
     Screen_Invalidate(nullptr);
     return 0;
-}
-
-bool UI_MAIN::ReadMediaVersions() {
-    return m_reader.ReadMediaVersions();
 }

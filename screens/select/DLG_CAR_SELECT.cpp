@@ -13,7 +13,6 @@
 #include "uikit/draw/ScreenBuffer.h"
 #include "uikit/views/CMessageBoxDlg.h"
 #include "uikit/views/UiViews.h"
-#include "uikit/widgets/UiHost.h"
 #include "uikit/widgets/UiWidgetDefs.h"
 #include "workflow/ModelCatalogue.h"
 #include "workflow/VehicleSelection.h"
@@ -22,6 +21,8 @@ namespace screens {
 namespace {
 
 constexpr uint32_t kButtonFlags = UI_VISIBLE | UI_ENABLED;
+constexpr TitleBarIds kTitleBar{DLG_CAR_SELECT::kHomeId, DLG_CAR_SELECT::kMinimiseId,
+                                DLG_CAR_SELECT::kCloseId};
 constexpr int kListRows = 5, kListTop = 219, kListWidth = 234, kRowHeight = 33, kScrollBarWidth = 18;
 constexpr int kModelListLeft = 371, kSubmodelListLeft = 607;
 constexpr int kListFont = 15;
@@ -64,7 +65,7 @@ int DLG_CAR_SELECT::OnShow() {
 
 void DLG_CAR_SELECT::BuildControls() {
     m_buttons.RemoveAll();
-    AddTitleBarButtons(m_buttons, kHomeId, kMinimiseId, kCloseId);
+    AddTitleBarButtons(m_buttons, kTitleBar);
     m_buttons.AddAt(kBackId, 12, kButtonFlags, 59, 424, 114, 52);
     m_buttons.AddAt(kNextId, 22, kButtonFlags, 173, 424, 212, 52);
     m_buttons.AddAt(kCloseId, 16, kButtonFlags, 400, 543, 100, 57);
@@ -136,15 +137,12 @@ int DLG_CAR_SELECT::OnEvent(int widgetId, int event, void* param) {
 
 void DLG_CAR_SELECT::OnButton(int id) {
     m_userActed = true;
+    if (HandleTitleBarClick(id, kTitleBar)) {
+        return;
+    }
     switch (id) {
     case kNextId:
         Confirm();
-        break;
-    case kMinimiseId:
-        UI_Host().Minimise();
-        break;
-    case kCloseId:
-        ExitWithReport(-1, kUserCancelled);
         break;
     case kBackId:
     case kHomeId:

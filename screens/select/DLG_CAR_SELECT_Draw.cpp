@@ -5,6 +5,7 @@
 #include "screens/ScreenFrame.h"
 #include "screens/select/DLG_CAR_SELECT.h"
 #include "uikit/draw/XDC.h"
+#include "uikit/draw/XTheme.h"
 
 namespace screens {
 namespace {
@@ -14,8 +15,6 @@ constexpr XRECT kVehicleHint{kPictureX, 382, kPictureX + 296, 400};
 constexpr XRECT kNotCorrectHint{388, 441, 900, 461};
 constexpr XRECT kRegisterHintBelow{388, 461, 900, 481};
 constexpr XRECT kRegisterHintAlone{388, 440, 900, 460};
-constexpr uint32_t kVehicleHintColour = 0xff0000ff;
-constexpr uint32_t kRecordHintColour = 0xff793429;
 
 } // namespace
 
@@ -50,13 +49,13 @@ void DLG_CAR_SELECT::DrawPicture(XDC& dc) {
 void DLG_CAR_SELECT::DrawHints(XDC& dc) {
     if (m_lists.SubmodelRow() >= 0) {
         dc.SetFontHeight(15);
-        dc.SetTextColor(kVehicleHintColour);
+        dc.SetTextColor(theme::kVehicleHint);
         dc.DrawText(m_watch.Count() > 0 ? "* 보유하신 차량이 맞습니까?"
                                         : "* 이동식 저장매체가 인식되지 않습니다.",
                     -1, kVehicleHint, XDT_VCENTER);
     }
     dc.SetFontHeight(18);
-    dc.SetTextColor(kRecordHintColour);
+    dc.SetTextColor(theme::kRecordHint);
     if (m_lists.RecordValid()) {
         dc.DrawText("* 이동식 저장매체에 차량 정보를 등록합니다.", -1, kRegisterHintAlone, XDT_VCENTER);
         return;

@@ -2,7 +2,6 @@
 
 #include "screens/ScreenNavigation.h"
 #include "screens/select/DLG_CAR_SELECT.h"
-#include "uikit/draw/ScreenBuffer.h"
 #include "uikit/views/UiViews.h"
 
 namespace screens {
@@ -15,11 +14,7 @@ void OpenFromNavigation() {
 } // namespace
 
 void OpenVehicleSelect(bool fromMain) {
-    auto* view = UI_Create<DLG_CAR_SELECT>(fromMain);
-    UI_SetRoot(view);
-    UI_Show(view, nullptr);
-    UI_Activate(view, nullptr);
-    Screen_Invalidate(nullptr);
+    ShowAsScreen(*UI_Create<DLG_CAR_SELECT>(fromMain));
 }
 
 void RegisterVehicleSelect() {

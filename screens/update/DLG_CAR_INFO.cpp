@@ -12,9 +12,9 @@
 #include "screens/ScreenFrame.h"
 #include "screens/ScreenNavigation.h"
 #include "uikit/draw/ScreenBuffer.h"
+#include "uikit/draw/XTheme.h"
 #include "uikit/views/CMessageBoxDlg.h"
 #include "uikit/views/UiViews.h"
-#include "uikit/widgets/UiHost.h"
 #include "uikit/widgets/UiWidgetDefs.h"
 #include "workflow/DownloadLocation.h"
 #include "workflow/ModelCatalogue.h"
@@ -25,9 +25,9 @@ namespace screens {
 namespace {
 
 constexpr uint32_t kButtonFlags = UI_VISIBLE | UI_ENABLED;
+constexpr TitleBarIds kTitleBar{DLG_CAR_INFO::kHomeId, DLG_CAR_INFO::kMinimiseId, DLG_CAR_INFO::kCloseId};
 constexpr int kStartFace = 15, kPauseFace = 23, kCheckImage = 13, kCheckCell = 21;
 constexpr int kBoxY = 348, kBoxW = 110, kBoxH = 21, kBoxXWithDrive = 722, kBoxXWithout = 728;
-constexpr uint32_t kBoxText = 0xFFFFFFFF, kBoxTextDimmed = 0x7FDEDEDE;
 
 DLG_CAR_INFO* g_current = nullptr;
 uint64_t g_generations = 0;
@@ -111,7 +111,7 @@ int DLG_CAR_INFO::OnShow() {
 
 void DLG_CAR_INFO::BuildControls() {
     m_buttons.RemoveAll();
-    AddTitleBarButtons(m_buttons, kHomeId, kMinimiseId, kCloseId);
+    AddTitleBarButtons(m_buttons, kTitleBar);
     m_buttons.AddAt(kCloseId, 16, kButtonFlags, 400, 543, 100, 57);
     m_buttons.AddAt(kBackBottomId, 12, kButtonFlags, 59, 424, 114, 52);
     m_buttons.AddAt(kFolderId, 17, kButtonFlags, 173, 424, 212, 52);
@@ -127,7 +127,7 @@ void DLG_CAR_INFO::BuildControls() {
         m_buttons.SetCell(box, 3, on ? 5 : 4);
         m_buttons.SetAlign(box, XDT_VCENTER, kCheckCell + 4);
         m_buttons.SetFontHeight(box, 14);
-        m_buttons.SetTextColour(box, -1, kBoxText);
+        m_buttons.SetTextColour(box, -1, theme::kWhite);
     }
 }
 
@@ -142,7 +142,7 @@ void DLG_CAR_INFO::RebuildFormatBox() {
         const int x = drive ? kBoxXWithDrive : kBoxXWithout;
         m_buttons.SetRect(box, UI_MakeRect(x, kBoxY, kBoxW, kBoxH));
         m_buttons.SetLabel(box, drive ? "포맷(권장사항)" : "포맷 불가능");
-        m_buttons.SetTextColour(box, -1, m_dimCheckText ? kBoxTextDimmed : kBoxText);
+        m_buttons.SetTextColour(box, -1, m_dimCheckText ? theme::kDimmedText : theme::kWhite);
     }
     SetVisible(kFormatOnId, drive && chosen);
     SetVisible(kFormatOffId, !(drive && chosen));
@@ -168,7 +168,7 @@ void DLG_CAR_INFO::LockSetup(bool enabled) {
     SetEnabled(kFormatOffId, enabled);
     m_dimCheckText = !enabled;
     for (const int id : {kFormatOnId, kFormatOffId})
-        m_buttons.SetTextColour(m_buttons.FindById(id), -1, enabled ? kBoxText : kBoxTextDimmed);
+        m_buttons.SetTextColour(m_buttons.FindById(id), -1, enabled ? theme::kWhite : theme::kDimmedText);
     Invalidate();
 }
 
@@ -211,7 +211,7 @@ void DLG_CAR_INFO::SetMainText(const std::string& text) {
             picture->DrawPart(dc, r.right - edge, r.top, edge, h, XBMP_COPY, sx + w - edge, 0);
         }
         dc.SetFontHeight(19);
-        dc.SetTextColor(b.StateIndex() == 3 ? 0xFFF2F4F7 : 0xFFFFFFFF);
+        dc.SetTextColor(b.StateIndex() == 3 ? theme::kPressedText : theme::kWhite);
         dc.DrawText(b.Label(), -1, r, XDT_HCENTER | XDT_VCENTER);
     });
     Invalidate();
@@ -294,6 +294,9 @@ workflow::UpdateUiHooks DLG_CAR_INFO::MakeHooks() {
 int DLG_CAR_INFO::OnEvent(int widgetId, int event, void* /*param*/) {
     if (event != UI_EVT_CLICK || m_left)
         return 0;
+    if (HandleTitleBarClick(widgetId, kTitleBar, [this] { CloseProgram(); })) {
+        return 1;
+    }
     switch (widgetId) {
     case kMainId:
         OnMainButton();
@@ -302,20 +305,6 @@ int DLG_CAR_INFO::OnEvent(int widgetId, int event, void* /*param*/) {
     case kFormatOffId:
         ToggleFormat();
         break;
-    case kMinimiseId:
-        UI_Host().Minimise();
-        break;
-    case kCloseId: {
-        if (m_controller.MediumIsCurrent() &&
-            m_controller.GetCurrentUpdateState() == workflow::CURRENT_STATE_READY) {
-            app::ConfirmExitAndReport(app::CloseRequestNow());
-            break;
-        }
-        // A run that failed says why; any other unfinished run was cancelled.
-        const app::UpdateOutcome outcome = app::LastUpdateOutcome();
-        ExitWithReport(0, outcome.Failed() ? app::ResultReportFor(outcome).message.c_str() : kUserCancelled);
-        break;
-    }
     case kFolderId:
         app::ChooseDownloadFolder();
         m_folder = workflow::CurrentDownloadLocation().vehicleFolder;
@@ -334,6 +323,17 @@ int DLG_CAR_INFO::OnEvent(int widgetId, int event, void* /*param*/) {
         return 0;
     }
     return 1;
+}
+
+void DLG_CAR_INFO::CloseProgram() {
+    if (m_controller.MediumIsCurrent() &&
+        m_controller.GetCurrentUpdateState() == workflow::CURRENT_STATE_READY) {
+        app::ConfirmExitAndReport(app::CloseRequestNow());
+        return;
+    }
+    // A run that failed says why; any other unfinished run was cancelled.
+    const app::UpdateOutcome outcome = app::LastUpdateOutcome();
+    ExitWithReport(0, outcome.Failed() ? app::ResultReportFor(outcome).message.c_str() : kUserCancelled);
 }
 
 void DLG_CAR_INFO::OnMainButton() {

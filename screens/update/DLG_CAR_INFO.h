@@ -62,6 +62,8 @@ class DLG_CAR_INFO : public DLG_BASE {
     void SetVisible(int id, bool on, int nth = 0);
     void SetEnabled(int id, bool on, int nth = 0);
     void OnMainButton();
+    // The close buttons: the program ends, reported as the run stands.
+    void CloseProgram();
     void Leave();
     void Invalidate();
 

@@ -20,9 +20,6 @@ namespace {
 using workflow::FormatSize;
 
 constexpr int kPictureX = 64, kPictureY = 220;
-constexpr uint32_t kWhite = 0xFFFFFFFF, kValue = 0xFF35FFC4, kHeading = 0xFFE7B687;
-constexpr uint32_t kNote = 0xFF94736A, kStatus = 0xFF83382D, kTotalText = 0xFFFF5A00,
-                   kCurrentText = 0xFF82382C;
 constexpr XRECT kStatusRect{385, 386, 845, 430};
 // The two bar lines, each inside the progress card (which ends at x 860): the text right-aligned
 // before its bar, the bar, and the file count right-aligned after it, so that no number runs into
@@ -93,7 +90,7 @@ void BarLine(XDC& dc, int top, const std::string& text, uint32_t colour, int per
                          percent);
     if (!count.empty()) {
         const XRECT countRect{kBarRight + kBarGap, top, kCountRight, top + kLineHeight};
-        Text(dc, count, countRect, kTotalText,
+        Text(dc, count, countRect, theme::kTotalText,
              FittingFont(dc, count, countRect.right - countRect.left, kBarFont), XDT_RIGHT);
     }
 }
@@ -163,7 +160,7 @@ void DLG_CAR_INFO::OnPaint(XDC& dc) {
     DrawTexts(dc);
     const workflow::ProgressView v = m_controller.View();
     DrawProgress(dc, v);
-    Text(dc, NoteLine(v), kNoteLine, kNote, 14);
+    Text(dc, NoteLine(v), kNoteLine, theme::kNote, 14);
     DrawFolder(dc);
     DrawBusy(dc, v);
 }
@@ -215,14 +212,14 @@ void DLG_CAR_INFO::DrawTexts(XDC& dc) {
         mediumFirmware = s.mediaFirmwareVersion;
         mediumMap = s.mediaMapVersion;
     }
-    Text(dc, "차종:", {384, 232, 484, 252}, kWhite, 14);
-    Text(dc, m_modelName, {428, 232, 784, 252}, kValue, 14);
-    Text(dc, "모델명:", {484, 232, 584, 252}, kWhite, 14);
-    Text(dc, m_submodelName, {539, 232, 884, 252}, kValue, 14);
+    Text(dc, "차종:", {384, 232, 484, 252}, theme::kWhite, 14);
+    Text(dc, m_modelName, {428, 232, 784, 252}, theme::kAccent, 14);
+    Text(dc, "모델명:", {484, 232, 584, 252}, theme::kWhite, 14);
+    Text(dc, m_submodelName, {539, 232, 884, 252}, theme::kAccent, 14);
     constexpr int kLabel = 384, kCurrent = 464, kLatest = 666, kRight = 862;
-    Text(dc, "버전정보", {kLabel, 271, kCurrent, 291}, kHeading, 14);
-    Text(dc, "이동식 저장매체", {kCurrent, 271, kLatest, 291}, kHeading, 14);
-    Text(dc, "최신", {kLatest, 271, kRight, 291}, kHeading, 14);
+    Text(dc, "버전정보", {kLabel, 271, kCurrent, 291}, theme::kHeading, 14);
+    Text(dc, "이동식 저장매체", {kCurrent, 271, kLatest, 291}, theme::kHeading, 14);
+    Text(dc, "최신", {kLatest, 271, kRight, 291}, theme::kHeading, 14);
     const struct {
         const char* label;
         std::string current, latest;
@@ -230,11 +227,11 @@ void DLG_CAR_INFO::DrawTexts(XDC& dc) {
     } rows[] = {{"소프트웨어 :", medium ? mediumFirmware : "-", firmware, 295},
                 {"지도데이터 :", medium ? mediumMap : "-", map, 315}};
     for (const auto& row : rows) {
-        Text(dc, row.label, {kLabel, row.top, kCurrent, row.top + 20}, kWhite, 14);
+        Text(dc, row.label, {kLabel, row.top, kCurrent, row.top + 20}, theme::kWhite, 14);
         const int currentWidth = kLatest - kCurrent - 8, latestWidth = kRight - kLatest;
         Text(dc, row.current.empty() ? "-" : row.current, {kCurrent, row.top, kLatest - 8, row.top + 20},
-             kWhite, FittingFont(dc, row.current, currentWidth, 14));
-        Text(dc, row.latest, {kLatest, row.top, kRight, row.top + 20}, kValue,
+             theme::kWhite, FittingFont(dc, row.current, currentWidth, 14));
+        Text(dc, row.latest, {kLatest, row.top, kRight, row.top + 20}, theme::kAccent,
              FittingFont(dc, row.latest, latestWidth, 14));
     }
     DrawVersionText(dc);
@@ -249,7 +246,7 @@ void DLG_CAR_INFO::DrawProgress(XDC& dc, const workflow::ProgressView& v) {
                                     : workflow::Percent(v.bytesDone, v.totalBytes));
     // A long status (why the download stands, a current medium) is set smaller, never cut.
     const std::string status = StatusLine(v, total);
-    Text(dc, status, kStatusRect, kStatus,
+    Text(dc, status, kStatusRect, theme::kStatus,
          FittingFont(dc, status, kStatusRect.right - kStatusRect.left, kStatusFont), XDT_HCENTER);
     const int width = static_cast<int>(dc.MeasureText(status).cx);
     m_statusLeft = (kStatusRect.left + kStatusRect.right - width) / 2;
@@ -267,7 +264,7 @@ void DLG_CAR_INFO::DrawProgress(XDC& dc, const workflow::ProgressView& v) {
         totalText = "전체: " + FormatSize(v.bytesDone) + "/" + FormatSize(v.totalBytes);
         countText = std::to_string(v.filesDone) + "/" + std::to_string(v.fileCount);
     }
-    BarLine(dc, kTotalTop, totalText, kTotalText, copied ? 100 : total, countText);
+    BarLine(dc, kTotalTop, totalText, theme::kTotalText, copied ? 100 : total, countText);
 
     uint64_t bytes = v.fileBytes, size = v.fileTotal;
     std::string name = v.fileName;
@@ -284,9 +281,9 @@ void DLG_CAR_INFO::DrawProgress(XDC& dc, const workflow::ProgressView& v) {
     else
         std::snprintf(line, sizeof line, "현재: %s/%s (%d%%)", FormatSize(bytes).c_str(),
                       FormatSize(size).c_str(), current);
-    BarLine(dc, kCurrentTop, line, kCurrentText, current, "");
+    BarLine(dc, kCurrentTop, line, theme::kCurrentText, current, "");
     if (!name.empty())
-        Text(dc, ShownPath(name), kNameLine, kCurrentText, 13, XDT_RIGHT);
+        Text(dc, ShownPath(name), kNameLine, theme::kCurrentText, 13, XDT_RIGHT);
 }
 
 void DLG_CAR_INFO::DrawBusy(XDC& dc, const workflow::ProgressView& v) {

@@ -6,7 +6,6 @@
 #include "platform/Ui.h"
 #include "screens/ScreenNavigation.h"
 #include "screens/update/DLG_CAR_INFO.h"
-#include "uikit/draw/ScreenBuffer.h"
 #include "uikit/views/UiViews.h"
 #include "workflow/controller/ControllerRegistry.h"
 
@@ -32,11 +31,7 @@ bool OnMediumToUpdate(const std::string& folder) {
 } // namespace
 
 void OpenUpdateScreen() {
-    auto* view = UI_Create<DLG_CAR_INFO>();
-    UI_SetRoot(view);
-    UI_Show(view, nullptr);
-    UI_Activate(view, nullptr);
-    Screen_Invalidate(nullptr);
+    ShowAsScreen(*UI_Create<DLG_CAR_INFO>());
 }
 
 void RegisterUpdateScreen() {

@@ -17,17 +17,16 @@ constexpr int kFontHeight = 20;
 constexpr int kLine1Top = 38, kLine1Bottom = 60;
 constexpr int kLine2Top = 80, kLine2Bottom = 110;
 constexpr int kElapsedTop = 114, kElapsedBottom = 136, kElapsedFont = 14;
-constexpr uint32_t kElapsedColour = 0xFFB8C4D6;
 constexpr int kQuitInset = 8;
 
 // The close mark: a cross of two strokes, on a lighter disc while pressed.
 void DrawQuitMark(UIBTN& button, XDC& dc) {
     const XRECT r = button.Rect();
     if (button.StateIndex() == 2) {
-        dc.FillRoundRect(r, (r.right - r.left) / 2.0, 0x40FFFFFF);
+        dc.FillRoundRect(r, (r.right - r.left) / 2.0, theme::kHalo);
     }
     const double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0, arm = 6.0;
-    dc.SetPen(2.0, 0xFFFFFFFF);
+    dc.SetPen(2.0, theme::kWhite);
     const XPOINTF down[] = {{cx - arm, cy - arm}, {cx + arm, cy + arm}};
     const XPOINTF up[] = {{cx - arm, cy + arm}, {cx + arm, cy - arm}};
     dc.DrawPolylineF(down, 2);
@@ -164,7 +163,7 @@ void DLG_WAIT_PROGRESS::OnPaint(XDC& dc) {
     }
     const unsigned centred = XDT_HCENTER | XDT_VCENTER;
     dc.SetFontHeight(kFontHeight);
-    dc.SetTextColor(0xFFFFFFFF);
+    dc.SetTextColor(theme::kWhite);
     const int right = m_imageX + m_imageW;
     dc.DrawText(m_line1, -1, XRECT{m_imageX, m_imageY + kLine1Top, right, m_imageY + kLine1Bottom}, centred);
     if (!m_line2.empty()) {
@@ -173,7 +172,7 @@ void DLG_WAIT_PROGRESS::OnPaint(XDC& dc) {
     }
     if (!m_elapsed.empty()) {
         dc.SetFontHeight(kElapsedFont);
-        dc.SetTextColor(kElapsedColour);
+        dc.SetTextColor(theme::kSoftText);
         dc.DrawText(m_elapsed, -1, XRECT{m_imageX, m_imageY + kElapsedTop, right, m_imageY + kElapsedBottom},
                     centred);
     }
@@ -191,12 +190,12 @@ int DLG_WAIT_PROGRESS::OnEvent(int widgetId, int event, void* /*param*/) {
         return 1;
     }
     if (Contains(std::begin(kCloseIds), std::end(kCloseIds), widgetId)) {
-        screens::CloseWaitPopupView();
+        CloseOpen();
         return 1;
     }
     if (Contains(std::begin(kResultIds), std::end(kResultIds), widgetId)) {
         if (!IsModalRunning()) {
-            screens::CloseWaitPopupView();
+            CloseOpen();
         } else {
             UI_EndModal(this, widgetId);
         }
@@ -220,13 +219,30 @@ int DLG_WAIT_PROGRESS::OnMouseUp(int x, int y, int /*buttons*/) {
     return 1;
 }
 
+void DLG_WAIT_PROGRESS::CloseOpen() {
+    DLG_WAIT_PROGRESS* popup = screens::ScreenSlot<DLG_WAIT_PROGRESS>::Release();
+    if (popup == nullptr) {
+        return;
+    }
+    popup->SetRunning(false);
+    const bool wasCurrent = UI_GetCurrent() == popup;
+    // The parent link is cleared by the toolkit when that view goes, so it is alive when set.
+    UI_VW* previous = popup->Parent();
+    UI_Hide(popup);
+    if (wasCurrent) {
+        UI_SetCurrent(previous != nullptr ? previous : UI_GetRoot());
+    }
+    popup->Destroy();
+    Screen_Invalidate(nullptr);
+}
+
 // The screen underneath polls its workers on the tick; the popup must not stop it. That tick may
 // close the popup, which is then left alone.
 void DLG_WAIT_PROGRESS::OnTick() {
     if (UI_VW* parent = Parent()) {
         parent->OnTick();
     }
-    if (IsShown() && screens::WaitPopupView() == this) {
+    if (IsShown() && screens::ScreenSlot<DLG_WAIT_PROGRESS>::Get() == this) {
         UpdateElapsed();
     }
 }

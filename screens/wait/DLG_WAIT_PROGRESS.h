@@ -28,6 +28,10 @@ class DLG_WAIT_PROGRESS : public UI_VW {
     DLG_WAIT_PROGRESS();
     ~DLG_WAIT_PROGRESS() override;
 
+    // Closes the open popup, giving the current-view role back to the view it was opened over;
+    // nothing when none is open.
+    static void CloseOpen();
+
     // Line 1, line 2 cleared; line 1 and line 2. Each redraws the popup at once when it is shown.
     void SetText(std::string_view line1, int value = 0);
     void SetTexts(std::string_view line1, std::string_view line2, int value = 0);
@@ -72,19 +76,3 @@ class DLG_WAIT_PROGRESS : public UI_VW {
     int m_imageX = 0, m_imageY = 0;
     int m_imageW = kPlainW, m_imageH = kPlainH;
 };
-
-namespace screens {
-
-// Opens the popup over the current view (kept with its texts when one is open already), sets
-// its texts, closes it (giving the current-view role back), and tells whether one is open.
-void OpenWaitPopupView(const std::string& line1, const std::string& line2, WaitClose close);
-void SetWaitPopupTexts(const std::string& line1, const std::string& line2);
-void CloseWaitPopupView();
-bool IsWaitPopupViewOpen();
-// The open popup, or null.
-DLG_WAIT_PROGRESS* WaitPopupView();
-
-// Plugs the operations above into the screens' navigation seams.
-void RegisterWaitPopup();
-
-} // namespace screens

@@ -1,73 +1,42 @@
-// The one wait popup of the program and the operations the screens reach it through.
-#include "screens/ScreenNavigation.h"
+#include "screens/wait/WaitPopup.h"
+
 #include "screens/wait/DLG_WAIT_PROGRESS.h"
 #include "uikit/draw/ScreenBuffer.h"
 #include "uikit/views/UiViews.h"
 
 namespace screens {
-namespace {
-
-DLG_WAIT_PROGRESS* g_popup = nullptr;
-
-// The toolkit may destroy the popup on its own (closing every view at exit); the pointer must
-// not outlive it.
-class SingletonWaitPopup final : public DLG_WAIT_PROGRESS {
-  public:
-    ~SingletonWaitPopup() override {
-        if (g_popup == this) {
-            g_popup = nullptr;
-        }
-    }
-};
-
-} // namespace
 
 DLG_WAIT_PROGRESS* WaitPopupView() {
-    return g_popup;
+    return ScreenSlot<DLG_WAIT_PROGRESS>::Get();
 }
 
 void OpenWaitPopupView(const std::string& line1, const std::string& line2, WaitClose close) {
-    if (g_popup != nullptr) {
+    if (ScreenSlot<DLG_WAIT_PROGRESS>::Get() != nullptr) {
         return; // the open popup keeps its texts and its close mark
     }
-    auto* popup = UI_Create<SingletonWaitPopup>();
-    g_popup = popup;
+    DLG_WAIT_PROGRESS& popup = ScreenSlot<DLG_WAIT_PROGRESS>::Make();
     UI_VW* previous = UI_GetCurrent() != nullptr ? UI_GetCurrent() : UI_GetRoot();
-    UI_Show(popup, previous);
-    UI_Activate(popup, previous);
-    popup->SetClose(close);
-    popup->SetRunning(true);
-    popup->SetTexts(line1, line2);
-    XRECT area = popup->Rect();
+    UI_Show(&popup, previous);
+    UI_Activate(&popup, previous);
+    popup.SetClose(close);
+    popup.SetRunning(true);
+    popup.SetTexts(line1, line2);
+    XRECT area = popup.Rect();
     Screen_Invalidate(&area);
 }
 
 void SetWaitPopupTexts(const std::string& line1, const std::string& line2) {
-    if (g_popup != nullptr) {
-        g_popup->SetTexts(line1, line2);
+    if (DLG_WAIT_PROGRESS* popup = ScreenSlot<DLG_WAIT_PROGRESS>::Get()) {
+        popup->SetTexts(line1, line2);
     }
 }
 
 void CloseWaitPopupView() {
-    DLG_WAIT_PROGRESS* popup = g_popup;
-    if (popup == nullptr) {
-        return;
-    }
-    g_popup = nullptr;
-    popup->SetRunning(false);
-    const bool wasCurrent = UI_GetCurrent() == popup;
-    // The parent link is cleared by the toolkit when that view goes, so it is alive when set.
-    UI_VW* previous = popup->Parent();
-    UI_Hide(popup);
-    if (wasCurrent) {
-        UI_SetCurrent(previous != nullptr ? previous : UI_GetRoot());
-    }
-    popup->Destroy();
-    Screen_Invalidate(nullptr);
+    DLG_WAIT_PROGRESS::CloseOpen();
 }
 
 bool IsWaitPopupViewOpen() {
-    return g_popup != nullptr;
+    return ScreenSlot<DLG_WAIT_PROGRESS>::Get() != nullptr;
 }
 
 void RegisterWaitPopup() {

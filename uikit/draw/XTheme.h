@@ -36,6 +36,28 @@ constexpr uint32_t kBarFillStart = 0xFFFF9A3C;
 constexpr uint32_t kBarFillEnd = 0xFFE0522C;
 constexpr int kBarMinFill = 6; // a bar above 0 % shows at least this much fill
 
+// Text and marks on the screens.
+constexpr uint32_t kWhite = 0xFFFFFFFF;         // texts on dark panels and on buttons
+constexpr uint32_t kBlack = 0xFF000000;         // texts on the start screen's picture buttons
+constexpr uint32_t kPen = 0xFFDEDEDE;           // the start screen's pen
+constexpr uint32_t kDimmedText = 0x7FDEDEDE;    // a control's text while it is off
+constexpr uint32_t kPressedText = 0xFFF2F4F7;   // a picture button's text while pressed
+constexpr uint32_t kSoftText = 0xFFB8C4D6;      // the wait popup's elapsed time
+constexpr uint32_t kHalo = 0x40FFFFFF;          // the wait popup's close mark
+constexpr uint32_t kHeading = 0xFFE7B687;       // column headings on dark panels
+constexpr uint32_t kAlert = 0xFF8B0041;         // failures and headlines on light areas
+constexpr uint32_t kDone = 0xFF1F7A4D;          // a medium removed safely
+constexpr uint32_t kFileList = 0xFF8A5A5A;      // the names of files that failed
+constexpr uint32_t kNote = 0xFF94736A;          // the update screen's note line
+constexpr uint32_t kStatus = 0xFF83382D;        // the update screen's status line
+constexpr uint32_t kTotalText = 0xFFFF5A00;     // the whole run's progress line
+constexpr uint32_t kCurrentText = 0xFF82382C;   // the current file's progress line
+constexpr uint32_t kVehicleHint = 0xFF0000FF;   // the vehicle selection's hint
+constexpr uint32_t kRecordHint = 0xFF793429;    // the medium record's hint
+constexpr uint32_t kChooserGround = 0xFF808080; // the drive chooser's background
+constexpr uint32_t kRowCurrent = 0x6035FFC4;    // a list's current row
+constexpr uint32_t kRowPressed = 0x9035FFC4;    // a list's pressed row
+
 } // namespace theme
 
 // A progress bar in theme colours: a rounded frame over the rectangle (right and bottom

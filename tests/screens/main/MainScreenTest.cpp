@@ -11,6 +11,7 @@
 #include "screens/main/MainScreen.h"
 #include "screens/main/UI_MAIN.h"
 #include "screens/wait/DLG_WAIT_PROGRESS.h"
+#include "screens/wait/WaitPopup.h"
 #include "uikit/views/UiViewInput.h"
 #include "uikit/views/UiViews.h"
 #include "workflow/CatalogueLoader.h"

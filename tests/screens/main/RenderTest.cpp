@@ -18,6 +18,7 @@
 #include "screens/main/MainScreen.h"
 #include "screens/main/UI_MAIN.h"
 #include "screens/wait/DLG_WAIT_PROGRESS.h"
+#include "screens/wait/WaitPopup.h"
 #include "tests/support/BuiltSkin.h"
 #include "tests/support/ScreenPixels.h"
 #include "uikit/draw/ScreenBuffer.h"

@@ -8,7 +8,7 @@
 #include "base/Clock.h"
 #include "media/MediaSeams.h"
 #include "screens/main/MainScreen.h"
-#include "screens/wait/DLG_WAIT_PROGRESS.h"
+#include "screens/wait/WaitPopup.h"
 #include "uikit/draw/ScreenBuffer.h"
 #include "uikit/views/UiViewInput.h"
 #include "uikit/views/UiViews.h"

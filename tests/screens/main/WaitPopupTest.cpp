@@ -9,6 +9,7 @@
 #include "app/Shell.h"
 #include "screens/ScreenNavigation.h"
 #include "screens/wait/DLG_WAIT_PROGRESS.h"
+#include "screens/wait/WaitPopup.h"
 #include "uikit/views/UiViewInput.h"
 #include "uikit/views/UiViews.h"
 #include "uikit/widgets/UiWidgetDefs.h"
