@@ -23,6 +23,7 @@ struct UpdateServer::Impl {
     SessionRegistry sessions;
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
+    std::atomic<bool> listenEnded{false};
     std::atomic<int> port{0};
     std::atomic<int> modelListCalls{0};
     std::unique_ptr<DownloadResponder> downloads;
@@ -301,7 +302,14 @@ bool UpdateServer::Start(const ServerOptions& options, std::string& error) {
     impl.port = port;
     if (!options.portFile.empty())
         std::ofstream(options.portFile) << port << '\n';
-    impl.thread = std::thread([&impl] { impl.server->listen_after_bind(); });
+    impl.thread = std::thread([&impl] {
+        impl.server->listen_after_bind();
+        impl.listenEnded.store(true);
+    });
+    // The server's stop() does nothing until its loop runs: a Stop right after Start would leave it
+    // listening for good. Start returns once the loop runs.
+    while (!impl.server->is_running() && !impl.listenEnded.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 
