@@ -2,7 +2,6 @@
 
 #include "service/ServiceApi.h"
 #include "service/ServiceEndpoint.h"
-#include "service/SessionReporting.h"
 
 namespace cli {
 

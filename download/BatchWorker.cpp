@@ -5,10 +5,10 @@
 #include "download/CCachedCRCChecker.h"
 #include "download/Crc32.h"
 #include "download/DownloadEvents.h"
+#include "download/DownloadRequest.h"
 #include "download/ListPath.h"
 #include "platform/Console.h"
 #include "platform/Files.h"
-#include "service/UrlEncode.h"
 
 #include <algorithm>
 #include <mutex>
@@ -273,14 +273,6 @@ void FinishBatch() {
 }
 
 } // namespace
-
-std::string DownloadRequestPath(const std::string& updateId, const FileEntry& entry) {
-    std::string path = entry.path;
-    if (path.empty() || (path.front() != '/' && path.front() != '\\'))
-        path.insert(path.begin(), '/');
-    return "update/v1/updates/" + service::UrlEncode(updateId) + "/" + (entry.kind ? "map" : "firmware") +
-           "/files/downloads?path=" + service::UrlEncode(path);
-}
 
 void DownloadBatch(const DownloadBatchParams& p) {
     EnterWorkerGeneration(p.generation);

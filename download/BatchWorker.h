@@ -1,6 +1,8 @@
 #pragma once
 // The batch worker routine (DownloadBatch) and its parameter block. Internal to the batch.
-#include "download/DownloadBatch.h"
+#include "download/BatchSeams.h"
+#include "download/FileListStore.h"
+#include "service/ServiceEndpoint.h"
 
 #include <cstdint>
 #include <string>
@@ -16,10 +18,5 @@ struct DownloadBatchParams {
 };
 
 void DownloadBatch(const DownloadBatchParams& params);
-
-std::unique_ptr<UI_HTTP_Downloader> MakeDownloader();
-void DeleteVehicleRecords(const std::string& folder);
-void WriteVehicleRecords(const std::string& folder);
-void SetLastBatchOutcome(BatchOutcome outcome);
 
 } // namespace download

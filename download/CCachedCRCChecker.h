@@ -11,6 +11,7 @@
 // Not thread-safe by design of the callers (the file-list fetch and the batch never overlap);
 // a mutex still guards the tables so that a misuse cannot corrupt them.
 #include "download/CCRCChecker.h"
+#include "download/CrcEntry.h"
 
 #include <cstdint>
 #include <map>
@@ -22,12 +23,7 @@ namespace download {
 
 class CCachedCRCChecker : public CCRCChecker {
   public:
-    struct Entry {
-        uint32_t crc = 0;
-        uint64_t size = 0;
-        uint64_t writeTime = 0;
-        bool stamped = false; // size and writeTime are known
-    };
+    using Entry = CrcEntry;
     using Table = std::map<std::string, Entry>; // byte-wise ordered
 
     // kind != 0: map table; 0: firmware table.

@@ -29,7 +29,7 @@ bool TakeLastNumber(std::string_view* text, uint64_t* value) {
 
 } // namespace
 
-std::string CrcJournalLine(int kind, std::string_view relativePath, const CCachedCRCChecker::Entry& entry) {
+std::string CrcJournalLine(int kind, std::string_view relativePath, const CrcEntry& entry) {
     char numbers[80];
     std::snprintf(numbers, sizeof numbers, "|%u|%" PRIu64 "|%" PRIu64 "\n", entry.crc, entry.size,
                   entry.writeTime);
@@ -39,8 +39,7 @@ std::string CrcJournalLine(int kind, std::string_view relativePath, const CCache
     return line;
 }
 
-bool ParseCrcJournalLine(std::string_view line, int* kind, std::string* relativePath,
-                         CCachedCRCChecker::Entry* entry) {
+bool ParseCrcJournalLine(std::string_view line, int* kind, std::string* relativePath, CrcEntry* entry) {
     if (line.size() < 3 || (line[0] != 'M' && line[0] != 'F') || line[1] != '|')
         return false;
     uint64_t crc = 0, size = 0, time = 0;

@@ -6,17 +6,16 @@
 // A line is "M|path|crc|size|mtime" (F for the firmware set), the path without the base folder.
 // The numbers are taken from the right, so a "|" inside a path does no harm; a line without its
 // final line feed (cut by a kill) is ignored.
-#include "download/CCachedCRCChecker.h"
+#include "download/CrcEntry.h"
 
 #include <string>
 #include <string_view>
 
 namespace download {
 
-std::string CrcJournalLine(int kind, std::string_view relativePath, const CCachedCRCChecker::Entry& entry);
+std::string CrcJournalLine(int kind, std::string_view relativePath, const CrcEntry& entry);
 // False for a line that is not of that form; the entry then comes back stamped.
-bool ParseCrcJournalLine(std::string_view line, int* kind, std::string* relativePath,
-                         CCachedCRCChecker::Entry* entry);
+bool ParseCrcJournalLine(std::string_view line, int* kind, std::string* relativePath, CrcEntry* entry);
 // The journal's path for a cache file path.
 std::string CrcJournalPath(std::string_view cacheFilePath);
 

@@ -35,10 +35,6 @@ struct WorkerSlot {
 
 std::mutex g_mutex;
 WorkerSlot g_worker;
-std::atomic<DownloaderFactory> g_factory{nullptr};
-std::atomic<VehicleRecordFn> g_deleteRecords{nullptr};
-std::atomic<VehicleRecordFn> g_writeRecords{nullptr};
-std::atomic<BatchOutcome> g_outcome{BatchOutcome::kNone};
 
 bool WaitEnded(const std::shared_ptr<std::atomic<bool>>& done, int milliseconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
@@ -60,35 +56,6 @@ std::shared_ptr<std::atomic<bool>> CurrentDone(bool* onWorker) {
 }
 
 } // namespace
-
-std::unique_ptr<UI_HTTP_Downloader> MakeDownloader() {
-    if (DownloaderFactory f = g_factory.load())
-        return f();
-    return std::make_unique<UI_HTTP_Downloader>();
-}
-void DeleteVehicleRecords(const std::string& folder) {
-    if (VehicleRecordFn f = g_deleteRecords.load())
-        f(folder);
-}
-void WriteVehicleRecords(const std::string& folder) {
-    if (VehicleRecordFn f = g_writeRecords.load())
-        f(folder);
-}
-void SetLastBatchOutcome(BatchOutcome outcome) {
-    if (IsCurrentWorker())
-        g_outcome.store(outcome);
-}
-BatchOutcome LastBatchOutcome() {
-    return g_outcome.load();
-}
-
-void SetDownloaderFactory(DownloaderFactory factory) {
-    g_factory.store(factory);
-}
-void SetVehicleRecordHooks(VehicleRecordFn deleteRecords, VehicleRecordFn writeRecords) {
-    g_deleteRecords.store(deleteRecords);
-    g_writeRecords.store(writeRecords);
-}
 
 bool StartDownloadBatch(FileListStore& list, std::string_view vehicleFolder,
                         const service::ServiceEndpoint& endpoint) {
@@ -118,7 +85,7 @@ bool StartDownloadBatch(FileListStore& list, std::string_view vehicleFolder,
     params.endpoint = endpoint;
     params.generation = NewWorkerGeneration();
     DownloadState.store(kStateIdle);
-    g_outcome.store(BatchOutcome::kRunning);
+    MarkBatchRunning();
     auto done = std::make_shared<std::atomic<bool>>(false);
     g_worker.done = done;
     g_worker.thread = std::thread([params, done] {

@@ -6,11 +6,10 @@
 // itself, through the controller's handling of DL_EVT_PAUSED). No worker is ever killed: stop and
 // pause are cooperative between chunks; a worker that outlives a stop's wait is muted (it sends no
 // further events and ends at its next check), and no two batch workers ever run at once.
+#include "download/BatchSeams.h"
 #include "download/FileListStore.h"
-#include "download/UI_HTTP_Downloader.h"
 #include "service/ServiceEndpoint.h"
 
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -25,21 +24,7 @@ void PauseDownload();
 // Stops the batch for good (waits up to 2000 ms; a worker still running then is muted).
 void UI_StopDownload();
 
-// How the last batch ended.
-enum class BatchOutcome { kNone, kRunning, kCompleted, kPaused, kStopped, kQuit };
-BatchOutcome LastBatchOutcome();
 // Waits until no batch worker runs; false on time-out. For mirevo-cli and tests.
 bool WaitDownloadBatch(int milliseconds);
-
-// Seams. The downloader factory lets tests stand in for the network; the record hooks are the
-// media records' delete/write on the vehicle folder (installed by the media module).
-using DownloaderFactory = std::unique_ptr<UI_HTTP_Downloader> (*)();
-void SetDownloaderFactory(DownloaderFactory factory); // null: the real downloader
-using VehicleRecordFn = void (*)(const std::string& vehicleFolder);
-void SetVehicleRecordHooks(VehicleRecordFn deleteRecords, VehicleRecordFn writeRecords);
-
-// The request path of one entry: "update/v1/updates/<id>/<map|firmware>/files/downloads?path=<path>"
-// with the path percent-encoded, so that no character of a file name can change the request.
-std::string DownloadRequestPath(const std::string& updateId, const FileEntry& entry);
 
 } // namespace download

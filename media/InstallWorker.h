@@ -3,6 +3,7 @@
 // checked by size, its times carried over; the medium's version records written last, and only
 // when every file of the list is on the medium and checked good. Small files are flushed in
 // batches and each is reported (in list order) only once its flush succeeded.
+#include "media/InstallPlan.h"
 #include "media/MediaOutcomes.h"
 #include "media/Medium.h"
 #include "media/WorkerSlot.h"
@@ -15,39 +16,10 @@
 
 namespace media {
 
-// Copy events (CopyProgressCallback), sent through the copy reporters of MediaSeams.h.
-enum CopyEvent {
-    CP_EVT_START = 1,
-    CP_EVT_ALL_DONE = 2,
-    CP_EVT_FILE_BEGIN = 3,
-    CP_EVT_FILE_DONE = 4, // value: 0 failed, 0xFFFFFFFF (-1) an empty file copied, else the size
-    CP_EVT_STOPPED = 5,
-    CP_EVT_BYTES = 6, // value, value2: bytes of the current file so far (low, high half)
-    CP_EVT_FILE_SIZE = 7,
-    // The verify phase after the last file (on unless VERIFY_AFTER_COPY is "0"):
-    CP_EVT_VERIFY_START = 8,   // value: the files to read back
-    CP_EVT_VERIFY_BYTES = 9,   // value, value2: bytes read back so far of all files (low, high half)
-    CP_EVT_VERIFY_FAILED = 10, // value: the ReadBackFault, text: the file that differs
-};
-
 // CopyState values.
 constexpr int kCopyStarting = 0;
 constexpr int kCopyRunning = 1;
 constexpr int kCopyStoppedByQuit = 3;
-
-struct InstallEntry {
-    std::string relativePath; // below both roots: "\\NAVI\\ZQ\\DATA\\KOR\\map.dat"
-    uint64_t size = 0;
-    uint32_t crc = 0; // as listed; 0: none listed, the size alone is checked
-};
-
-struct InstallParam {
-    std::vector<InstallEntry> list;
-    std::string sourceRoot; // the download folder + "\\" + vehicle folder
-    std::string targetRoot; // the medium's root: "E:\\" (a bare "E:" is taken as "E:\\")
-    Medium medium;          // the medium chosen for the run (empty when only a root was given)
-    bool verify = true;     // read every file back from the medium before the records
-};
 
 // The copy itself on the caller's thread (the command-line tool and the benchmarks use it). Reports
 // events and hands its outcome as the worker does.

@@ -3,7 +3,7 @@
 // file is read back from the medium with its cached pages dropped (media/ReadBack.h) and compared
 // with the list by size and CRC-32. A failing or fake-capacity card, which loses data past its
 // real size without a write error, is caught here and never gets records.
-#include "media/InstallWorker.h"
+#include "media/InstallPlan.h"
 #include "media/MediaOutcomes.h"
 
 #include <cstdint>

@@ -34,19 +34,6 @@ UIKIT_LAYERS = ["res", "draw", "widgets", "views"]
 UNCHECKED = {"root", "tests", "bench", "fuzz"}
 TOOLKIT_FREE = ENGINE | {"workflow", "cli"}
 
-# Include loops still in the code, each named by the modules (a header with its implementation)
-# that depend on each other; remove an entry when its loop is opened.
-KNOWN_LOOPS = {
-    # A helper whose header takes its caller's types while the caller's implementation calls it
-    # (the service trio: each implementation includes the next one's header).
-    frozenset({"media/InstallWorker", "media/VerifyAfterCopy"}),
-    frozenset({"download/CCachedCRCChecker", "download/CrcJournal"}),
-    frozenset({"download/BatchWorker", "download/DownloadBatch"}),
-    frozenset({"service/ServiceApi", "service/SessionRenewal", "service/SessionReporting"}),
-    frozenset({"uikit/draw/XDC", "uikit/draw/XDCRenderer"}),
-    frozenset({"uikit/views/UI_VW", "uikit/views/UiViewAccess"}),
-}
-
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
 listed = subprocess.run(
     ["git", "ls-files", "-z", "--cached", "--others", "--exclude-standard", "*.cpp", "*.h"],
@@ -145,8 +132,6 @@ def loops(graph):
 
 
 for component in loops(edges):
-    if frozenset(component) in KNOWN_LOOPS:
-        continue
     problems.append("include loop between: " + ", ".join(sorted(component)))
 
 if problems:

@@ -21,14 +21,29 @@ namespace {
 const char* const kOverridePut = "X-HTTP-Method-Override:PUT\r\n";
 const char* const kOverrideDelete = "X-HTTP-Method-Override:DELETE\r\n";
 
+std::string ParseSessionToken(const std::string& answer) {
+    Json::Value root;
+    if (!ParseJson(answer, root))
+        return {};
+    std::string token;
+    if (ReadStringMember(root, "x-access-token", token) != MemberRead::kOk)
+        return {};
+    return token;
+}
+
+std::string RenewSession() {
+    return OpenSession(CurrentServiceEndpoint().installationId);
+}
+
 // A GET of a call that needs the session, renewed once when the server lost it.
 std::string GetWithSession(const std::string& address, const std::string& token) {
-    return CallWithSession(token,
-                           [&](const std::string& current) {
-                               return SendServiceCall(address, "",
-                                                      std::string(kServiceHeaders) + TokenLine(current),
-                                                      ModeBody(), kVerbGet);
-                           })
+    return CallWithSession(
+               token,
+               [&](const std::string& current) {
+                   return SendServiceCall(address, "", std::string(kServiceHeaders) + TokenLine(current),
+                                          ModeBody(), kVerbGet);
+               },
+               RenewSession)
         .text;
 }
 
@@ -114,10 +129,13 @@ std::string NAVI_SVAPI_DOWNLOADED_RESULT(int result, const std::string& message)
     std::string address = ServiceAddress("update/v1/server/session/status");
     UI_DebugLog("%s[%d]", address.c_str(), __LINE__);
     std::string body = BuildResultBody(result, message);
-    const ServiceAnswer sent = CallWithSession(AccessToken(), [&](const std::string& token) {
-        return SendServiceCall(address, "", std::string(kServiceHeaders) + kOverridePut + TokenLine(token),
-                               body, kVerbPost);
-    });
+    const ServiceAnswer sent = CallWithSession(
+        AccessToken(),
+        [&](const std::string& token) {
+            return SendServiceCall(
+                address, "", std::string(kServiceHeaders) + kOverridePut + TokenLine(token), body, kVerbPost);
+        },
+        RenewSession);
     if (sent.status != 200) {
         // Nothing tries again later: the log is the only trace of what the server was not told.
         base::LogBoth("[NAVI_SVAPI_DOWNLOADED_RESULT] report lost (status %ld): result %d, %s", sent.status,
@@ -127,6 +145,12 @@ std::string NAVI_SVAPI_DOWNLOADED_RESULT(int result, const std::string& message)
     UI_DebugLog("%s[%d]", answer.c_str(), __LINE__);
     UI_DebugLog("=== NAVI_SVAPI_DOWNLOADED_RESULT() END ====================, %d", __LINE__);
     return answer;
+}
+
+std::string OpenSession(const std::string& uuid) {
+    std::string token = ParseSessionToken(NAVI_SVAPI_SESSION_CREATE(uuid));
+    SetAccessToken(token);
+    return token;
 }
 
 std::string NAVI_SVAPI_SESSION_DELETE(const std::string& token) {

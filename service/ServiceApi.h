@@ -31,4 +31,11 @@ std::string NAVI_SVAPI_FILE_LIST(int kind, const std::string& updateId, const st
 std::string NAVI_SVAPI_DOWNLOADED_RESULT(int result, const std::string& message);
 std::string NAVI_SVAPI_SESSION_DELETE(const std::string& token);
 
+// NAVI_SVAPI_SESSION_CREATE with the installation identifier; keeps the answer's token (its member
+// "x-access-token", or an empty one when the answer is not JSON, lacks it or holds another type)
+// as the session's token (SessionToken.h) and returns it. The catalogue loader and the
+// command-line tool open the run's session with it; a call that finds its session lost opens the
+// next one with it.
+std::string OpenSession(const std::string& uuid);
+
 } // namespace service

@@ -1,8 +1,6 @@
 #include "service/SessionRenewal.h"
 
 #include "base/DebugLog.h"
-#include "service/ServiceEndpoint.h"
-#include "service/SessionReporting.h"
 #include "service/SessionToken.h"
 
 namespace service {
@@ -12,15 +10,15 @@ constexpr long kUnauthorised = 401;
 } // namespace
 
 ServiceAnswer CallWithSession(const std::string& token,
-                              const std::function<ServiceAnswer(const std::string&)>& call) {
+                              const std::function<ServiceAnswer(const std::string&)>& call,
+                              const std::function<std::string()>& openSession) {
     ServiceAnswer answer = call(token);
     if (answer.status != kUnauthorised)
         return answer;
-    const std::string uuid = CurrentServiceEndpoint().installationId;
     // A call made with a token that another call has renewed meanwhile needs no session of its own.
     const std::string current = AccessToken();
     const bool renewedAlready = !current.empty() && current != token;
-    const std::string renewed = renewedAlready ? current : OpenSession(uuid);
+    const std::string renewed = renewedAlready ? current : openSession();
     base::LogBoth("[Session] the server lost the session (401); %s", renewed.empty()  ? "no new session"
                                                                      : renewedAlready ? "using the newer one"
                                                                                       : "new session");

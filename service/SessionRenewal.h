@@ -11,8 +11,10 @@
 namespace service {
 
 // Runs call(token); on a 401 runs call once more with a newer token: the one another call renewed
-// meanwhile, else that of a session opened now (when one could be). Returns the last answer.
+// meanwhile, else that of a session openSession opens now (it returns the new token, empty when
+// none could be opened). Returns the last answer.
 ServiceAnswer CallWithSession(const std::string& token,
-                              const std::function<ServiceAnswer(const std::string&)>& call);
+                              const std::function<ServiceAnswer(const std::string&)>& call,
+                              const std::function<std::string()>& openSession);
 
 } // namespace service

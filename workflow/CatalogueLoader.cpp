@@ -4,7 +4,6 @@
 #include "base/Clock.h"
 #include "service/ServiceApi.h"
 #include "service/ServiceEndpoint.h"
-#include "service/SessionReporting.h"
 #include "workflow/SubmodelPicture.h"
 
 #include <mutex>

@@ -4,6 +4,7 @@
 #include "download/CCachedCRCChecker.h"
 #include "download/DownloadBatch.h"
 #include "download/DownloadEvents.h"
+#include "download/DownloadRequest.h"
 #include "download/FileListStore.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"

@@ -13,6 +13,8 @@
 #include <memory>
 #include <string_view>
 
+struct XdcRenderer;
+
 // DrawText flags.
 enum : unsigned {
     XDT_HCENTER = 0x1,   // centre horizontally (the offset is halved by an arithmetic shift)
@@ -136,11 +138,9 @@ class XDC {
                    const int* byteOffsets = nullptr, int* stopIndex = nullptr, int lineAdvance = 0);
     int MeasureText16(const char16_t* text, int count);
 
-    // Access to the AGG renderer for code of this library (XBMP, the skin generator's helpers).
-    struct Renderer;
-    Renderer* AggRenderer() { return m_renderer.get(); }
-
   private:
+    using Renderer = XdcRenderer; // XDCRenderer.h, seen only by this library's drawing code
+
     void ApplyFont();
     void RenderPath(void* path, uint32_t colour, bool nonZero = true);
     void DrawTextShadow(const char16_t* text, int count, const XRECT& rect, unsigned flags, int margin,

@@ -3,8 +3,6 @@
 // BGR24 pixel format, a base renderer with the clip box, and a rasterizer with its scanlines.
 // They are made once per XDC and reused, so drawing allocates nothing once warmed up.
 // Internal to the drawing library.
-#include "uikit/draw/XDC.h"
-
 #include <agg_path_storage.h>
 #include <agg_pixfmt_rgb.h>
 #include <agg_rasterizer_scanline_aa.h>
@@ -15,7 +13,9 @@
 #include <agg_scanline_u.h>
 #include <agg_span_allocator.h>
 
-struct XDC::Renderer {
+#include <cstdint>
+
+struct XdcRenderer {
     using PixFmt = agg::pixfmt_bgr24;
     using Base = agg::renderer_base<PixFmt>;
     using Solid = agg::renderer_scanline_aa_solid<Base>;

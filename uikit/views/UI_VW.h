@@ -1,7 +1,9 @@
 #pragma once
 // A view: one screen or popup of the skinned interface. Views are not windows: the main window
 // forwards paint, pointer, keyboard and timer input to the toolkit's current view (UiViewInput.h),
-// and the view draws itself into the XDC it is given. The registry functions are in UiViews.h.
+// and the view draws itself into the XDC it is given. The registry functions are in UiViews.h; a
+// view's constructor, destructor and Destroy stand with the registry in UiViews.cpp, because a view
+// enters and leaves the registry with its life.
 #include <cstdint>
 
 #include "uikit/draw/XTypes.h"

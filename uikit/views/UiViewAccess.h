@@ -1,5 +1,6 @@
 #pragma once
-// Private access of the registry to the view record. Only UiViews.cpp and UI_VW.cpp use it.
+// Private access of the registry and the input routing to the view record. Only UiViews.cpp and
+// UiViewInput.cpp use it.
 #include "uikit/views/UI_VW.h"
 
 struct UI_VW::ModalRun {
@@ -15,7 +16,5 @@ struct UiViewAccess {
     static UI_VW::ModalRun*& Run(UI_VW& v) { return v.m_modalRun; }
 };
 
-// Registry clean-up for a view going away (called by its destructor).
-void UI_ForgetView(UI_VW* view);
 // The input routing forgets a view going away (pressed view, key view).
 void UI_ForgetInputView(UI_VW* view);

@@ -36,9 +36,8 @@ void Unregister(UI_VW* view) {
     slot = -1;
 }
 
-} // namespace
-
-void UI_ForgetView(UI_VW* view) {
+// Registry clean-up for a view going away.
+void ForgetView(UI_VW* view) {
     Registry& r = R();
     UI_ForgetInputView(view);
     MessageWindow_Close(view);
@@ -56,12 +55,25 @@ void UI_ForgetView(UI_VW* view) {
     }
 }
 
+} // namespace
+
+UI_VW::UI_VW(int id) : m_id(id) {}
+
+UI_VW::~UI_VW() {
+    // A loop still waiting for this view ends with what was stored.
+    if (m_modalRun != nullptr) {
+        m_modalRun->running = false;
+        m_modalRun = nullptr;
+    }
+    ForgetView(this);
+}
+
 void UI_VW::Destroy() {
     Registry& r = R();
     auto it =
         std::find_if(r.adopted.begin(), r.adopted.end(), [this](const auto& p) { return p.get() == this; });
     if (it != r.adopted.end()) {
-        UI_ForgetView(this);
+        ForgetView(this);
         r.destroyed.push_back(std::move(*it));
         r.adopted.erase(it);
     }

@@ -4,7 +4,6 @@
 #include "platform/HttpRequest.h"
 #include "service/JsonAnswer.h"
 #include "service/ServiceApi.h"
-#include "service/SessionReporting.h"
 #include "tests/service/TestServer.h"
 #include "tools/update-server/FileListCache.h"
 

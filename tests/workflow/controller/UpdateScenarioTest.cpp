@@ -23,7 +23,7 @@
 #include "media/InstallWorker.h"
 #include "media/MediaSeams.h"
 #include "service/ReportingHooks.h"
-#include "service/SessionReporting.h"
+#include "service/ServiceApi.h"
 #include "service/SessionToken.h"
 #include "tests/media/MediaTestSupport.h"
 #include "tests/service/TestServer.h"
