@@ -138,9 +138,10 @@ class Folder;
 Error CopyFileWithProgress(std::string_view from, std::string_view to, const CopyProgress& progress,
                            FlushBatch& batch);
 
-// Copies whose flush was deferred, kept open until they are flushed together: the first flush then
-// commits the whole batch and the others find little left to do. Move-only; a batch destroyed
-// before Flush() closes its files unflushed (they may not be on the device).
+// Copies whose flush was deferred, kept open until they are flushed together: the batch reaches the
+// device with one commit and one cache flush, and a write-back error still fails exactly its file.
+// Move-only; a batch destroyed before Flush() closes its files unflushed (they may not be on the
+// device).
 class FlushBatch {
   public:
     FlushBatch() = default;
@@ -168,6 +169,7 @@ class FlushBatch {
         std::string renameTo;   // the final name, taken once the flush succeeded
     };
     static Error Settle(const Pending& file, Error flushed);
+    bool SyncTogether() const;
     void CloseAll();
     std::vector<Pending> m_files;
     uint64_t m_bytes = 0;

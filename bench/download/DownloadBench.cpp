@@ -50,11 +50,14 @@ int Read(const std::string& file) {
     if (f.Open(file, platform::File::kRead) != platform::kOk)
         return 1;
     constexpr size_t kBuffer = 256 * 1024;
-    auto buffer = std::make_unique<uint8_t[]>(kBuffer);
+    struct alignas(4096) Block { // as FileCrc32's, so that the two differ only by the CRC
+        uint8_t bytes[kBuffer];
+    };
+    const auto block = std::make_unique_for_overwrite<Block>();
     const auto start = Clock::now();
     uint64_t total = 0;
     for (size_t got = 1; got > 0; total += got) {
-        if (f.Read(buffer.get(), kBuffer, &got) != platform::kOk)
+        if (f.Read(block->bytes, kBuffer, &got) != platform::kOk)
             return 1;
     }
     std::printf("%.6f %llu\n", Since(start), static_cast<unsigned long long>(total));

@@ -1,6 +1,10 @@
 // Deferred flushes of copied files. Each copy has already started its write-back when it joins the
-// batch; Flush() then waits for the data with one fsync per file, still on the descriptor the copy
-// wrote through, so that a write-back error of that file is reported to exactly that file.
+// batch. Flush() then puts the whole batch on the device at once: one syncfs writes and commits
+// every file of the file system, and one fsync after it empties the device's cache (a file system
+// without a journal does not ask for that itself). A flush per file would cost the device a cache
+// flush per file, which is most of the time a run of small files takes. syncfs reports a
+// write-back error of any file since the batch's first file was opened; only then is every file
+// flushed on its own descriptor, so that the error still lands on exactly the file it belongs to.
 #include "FileFlush.h"
 #include "platform/Files.h"
 
@@ -93,11 +97,19 @@ void FlushBatch::CloseAll() {
     m_bytes = 0;
 }
 
+bool FlushBatch::SyncTogether() const {
+    if (m_files.size() < 2)
+        return false;
+    const int first = m_files.front().fd;
+    return syncfs(first) == 0 && fsync(first) == 0;
+}
+
 std::vector<Error> FlushBatch::Flush() {
     std::vector<Error> results;
     results.reserve(m_files.size());
+    const bool synced = SyncTogether();
     for (const Pending& file : m_files) {
-        Error e = detail::FlushDescriptor(file.fd);
+        Error e = synced ? TakeFlushFault() : detail::FlushDescriptor(file.fd);
         if (close(file.fd) != 0 && e == kOk && errno != EINTR)
             e = ErrorFromErrno(errno);
         results.push_back(Settle(file, e));
