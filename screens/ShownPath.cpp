@@ -40,6 +40,10 @@ std::string ShownPath(std::string_view programPath) {
     return native.empty() ? std::string(programPath) : native; // a drive that is gone is shown as named
 }
 
+std::string ShownFolder(std::string_view programFolder) {
+    return HasDriveLetter(programFolder) ? ShownPath(programFolder) : platform::ToNativePath(programFolder);
+}
+
 std::string ShownDrive(std::string_view root, std::string_view label) {
     std::string shown(root.substr(0, 2));
     if (!label.empty())

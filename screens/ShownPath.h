@@ -12,6 +12,11 @@ namespace screens {
 // A program-form path ("C:\\home\\kim\\Download", "E:\\NAVI\\map.dat", "\\NAVI\\map.dat").
 std::string ShownPath(std::string_view programPath);
 
+// A folder on the computer or a medium: as ShownPath, but a folder written without a drive letter
+// ("\\home\\kim\\Download", how a download folder set in the system's own form is kept) is
+// shown whole, with its leading separator.
+std::string ShownFolder(std::string_view programFolder);
+
 // "E: [NAVI]"; "E:" alone without a label.
 std::string ShownDrive(std::string_view root, std::string_view label);
 

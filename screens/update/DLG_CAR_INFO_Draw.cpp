@@ -170,7 +170,7 @@ void DLG_CAR_INFO::OnPaint(XDC& dc) {
 void DLG_CAR_INFO::DrawFolder(XDC& dc) {
     dc.SetFontHeight(14);
     const int limit = m_statusLeft - 12;
-    const std::string folder = ShownPath(m_folder);
+    const std::string folder = ShownFolder(m_folder);
     std::string text = ShortenChars(folder, kFolderChars);
     for (size_t chars = kFolderChars; chars > 8 && kFolderLine.left + dc.MeasureText(text).cx > limit;
          chars -= 2)
