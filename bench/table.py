@@ -279,7 +279,9 @@ class Bench:
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument('build')
-    parser.add_argument('--only', default='download,check,crc,parallel,copy,paint,ui,warm')
+    # The paint runs before the copies: their write-back and freed blocks keep the kernel's
+    # workers busy for a while after them, which a paint of a few hundred microseconds feels.
+    parser.add_argument('--only', default='download,check,crc,parallel,paint,copy,ui,warm')
     parser.add_argument('--big-mib', type=int, default=1024)
     parser.add_argument('--small-files', type=int, default=1000)
     args = parser.parse_args()
