@@ -1,11 +1,6 @@
 #include "app/AppState.h"
 
-#include "base/DebugLog.h"
-#include "platform/Program.h"
-
 namespace app {
-
-AppState::AppState() : programVersion(platform::ProgramVersionNumber()) {}
 
 AppState& App() {
     static AppState state;

@@ -1,7 +1,8 @@
 #pragma once
 // The one process-wide state record of the updater, reached through App(). It holds the plain
-// values that several subsystems share: settings as loaded, the medium's records, versions, the
-// session, time stamps and the shell's flags. Records whose types belong to a subsystem above this
+// values that several subsystems share: settings as loaded, the medium's records, versions, time
+// stamps, the drives and the shell's flags. The session's token is service/SessionToken's, the
+// program's version number app::ProgramVersion(). Records whose types belong to a subsystem above this
 // layer (the file-list store, the model catalogue and selection, the detected drives) live in that
 // subsystem, each behind one accessor of its own, so that dependencies keep pointing down. The
 // service calls and the downloader never read the settings here: the composition root makes a
@@ -44,13 +45,7 @@ struct LatestVersionInfo {
 };
 
 struct AppState {
-    AppState();
-
-    int programVersion = 0; // "PrivateBuild"
     Settings settings;
-
-    // Session with the update server.
-    std::string accessToken;
 
     // Codes of the current vehicle selection (workflow/VehicleSelection keeps the whole record);
     // mirrored here for the result report of the service layer.
@@ -94,7 +89,6 @@ struct AppState {
     // The self-update check of the start runs after the window shows; until it has ended the
     // start screen leaves the server alone.
     std::atomic<int> startCheckPending{0};
-    std::atomic<int> serverFailure{0};
     // The update screen found its medium holding the latest versions already (its exits report so).
     std::atomic<int> upToDate{0};
 

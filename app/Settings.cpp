@@ -6,6 +6,7 @@
 #include "base/DebugLog.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "platform/Program.h"
 #include "platform/Text.h"
 #include "platform/Volumes.h"
 
@@ -40,6 +41,10 @@ int ParallelDownloads(const std::string& text) {
     if (error != std::errc() || end != text.data() + text.size() || value < 1)
         return 1;
     return std::min(value, kMaxParallelDownloads);
+}
+
+int ProgramVersion() {
+    return platform::ProgramVersionNumber();
 }
 
 SettingsHooks& SettingsUiHooks() {

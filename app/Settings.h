@@ -5,6 +5,10 @@
 
 namespace app {
 
+// The program's version number ("PrivateBuild"), reported with the session and the result and
+// shown in the title bar.
+int ProgramVersion();
+
 // The most transfers the download batch runs at once (PARALLEL_DOWNLOADS is cut to it).
 constexpr int kMaxParallelDownloads = 16;
 

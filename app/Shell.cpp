@@ -1,9 +1,6 @@
 #include "app/Shell.h"
 
-#include "app/AppState.h"
 #include "base/Clock.h"
-
-#include <mutex>
 
 namespace app {
 namespace {
@@ -113,19 +110,6 @@ ExitRequest CloseRequestFromTimes(const std::string& start, const std::string& e
     } else {
         r.resultCode = 0;
         r.message = kCancelled;
-    }
-    return r;
-}
-
-ExitRequest CloseRequestNow() {
-    const UpdateOutcome outcome = LastUpdateOutcome();
-    AppState& s = App();
-    std::lock_guard lock(s.mutex); // the update times and the session token
-    ExitRequest r = CloseRequestFromTimes(s.updateStartTime, s.updateEndTime, s.accessToken, outcome);
-    // A medium that held the latest versions already: nothing failed and nothing was left undone.
-    if (s.upToDate.load() != 0 && outcome.kind == OutcomeKind::kNone) {
-        r.resultCode = 1;
-        r.message = kReportAlreadyCurrent;
     }
     return r;
 }

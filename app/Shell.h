@@ -63,12 +63,10 @@ void ConfirmExit(bool ask);
 void ConfirmExitAndReport(const ExitRequest& request);
 
 // The request a window-close makes, from the update's start and end times; a failed run reports
-// its failure (code 0 and why), never "I'm ok".
+// its failure (code 0 and why), never "I'm ok". service::CloseRequestNow() gives it the run's
+// values as they are now.
 ExitRequest CloseRequestFromTimes(const std::string& start, const std::string& end, const std::string& token,
                                   const UpdateOutcome& outcome = {});
-// The same from AppState's times and token and the last run's outcome as they are now; with a
-// medium found current (AppState::upToDate) and no run ended, 1 and kReportAlreadyCurrent.
-ExitRequest CloseRequestNow();
 
 // Tests: back to the starting state.
 void ResetShellForTest();

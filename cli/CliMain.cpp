@@ -92,7 +92,7 @@ void ApplySettings(const GlobalOptions& o) {
         s.mode = o.mode.substr(0, 20);
     if (o.dirSet)
         s.downloadPath = app::NormaliseDownloadPath(platform::ToProgramPath(o.downloadDir));
-    service::SetServiceEndpoint(service::MakeServiceEndpoint(s, app::App().programVersion));
+    service::SetServiceEndpoint(service::MakeServiceEndpoint(s, app::ProgramVersion()));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliJson.h"
 #include "service/ServiceApi.h"
+#include "service/SessionToken.h"
 #include "workflow/CatalogueLoader.h"
 
 namespace cli {
@@ -50,7 +51,7 @@ int RunModels(const std::vector<std::string>& args, CliContext& context) {
     options.fetch = nullptr; // the pictures are not needed here
     workflow::LoadCatalogue(worker, options);
     std::vector<workflow::ModelEntry> models = workflow::Catalogue().Rows();
-    std::string token = app::App().accessToken;
+    std::string token = service::AccessToken();
     if (!token.empty())
         service::NAVI_SVAPI_SESSION_DELETE(token);
     if (models.empty())

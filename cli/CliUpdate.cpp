@@ -5,6 +5,7 @@
 #include "cli/CliSession.h"
 #include "download/DownloadEvents.h"
 #include "service/ServiceApi.h"
+#include "service/SessionToken.h"
 #include "workflow/DownloadLocation.h"
 #include "workflow/ModelCatalogue.h"
 #include "workflow/VehicleSelection.h"
@@ -45,7 +46,7 @@ int FetchUpdate(const std::string& model, const std::string& submodel, const Cli
             "no-session");
         return -1;
     }
-    app::App().accessToken = session.Token();
+    service::SetAccessToken(session.Token());
     if (!SelectVehicle(model, submodel, session.Token())) {
         report.Error(job,
                      "서버의 차량 목록에 " + model + " " + submodel +

@@ -7,6 +7,7 @@
 #include "download/ListPath.h"
 #include "platform/Files.h"
 #include "service/ServiceApi.h"
+#include "service/SessionToken.h"
 
 #include <atomic>
 #include <chrono>
@@ -102,14 +103,13 @@ int FetchFileListsFor(const FileListContext& context, const std::string& updateI
 }
 
 int FetchFileLists(const FileListContext& context, FileListTotals* totals) {
-    std::string updateId, token;
+    std::string updateId;
     {
         app::AppState& s = app::App();
-        std::lock_guard lock(s.mutex); // the latest version and the session token
+        std::lock_guard lock(s.mutex); // the latest version
         updateId = s.latest.updateId;
-        token = s.accessToken;
     }
-    return FetchFileListsFor(context, updateId, token, totals);
+    return FetchFileListsFor(context, updateId, service::AccessToken(), totals);
 }
 
 } // namespace download

@@ -1,6 +1,7 @@
 #include "root/CMainWindow.h"
 
 #include "app/Shell.h"
+#include "service/CloseRequest.h"
 
 namespace app {
 
@@ -103,7 +104,7 @@ void CMainWindow::OnEvent(const platform::UiEvent& e) {
             m_hooks.present();
         break;
     case K::kCloseRequest:
-        ConfirmExitAndReport(CloseRequestNow());
+        ConfirmExitAndReport(service::CloseRequestNow());
         break;
     }
 }

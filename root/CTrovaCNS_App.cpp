@@ -63,7 +63,7 @@ bool CTrovaCNS_App::StartChecks() {
     // Before the first log line: on an installed program's first start this also makes the
     // user's folder that the log is written to.
     const bool saveReady = platform::CreateFolderTree(UI_SavePath("")) == platform::kOk;
-    UI_DebugLog("VERSION IS : %d[%d]", App().programVersion, __LINE__);
+    UI_DebugLog("VERSION IS : %d[%d]", ProgramVersion(), __LINE__);
     if (!saveReady) {
         UI_DebugLog("Save folder could not be created: %s[%d]", UI_SavePath(""), __LINE__);
     }
@@ -72,9 +72,9 @@ bool CTrovaCNS_App::StartChecks() {
         return false;
     }
     base::OpenTimedLog();
-    base::TimedLog("VERSION IS : %d", App().programVersion);
+    base::TimedLog("VERSION IS : %d", ProgramVersion());
     LoadSettings();
-    service::SetServiceEndpoint(service::MakeServiceEndpoint(App().settings, App().programVersion));
+    service::SetServiceEndpoint(service::MakeServiceEndpoint(App().settings, ProgramVersion()));
     // The self-update check follows once the window shows: nothing that waits for the server
     // runs before the window is there.
     return true;

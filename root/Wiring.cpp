@@ -1,6 +1,5 @@
 #include "root/Wiring.h"
 
-#include "app/AppState.h"
 #include "app/Settings.h"
 #include "app/Shell.h"
 #include "base/AppPaths.h"
@@ -24,6 +23,7 @@
 #include "screens/wait/WaitPopup.h"
 #include "service/ReportingHooks.h"
 #include "service/ServiceApi.h"
+#include "service/SessionToken.h"
 #include "uikit/draw/ScreenBuffer.h"
 #include "uikit/draw/XBMP.h"
 #include "uikit/draw/XDC.h"
@@ -94,7 +94,7 @@ SelfUpdateSteps MakeSelfUpdateSteps() {
     SelfUpdateSteps steps;
     steps.askService = [] { return service::NAVI_SVAPI_DOWNLOADER_VERSION(); };
     steps.decide = [](const std::string& answer) {
-        return workflow::SelfUpdateCheckWith(answer, static_cast<unsigned>(App().programVersion));
+        return workflow::SelfUpdateCheckWith(answer, static_cast<unsigned>(ProgramVersion()));
     };
     steps.fetchAndStart = [] { return workflow::RunSelfUpdate(); };
     steps.openWait = [](const std::string& a, const std::string& b) { screens::OpenWaitPopup(a, b); };
@@ -158,7 +158,7 @@ void WireShell() {
     h.toolkitTick = [] { UI_TimerTick(); };
     service::InstallSessionReportingHooks();
     DLG_BASE::SetCloseHook([] {
-        ConfirmExitAndReport({-1, "The user canceled the download.", App().accessToken, true});
+        ConfirmExitAndReport({-1, "The user canceled the download.", service::AccessToken(), true});
     });
 
     workflow::SelfUpdateHooks selfUpdate;

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <mutex>
 #include <string>
 
-#include "app/AppState.h"
+#include "app/Settings.h"
 #include "app/Shell.h"
 #include "screens/CommonSkin.h"
+#include "service/SessionToken.h"
 #include "uikit/draw/XBMP.h"
 #include "uikit/draw/XDC.h"
 #include "uikit/draw/XTheme.h"
@@ -26,7 +26,7 @@ void DrawScreenFrame(XDC& dc, TitleBand title, Body body) {
 
 void DrawVersionText(XDC& dc) {
     char version[32];
-    std::snprintf(version, sizeof version, "ver. %d", app::App().programVersion);
+    std::snprintf(version, sizeof version, "ver. %d", app::ProgramVersion());
     dc.SetFontHeight(15);
     dc.SetTextColor(theme::kWhite);
     // Centred on the top band's height, level with the window's title in it.
@@ -64,13 +64,7 @@ bool HandleTitleBarClick(int widgetId, const TitleBarIds& ids, const std::functi
 }
 
 void ExitWithReport(int code, const char* message, bool ask) {
-    std::string token;
-    {
-        app::AppState& s = app::App();
-        std::lock_guard lock(s.mutex); // the session token
-        token = s.accessToken;
-    }
-    app::ConfirmExitAndReport({code, message, token, ask});
+    app::ConfirmExitAndReport({code, message, service::AccessToken(), ask});
 }
 
 void DrawVehiclePicture(XDC& dc, XBMP& picture) {

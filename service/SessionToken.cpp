@@ -1,21 +1,23 @@
 #include "service/SessionToken.h"
 
-#include "app/AppState.h"
-
 #include <mutex>
 
 namespace service {
+namespace {
+
+std::mutex g_mutex; // the token below
+std::string g_token;
+
+} // namespace
 
 std::string AccessToken() {
-    app::AppState& state = app::App();
-    std::lock_guard lock(state.mutex); // the session token
-    return state.accessToken;
+    std::lock_guard lock(g_mutex);
+    return g_token;
 }
 
 void SetAccessToken(const std::string& token) {
-    app::AppState& state = app::App();
-    std::lock_guard lock(state.mutex); // the session token
-    state.accessToken = token;
+    std::lock_guard lock(g_mutex);
+    g_token = token;
 }
 
 } // namespace service

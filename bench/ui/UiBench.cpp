@@ -5,13 +5,13 @@
 //
 // Run by bench/ui/run.sh, which lays out the program folder, the reference server (throttled),
 // the declared medium and the settings; alone it needs SDL_VIDEODRIVER=dummy and that setup.
-#include "app/AppState.h"
 #include "app/Shell.h"
 #include "app/UpdateOutcome.h"
 #include "platform/Ui.h"
 #include "root/CTrovaCNS_App.h"
 #include "root/Wiring.h"
 #include "screens/update/DLG_CAR_INFO.h"
+#include "service/CloseRequest.h"
 #include "uikit/views/CMessageBoxDlg.h"
 #include "uikit/views/UiViewInput.h"
 #include "uikit/views/UiViews.h"
@@ -56,7 +56,7 @@ void AnswerBox(CMessageBoxDlg& box) {
 
 void Leave() {
     g_pilot.finished = true;
-    app::ExitRequest request = app::CloseRequestNow();
+    app::ExitRequest request = service::CloseRequestNow();
     request.ask = false;
     app::ConfirmExitAndReport(request);
 }

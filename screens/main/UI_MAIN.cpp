@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/AppState.h"
+#include "app/Settings.h"
 #include "app/Shell.h"
 #include "base/DebugLog.h"
 #include "screens/ScreenFrame.h"
@@ -61,7 +61,7 @@ void UI_MAIN::ResetForShow() {
 
 int UI_MAIN::OnShow() {
     DLG_BASE::OnShow();
-    base::LogBoth(" %s : %s", "PrivateBuild", std::to_string(app::App().programVersion).c_str());
+    base::LogBoth(" %s : %s", "PrivateBuild", std::to_string(app::ProgramVersion()).c_str());
     SetUpButtons();
     m_animation.SetPackImage(kAnimationImage, kFrameWidth, 0);
     m_animation.Load();

@@ -11,6 +11,7 @@
 #include "platform/Ui.h"
 #include "screens/ScreenFrame.h"
 #include "screens/ScreenNavigation.h"
+#include "service/CloseRequest.h"
 #include "uikit/draw/ScreenBuffer.h"
 #include "uikit/draw/XTheme.h"
 #include "uikit/views/CMessageBoxDlg.h"
@@ -284,7 +285,7 @@ workflow::UpdateUiHooks DLG_CAR_INFO::MakeHooks() {
     };
     // The close request says that the medium was current (AppState::upToDate).
     h.endProgramUpToDate = [] {
-        app::ExitRequest request = app::CloseRequestNow();
+        app::ExitRequest request = service::CloseRequestNow();
         request.ask = false;
         app::ConfirmExitAndReport(request);
     };
@@ -328,7 +329,7 @@ int DLG_CAR_INFO::OnEvent(int widgetId, int event, void* /*param*/) {
 void DLG_CAR_INFO::CloseProgram() {
     if (m_controller.MediumIsCurrent() &&
         m_controller.GetCurrentUpdateState() == workflow::CURRENT_STATE_READY) {
-        app::ConfirmExitAndReport(app::CloseRequestNow());
+        app::ConfirmExitAndReport(service::CloseRequestNow());
         return;
     }
     // A run that failed says why; any other unfinished run was cancelled.

@@ -7,6 +7,7 @@
 #include "service/LatestVersionAnswer.h"
 #include "service/ServiceApi.h"
 #include "service/SessionReporting.h"
+#include "service/SessionToken.h"
 #include "tests/service/TestServer.h"
 
 #include <gtest/gtest.h>
@@ -92,7 +93,7 @@ TEST_P(ServerCalls, WholeSessionFromOpeningToClosing) {
     EXPECT_EQ(map["files"][1]["size"].asUInt(), 5000u);
     EXPECT_EQ(firmware["files"].size(), 2u);
 
-    app::App().accessToken = token;
+    service::SetAccessToken(token);
     app::App().latest.updateId = "7";
     service::ReportAndCloseSession(1, "I'm ok", token);
     EXPECT_EQ(RawStatus("update/v1/model/list", token), 401) << "the closed session's token is refused";

@@ -1,6 +1,7 @@
 // The seven service calls as they leave the program: address, verb, header block and body, taken
 // at the transport seam; the result body and its rules; reporting and closing at exit.
 #include "app/AppState.h"
+#include "app/Settings.h"
 #include "app/Shell.h"
 #include "service/HttpServiceRequest.h"
 #include "service/ReportingHooks.h"
@@ -122,7 +123,7 @@ TEST_F(ServiceCalls, SessionCallEndsItsHeaderBlockWithAnEmptyLineAndSendsAStyled
     EXPECT_EQ(m_sent[0].address, "http://updates.example:8080/update/v1/server/session");
     EXPECT_EQ(m_sent[0].headers, kHeaders + "\r\n");
     EXPECT_EQ(m_sent[0].body, "{\n   \"uuid\" : \"11-22-33-44\",\n   \"version\" : \"" +
-                                  std::to_string(app::App().programVersion) + "\"\n}\n");
+                                  std::to_string(app::ProgramVersion()) + "\"\n}\n");
 }
 
 // A server that lost the session (it restarted) answers 401: one new session is opened and the call
@@ -169,7 +170,7 @@ TEST_F(ServiceCalls, ALostSessionIsRenewedOnceAndTheCallRepeated) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        app::App().accessToken = "old";
+        service::SetAccessToken("old");
         std::vector<std::string> sent;
         service::SetServiceTransport([&](const std::string& address, const std::string&,
                                          const std::string& headers, const std::string&,
@@ -198,7 +199,7 @@ TEST_F(ServiceCalls, UnknownFileListKindSendsNothing) {
 
 TEST_F(ServiceCalls, ResultReportCarriesTheStateInStyledOrder) {
     app::AppState& s = app::App();
-    s.accessToken = "tok";
+    service::SetAccessToken("tok");
     s.latest = {"0042", "FW.2", "MAP.2", "APP.2", ""};
     s.oldFirmwareVersion = "1.2 3";
     s.oldMapVersion = "알 수 없음.";
@@ -212,7 +213,7 @@ TEST_F(ServiceCalls, ResultReportCarriesTheStateInStyledOrder) {
     const std::string expected = "{\n"
                                  "   \"app\" : \"APP.2\",\n"
                                  "   \"client_version\" : \"" +
-                                 std::to_string(s.programVersion) +
+                                 std::to_string(app::ProgramVersion()) +
                                  "\",\n"
                                  "   \"end\" : \"" +
                                  s.updateEndTime +
@@ -299,7 +300,7 @@ TEST_F(ServiceCalls, ReportAndCloseSendsWhatTheCodeAndTokenCallFor) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.code) + " '" + c.token + "'");
         m_sent.clear();
-        app::App().accessToken = c.token;
+        service::SetAccessToken(c.token);
         service::ReportAndCloseSession(c.code, c.code == 1 ? "I'm ok" : "The user canceled the download.",
                                        c.token);
         std::vector<std::string> addresses;
@@ -328,7 +329,7 @@ TEST_F(ServiceCalls, OpenSessionKeepsTheTokenOfTheAnswer) {
     for (const Case& c : cases) {
         m_answer = c.answer;
         EXPECT_EQ(service::OpenSession("u"), c.token) << c.answer;
-        EXPECT_EQ(app::App().accessToken, c.token);
+        EXPECT_EQ(service::AccessToken(), c.token);
     }
 }
 
@@ -358,7 +359,7 @@ TEST_F(ServiceCalls, ShellReportingExitSendsTheReportAndClosesTheSession) {
             return 1;
         };
         m_sent.clear();
-        app::App().accessToken = c.token;
+        service::SetAccessToken(c.token);
         app::ExitRequest request;
         request.resultCode = c.code;
         request.message = c.code == 1 ? "I'm ok" : "The user canceled the download.";

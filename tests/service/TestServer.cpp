@@ -1,10 +1,12 @@
 #include "tests/service/TestServer.h"
 
 #include "app/AppState.h"
+#include "app/Settings.h"
 #include "base/AppPaths.h"
 #include "base/DebugLog.h"
 #include "platform/Process.h"
 #include "service/ServiceEndpoint.h"
+#include "service/SessionToken.h"
 
 #include <cstdlib>
 #include <sstream>
@@ -29,7 +31,7 @@ void IsolateEnvironment(const fs::path& temp) {
     UI_ResetDebugLogForTest();
     app::App().settings = app::Settings();
     UseSettingsEndpoint();
-    app::App().accessToken.clear();
+    service::SetAccessToken("");
 }
 
 void MakeContent(const fs::path& root) {
@@ -119,7 +121,7 @@ void UseServer(const std::string& host, bool https, const std::string& caFile) {
 }
 
 void UseSettingsEndpoint() {
-    service::SetServiceEndpoint(service::MakeServiceEndpoint(app::App().settings, app::App().programVersion));
+    service::SetServiceEndpoint(service::MakeServiceEndpoint(app::App().settings, app::ProgramVersion()));
 }
 
 } // namespace testsupport

@@ -1,6 +1,6 @@
 // What the request layer puts on the wire, byte for byte, and how it treats servers that answer
 // badly: a recording listener on 127.0.0.1 plays the server.
-#include "app/AppState.h"
+#include "app/Settings.h"
 #include "base/Clock.h"
 #include "platform/HttpRequest.h"
 #include "service/HttpServiceRequest.h"
@@ -79,7 +79,7 @@ TEST_F(WireBytes, EachVerbSendsItsRequestLineHeaderBlockAndZeroTerminatedBody) {
          .requestLine = "POST /update/v1/server/session HTTP/1.1",
          .extraHeaders = {},
          .body = "{\n   \"uuid\" : \"1234-5678-90-12\",\n   \"version\" : \"" +
-                 std::to_string(app::App().programVersion) + "\"\n}\n" + '\0'},
+                 std::to_string(app::ProgramVersion()) + "\"\n}\n" + '\0'},
         {.name = "POST session delete",
          .call = [] { service::NAVI_SVAPI_SESSION_DELETE("tok"); },
          .requestLine = "POST /update/v1/server/session HTTP/1.1",

@@ -8,6 +8,7 @@
 #include "platform/Files.h"
 #include "service/LatestVersionAnswer.h"
 #include "service/ServiceApi.h"
+#include "service/SessionToken.h"
 #include "workflow/DownloadLocation.h"
 #include "workflow/VehicleSelection.h"
 
@@ -212,12 +213,7 @@ int RefreshLocalVersionRecord() {
     const VehicleSelection sel = CurrentSelection();
     const DownloadLocation location = DownloadLocationFor(sel);
     VersionRefreshInput in;
-    std::string token;
-    {
-        app::AppState& s = app::App();
-        std::lock_guard lock(s.mutex); // the session token, renewed by other calls
-        token = s.accessToken;
-    }
+    const std::string token = service::AccessToken(); // renewed by other calls
     in.downloadFolder = location.folder;
     in.vehicleName = location.vehicleName;
     in.cartypeName = sel.modelName;

@@ -39,7 +39,6 @@ class RenderTest : public screenstest::ScreensFixture {
         ASSERT_TRUE(m_skin.packed) << "build mirevo_skin first";
         ASSERT_TRUE(m_skin.font);
         ASSERT_TRUE(m_skin.skinned);
-        app::App().programVersion = 1234;
     }
     void TearDown() override {
         UI_CloseAll(); // the views give their images back before the skin goes

@@ -102,7 +102,6 @@ void ScreensFixture::TearDown() {
     UI_SetTickInterval(1000);
     workflow::Catalogue().Clear();
     workflow::SetSelection({});
-    app::App().serverFailure.store(0);
     app::App().startCheckPending.store(0);
     app::ClearUpdateOutcome();
     app::App().latest = {};

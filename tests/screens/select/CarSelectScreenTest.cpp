@@ -4,6 +4,7 @@
 
 #include "CarSelectFixture.h"
 #include "screens/select/VehicleSelectScreen.h"
+#include "service/SessionToken.h"
 #include "uikit/views/UiViewInput.h"
 
 namespace {
@@ -111,10 +112,7 @@ TEST_F(CarSelectTest, BackAndHomeGoHome) {
 }
 
 TEST_F(CarSelectTest, CloseAsksAndReportsTheCancelWithTheToken) {
-    {
-        std::lock_guard lock(app::App().mutex);
-        app::App().accessToken = "tok-1";
-    }
+    service::SetAccessToken("tok-1");
     std::vector<std::string> asked, closedSessions;
     int reported = 0;
     app::Hooks().messageBox = [&](const std::string& text, const std::string&, int) {
@@ -130,8 +128,7 @@ TEST_F(CarSelectTest, CloseAsksAndReportsTheCancelWithTheToken) {
     EXPECT_EQ(reported, 0); // code −1: nothing is reported
     EXPECT_EQ(closedSessions, std::vector<std::string>{"tok-1"});
     EXPECT_TRUE(app::IsQuitting());
-    std::lock_guard lock(app::App().mutex);
-    app::App().accessToken.clear();
+    service::SetAccessToken("");
 }
 
 TEST_F(CarSelectTest, MinimiseMinimisesAndMarksThatTheUserActed) {

@@ -1,8 +1,8 @@
 // The catalogue loader on its worker: retries with progress 9999, the stop request, and the whole
 // load against update-server with pictures.
 #include "workflow/CatalogueLoader.h"
-#include "app/AppState.h"
 #include "service/ServiceTransport.h"
+#include "service/SessionToken.h"
 #include "tests/service/TestServer.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +65,7 @@ TEST_F(LoaderAtTheSeam, RetriesSessionAndListUntilAModelArrives) {
         EXPECT_EQ(m_addresses[i], "http://loader.test/update/v1/server/session");
         EXPECT_EQ(m_addresses[i + 1], "http://loader.test/update/v1/model/list");
     }
-    EXPECT_EQ(app::App().accessToken, "t5") << "the newest session's token is kept";
+    EXPECT_EQ(service::AccessToken(), "t5") << "the newest session's token is kept";
 }
 
 TEST_F(LoaderAtTheSeam, GivesUpAfterThreeAttempts) {

@@ -22,6 +22,7 @@
 #include "download/FileListStore.h"
 #include "media/InstallWorker.h"
 #include "media/MediaSeams.h"
+#include "service/CloseRequest.h"
 #include "service/ReportingHooks.h"
 #include "service/ServiceApi.h"
 #include "service/SessionToken.h"
@@ -143,7 +144,7 @@ class UpdateScenario : public mediatest::MediaFixture {
         s.selectedDrive.clear();
         s.installDrive.clear();
         s.latest = {};
-        s.accessToken.clear();
+        service::SetAccessToken("");
         service::OpenSession(s.settings.uuid);
         Select("ALDER", "AL-24", "ALDER_AL24");
         // The shell's exit as the program wires it: the report, the closing call, the workers.
@@ -193,7 +194,7 @@ class UpdateScenario : public mediatest::MediaFixture {
         ui.setMainButtonText = [this](const std::string& text) { m_seen.mainText = text; };
         ui.showFinish = [this] { ++m_seen.finished; };
         ui.endProgramUpToDate = [] {
-            app::ExitRequest request = app::CloseRequestNow();
+            app::ExitRequest request = service::CloseRequestNow();
             request.ask = false;
             app::ConfirmExitAndReport(request);
         };

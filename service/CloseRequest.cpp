@@ -1,0 +1,30 @@
+#include "service/CloseRequest.h"
+
+#include "app/AppState.h"
+#include "app/UpdateOutcome.h"
+#include "service/SessionToken.h"
+
+#include <mutex>
+
+namespace service {
+
+app::ExitRequest CloseRequestNow() {
+    const app::UpdateOutcome outcome = app::LastUpdateOutcome();
+    const std::string token = AccessToken();
+    std::string start, end;
+    {
+        app::AppState& s = app::App();
+        std::lock_guard lock(s.mutex); // the update times
+        start = s.updateStartTime;
+        end = s.updateEndTime;
+    }
+    app::ExitRequest r = app::CloseRequestFromTimes(start, end, token, outcome);
+    // A medium that held the latest versions already: nothing failed and nothing was left undone.
+    if (app::App().upToDate.load() != 0 && outcome.kind == app::OutcomeKind::kNone) {
+        r.resultCode = 1;
+        r.message = app::kReportAlreadyCurrent;
+    }
+    return r;
+}
+
+} // namespace service
