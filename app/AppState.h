@@ -1,12 +1,11 @@
 #pragma once
 // The one process-wide state record of the updater, reached through App(). It holds the plain
-// values that several subsystems share: settings as loaded, the medium's records, versions, time
-// stamps, the drives and the shell's flags. The session's token is service/SessionToken's, the
-// program's version number app::ProgramVersion(). Records whose types belong to a subsystem above this
-// layer (the file-list store, the model catalogue and selection, the detected drives) live in that
-// subsystem, each behind one accessor of its own, so that dependencies keep pointing down. The
-// service calls and the downloader never read the settings here: the composition root makes a
-// service::ServiceEndpoint of them; where the files go is workflow::DownloadLocation.
+// values that several subsystems share: the medium's records, versions, time stamps, the drives
+// and the shell's flags. The settings are app/Settings.h's, the session's token
+// service/SessionToken's, the program's version number app::ProgramVersion(). Records whose types
+// belong to a subsystem above this layer (the file-list store, the model catalogue and selection,
+// the detected drives) live in that subsystem, each behind one accessor of its own, so that
+// dependencies keep pointing down.
 //
 // Values that worker threads write or read are atomics, or strings written only while no worker
 // of the kind runs (the controller never runs two phases at once).
@@ -17,25 +16,6 @@
 
 namespace app {
 
-constexpr uint64_t kDefaultMinDownloadSpeed = 8192;
-
-// The settings as loaded (app/Settings.h); mirevo-cli lays its options over them.
-struct Settings {
-    std::string serverUrl;                    // "UPDATE_SERVER_URL", host[:port]
-    std::string uuid = "0000-0000-0000-0000"; // "UUID"
-    std::string mode;                         // "MODE", at most 20 characters
-    std::string scheme = "https";             // "SSL" exactly "0" gives "http"
-    std::string downloadPath;                 // "DOWNLOAD_PATH", no trailing backslash
-    std::string caFile;                       // "CA_FILE", an extra CA bundle (empty: system only)
-    int parallelDownloads = 1;                // "PARALLEL_DOWNLOADS", transfers at once (1 … 16)
-    // "MIN_DOWNLOAD_SPEED", bytes per second: a listed file must arrive within its size over this
-    // speed (plus a grace); 0 switches the deadline off.
-    uint64_t minDownloadSpeed = kDefaultMinDownloadSpeed;
-    // "VERIFY_AFTER_COPY": every file copied onto a medium is read back from it and compared with
-    // the list before the records are written; exactly "0" turns that off.
-    bool verifyAfterCopy = true;
-};
-
 struct LatestVersionInfo {
     std::string updateId; // "id"
     std::string firmware; // at most 50 bytes each
@@ -45,8 +25,6 @@ struct LatestVersionInfo {
 };
 
 struct AppState {
-    Settings settings;
-
     // Codes of the current vehicle selection (workflow/VehicleSelection keeps the whole record);
     // mirrored here for the result report of the service layer.
     std::string selectedModelCode;

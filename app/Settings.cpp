@@ -1,6 +1,5 @@
 #include "app/Settings.h"
 
-#include "app/AppState.h"
 #include "app/CRegistry.h"
 #include "base/AppPaths.h"
 #include "base/DebugLog.h"
@@ -12,12 +11,15 @@
 
 #include <algorithm>
 #include <charconv>
+#include <mutex>
 #include <random>
 
 namespace app {
 namespace {
 
 constexpr const char* kDefaultId = "0000-0000-0000-0000";
+
+std::mutex g_folderMutex; // AppSettings().downloadPath once workers may run
 
 // Fields are cut at a character boundary, never inside a multi-byte character.
 std::string Cut(const std::string& text, size_t max) {
@@ -41,6 +43,16 @@ int ParallelDownloads(const std::string& text) {
     if (error != std::errc() || end != text.data() + text.size() || value < 1)
         return 1;
     return std::min(value, kMaxParallelDownloads);
+}
+
+Settings& AppSettings() {
+    static Settings settings;
+    return settings;
+}
+
+std::string DownloadFolder() {
+    std::lock_guard lock(g_folderMutex);
+    return AppSettings().downloadPath;
 }
 
 int ProgramVersion() {
@@ -68,7 +80,7 @@ std::string MakeInstallationId() {
 }
 
 void LoadSettings() {
-    Settings& s = App().settings;
+    Settings& s = AppSettings();
     platform::RemoveStaleTemporaries(platform::ConfigFolder()); // left by a killed run's saves
     CRegistry key;
     if (key.OpenForRead()) {
@@ -103,7 +115,7 @@ void LoadSettings() {
 }
 
 int ChooseDownloadFolder() {
-    Settings& s = App().settings;
+    Settings& s = AppSettings();
     SettingsHooks& hooks = SettingsUiHooks();
     std::string chosenHost;
     if (!hooks.pickFolder || !hooks.pickFolder("복사할 디렉토리를 선택하세요",
@@ -130,7 +142,10 @@ int ChooseDownloadFolder() {
             }
             return 0;
         }
-        s.downloadPath = NormaliseDownloadPath(chosen);
+        {
+            std::lock_guard lock(g_folderMutex);
+            s.downloadPath = NormaliseDownloadPath(chosen);
+        }
         UI_DebugLog("%s[%d]", s.downloadPath.c_str(), __LINE__);
         CRegistry writer;
         if (writer.OpenForWrite()) {

@@ -4,7 +4,6 @@
 // broken connection, a server error or a stalled transfer is tried again after 1, 2 and 4 s,
 // resuming where the data ends. Ctrl-C or SIGTERM ends the transfers between chunks (exit code
 // 1), and running the command again resumes. Exit code 3 when there was nothing to download.
-#include "app/AppState.h"
 #include "app/Settings.h"
 #include "base/Clock.h"
 #include "cli/CliCommand.h"
@@ -208,7 +207,7 @@ int RunDownload(const std::vector<std::string>& words, CliContext& context) {
     std::vector<std::string> args;
     if (!TakeParallel(words, args) || args.size() != 2)
         return UsageError(context, kUsage);
-    if (app::App().settings.serverUrl.empty())
+    if (app::AppSettings().serverUrl.empty())
         return Fail(context,
                     "업데이트 서버가 정해지지 않았습니다. --server HOST[:PORT]를 주거나 UPDATE_SERVER_URL을 "
                     "설정해 주세요. (no-server)");

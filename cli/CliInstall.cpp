@@ -7,6 +7,7 @@
 // file in hand finish on each medium, then stops with exit code 1; those media carry no records.
 // An interrupt before the formatting or clearing leaves the media untouched.
 #include "app/AppState.h"
+#include "app/Settings.h"
 #include "cli/CliCommand.h"
 #include "cli/CliDrive.h"
 #include "cli/CliReport.h"
@@ -315,7 +316,7 @@ bool ResolveRoots(const std::vector<std::string>& to, const std::string& how, st
             return false;
         }
         if (!how.empty() &&
-            media::MediumHoldsPath(media::DescribeMedium(root), app::App().settings.downloadPath)) {
+            media::MediumHoldsPath(media::DescribeMedium(root), app::AppSettings().downloadPath)) {
             Fail(context,
                  to[i] + ": 다운로드 폴더가 이 매체에 있어 포맷하거나 정리할 수 없습니다. 다운로드 폴더를 "
                          "다른 드라이브로 바꿔 주세요. (download folder on the medium)");
@@ -338,7 +339,7 @@ int RunInstall(const std::vector<std::string>& args, CliContext& context) {
     std::string how;
     if (!ParseInstall(args, words, to, how))
         return UsageError(context, kUsage);
-    if (app::App().settings.serverUrl.empty())
+    if (app::AppSettings().serverUrl.empty())
         return Fail(context,
                     "업데이트 서버가 정해지지 않았습니다. --server HOST[:PORT]를 주거나 UPDATE_SERVER_URL을 "
                     "설정해 주세요. (no-server)");

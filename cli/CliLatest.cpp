@@ -1,5 +1,6 @@
 // mirevo-cli latest MODEL SUBMODEL: the latest update of one vehicle.
 #include "app/AppState.h"
+#include "app/Settings.h"
 #include "cli/CliCommand.h"
 #include "cli/CliJson.h"
 #include "cli/CliSession.h"
@@ -12,7 +13,7 @@ namespace {
 int RunLatest(const std::vector<std::string>& args, CliContext& context) {
     if (args.size() != 2)
         return UsageError(context, "latest MODEL SUBMODEL");
-    if (app::App().settings.serverUrl.empty())
+    if (app::AppSettings().serverUrl.empty())
         return Fail(context, "no update server: set UPDATE_SERVER_URL or pass --server HOST[:PORT]");
     CliSession session;
     if (session.Token().empty())

@@ -1,4 +1,3 @@
-#include "app/AppState.h"
 #include "app/Settings.h"
 #include "base/AppPaths.h"
 #include "cli/CliCommand.h"
@@ -83,7 +82,7 @@ void ApplySettings(const GlobalOptions& o) {
         platform::CreateFolderTree(UI_AppFolder());
     }
     app::LoadSettings();
-    app::Settings& s = app::App().settings;
+    app::Settings& s = app::AppSettings();
     if (o.serverSet)
         s.serverUrl = o.server;
     if (o.http)

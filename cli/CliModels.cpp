@@ -1,5 +1,5 @@
 // mirevo-cli models: the vehicle catalogue of the server.
-#include "app/AppState.h"
+#include "app/Settings.h"
 #include "cli/CliCommand.h"
 #include "cli/CliJson.h"
 #include "service/ServiceApi.h"
@@ -44,7 +44,7 @@ void PrintModels(const std::vector<workflow::ModelEntry>& models, std::ostream& 
 int RunModels(const std::vector<std::string>& args, CliContext& context) {
     if (!args.empty())
         return UsageError(context, "models");
-    if (app::App().settings.serverUrl.empty())
+    if (app::AppSettings().serverUrl.empty())
         return Fail(context, "no update server: set UPDATE_SERVER_URL or pass --server HOST[:PORT]");
     workflow::WorkerThread::Context worker;
     workflow::CatalogueLoaderOptions options;
@@ -55,8 +55,8 @@ int RunModels(const std::vector<std::string>& args, CliContext& context) {
     if (!token.empty())
         service::NAVI_SVAPI_SESSION_DELETE(token);
     if (models.empty())
-        return Fail(context, "no vehicle catalogue from " + app::App().settings.scheme + "://" +
-                                 app::App().settings.serverUrl);
+        return Fail(context, "no vehicle catalogue from " + app::AppSettings().scheme + "://" +
+                                 app::AppSettings().serverUrl);
     if (context.json) {
         context.out << JsonLine(ModelsJson(models));
     } else {

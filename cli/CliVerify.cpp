@@ -3,6 +3,7 @@
 // from the device and compared by size and CRC-32. Exits 0 when every file matches; 1 names each
 // missing or different file.
 #include "app/AppState.h"
+#include "app/Settings.h"
 #include "cli/CliCommand.h"
 #include "cli/CliDrive.h"
 #include "cli/CliJson.h"
@@ -114,7 +115,7 @@ int Verify(const std::string& root, CliContext& context) {
         return Fail(context, "이동식 저장매체에 업데이트 기록이 없습니다. 업데이트를 마친 매체인지 확인해 "
                              "주세요. (no records)");
     const std::string firmware = app::App().mediaFirmwareRaw;
-    const media::VehicleLists lists = media::FindVehicleLists(app::App().settings.downloadPath, firmware);
+    const media::VehicleLists lists = media::FindVehicleLists(app::AppSettings().downloadPath, firmware);
     if (const std::string failure = ListsFailure(lists, firmware); !failure.empty())
         return Fail(context, failure);
     if (lists.firmware != firmware)

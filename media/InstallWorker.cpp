@@ -1,6 +1,6 @@
 #include "media/InstallWorker.h"
 
-#include "app/AppState.h"
+#include "app/Settings.h"
 #include "base/Clock.h"
 #include "base/DebugLog.h"
 #include "base/PathRules.h"
@@ -532,11 +532,7 @@ bool StartInstall(std::vector<InstallEntry> list, std::string_view sourceRoot, c
     param.sourceRoot = std::string(sourceRoot.substr(0, 260));
     param.medium = target;
     param.targetRoot = target.root;
-    {
-        app::AppState& s = app::App();
-        std::lock_guard lock(s.mutex); // the settings
-        param.verify = s.settings.verifyAfterCopy;
-    }
+    param.verify = app::AppSettings().verifyAfterCopy;
     g_copyState.store(kCopyStarting);
     slot.Start([param = std::move(param), token = NewRunToken()](const WorkerTicket& ticket) {
         RunInstallWith(param, &ticket, token);

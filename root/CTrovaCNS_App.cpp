@@ -1,6 +1,5 @@
 #include "root/CTrovaCNS_App.h"
 
-#include "app/AppState.h"
 #include "app/Settings.h"
 #include "app/Shell.h"
 #include "base/AppPaths.h"
@@ -74,7 +73,7 @@ bool CTrovaCNS_App::StartChecks() {
     base::OpenTimedLog();
     base::TimedLog("VERSION IS : %d", ProgramVersion());
     LoadSettings();
-    service::SetServiceEndpoint(service::MakeServiceEndpoint(App().settings, ProgramVersion()));
+    service::SetServiceEndpoint(service::MakeServiceEndpoint(AppSettings(), ProgramVersion()));
     // The self-update check follows once the window shows: nothing that waits for the server
     // runs before the window is there.
     return true;

@@ -1,7 +1,5 @@
 #include "service/ServiceEndpoint.h"
 
-#include "app/AppState.h"
-
 #include <mutex>
 
 namespace service {

@@ -4,7 +4,7 @@
 // the service calls here and to every downloader when it is made; neither reads the settings.
 //
 // Threads: set before any worker starts (tests set it between runs); read from any thread.
-#include "app/AppState.h"
+#include "app/Settings.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,7 @@
 #include "workflow/DownloadLocation.h"
 
 #include "app/AppState.h"
+#include "app/Settings.h"
 #include "download/ListPath.h"
 
 #include <mutex>
@@ -12,13 +13,8 @@ DownloadLocation MakeDownloadLocation(const std::string& downloadFolder, const s
 }
 
 DownloadLocation DownloadLocationFor(const VehicleSelection& selection) {
-    std::string folder;
-    {
-        app::AppState& s = app::App();
-        std::lock_guard lock(s.mutex); // the settings: the folder chooser may replace the folder
-        folder = s.settings.downloadPath;
-    }
-    return MakeDownloadLocation(folder, selection.folderName);
+    // The folder chooser may replace the folder while a worker asks.
+    return MakeDownloadLocation(app::DownloadFolder(), selection.folderName);
 }
 
 DownloadLocation CurrentDownloadLocation() {

@@ -1,6 +1,5 @@
 #include "app/Settings.h"
 #include "TestFolders.h"
-#include "app/AppState.h"
 #include "app/CRegistry.h"
 #include "platform/Paths.h"
 
@@ -11,7 +10,7 @@
 
 namespace {
 
-using app::App;
+using app::AppSettings;
 
 void Store(const std::vector<std::pair<const char*, std::string>>& values) {
     app::CRegistry key;
@@ -21,7 +20,7 @@ void Store(const std::vector<std::pair<const char*, std::string>>& values) {
 }
 
 void ResetSettings() {
-    App().settings = app::Settings{};
+    AppSettings() = app::Settings{};
 }
 
 struct LoadCase {
@@ -102,11 +101,11 @@ TEST(Settings, LoadRulesTable) {
         Store({{c.name, c.value}});
         app::LoadSettings();
         SCOPED_TRACE(std::string(c.name) + "=" + c.value);
-        EXPECT_EQ(App().settings.scheme, c.scheme);
-        EXPECT_EQ(App().settings.mode, c.mode);
-        EXPECT_EQ(App().settings.parallelDownloads, c.parallel);
+        EXPECT_EQ(AppSettings().scheme, c.scheme);
+        EXPECT_EQ(AppSettings().mode, c.mode);
+        EXPECT_EQ(AppSettings().parallelDownloads, c.parallel);
         if (!c.downloadPath.empty()) {
-            EXPECT_EQ(App().settings.downloadPath, c.downloadPath);
+            EXPECT_EQ(AppSettings().downloadPath, c.downloadPath);
         }
     }
 }
@@ -127,7 +126,7 @@ TEST(Settings, MinimumDownloadSpeedIsReadStrictly) {
         ResetSettings();
         Store({{"MIN_DOWNLOAD_SPEED", text}});
         app::LoadSettings();
-        EXPECT_EQ(App().settings.minDownloadSpeed, speed) << text;
+        EXPECT_EQ(AppSettings().minDownloadSpeed, speed) << text;
     }
 }
 
@@ -143,7 +142,7 @@ TEST(Settings, DownloadPathIsNotRewrittenAtLoadAndDefaultsToProgramFolder) {
     TestFolders other;
     ResetSettings();
     app::LoadSettings();
-    EXPECT_EQ(App().settings.downloadPath, platform::ToProgramPath(other.program) + "\\Download");
+    EXPECT_EQ(AppSettings().downloadPath, platform::ToProgramPath(other.program) + "\\Download");
 }
 
 TEST(Settings, IdentifierIsCreatedWhenMissingOrDefault) {
@@ -154,7 +153,7 @@ TEST(Settings, IdentifierIsCreatedWhenMissingOrDefault) {
         if (*stored)
             Store({{"UUID", stored}});
         app::LoadSettings();
-        const std::string id = App().settings.uuid;
+        const std::string id = AppSettings().uuid;
         EXPECT_TRUE(std::regex_match(id, form)) << id;
         EXPECT_NE(id, "0000-0000-0000-0000");
         app::CRegistry key;
@@ -168,8 +167,8 @@ TEST(Settings, KeptIdentifierAndUnwritableStore) {
     ResetSettings();
     Store({{"UUID", "1-2-3-4"}, {"UPDATE_SERVER_URL", " host:8080 "}});
     app::LoadSettings();
-    EXPECT_EQ(App().settings.uuid, "1-2-3-4");
-    EXPECT_EQ(App().settings.serverUrl, " host:8080 ");
+    EXPECT_EQ(AppSettings().uuid, "1-2-3-4");
+    EXPECT_EQ(AppSettings().serverUrl, " host:8080 ");
 
     // A configuration folder that cannot be created: defaults, and the default identifier.
     TestFolders broken;
@@ -177,8 +176,8 @@ TEST(Settings, KeptIdentifierAndUnwritableStore) {
     setenv("XDG_CONFIG_HOME", (broken.root + "/blocker/config").c_str(), 1);
     ResetSettings();
     app::LoadSettings();
-    EXPECT_EQ(App().settings.uuid, "0000-0000-0000-0000");
-    EXPECT_EQ(App().settings.scheme, "https");
+    EXPECT_EQ(AppSettings().uuid, "0000-0000-0000-0000");
+    EXPECT_EQ(AppSettings().scheme, "https");
 }
 
 // A folder on the medium being updated would be destroyed with the old update: it is refused.
@@ -186,7 +185,7 @@ TEST(Settings, AFolderOnTheMediumToUpdateIsRefused) {
     TestFolders folders;
     ResetSettings();
     app::LoadSettings();
-    const std::string current = App().settings.downloadPath;
+    const std::string current = AppSettings().downloadPath;
     std::string told, asked;
     app::SettingsUiHooks().pickFolder = [](const std::string&, const std::string&, std::string& chosen) {
         chosen = "/";
@@ -203,7 +202,7 @@ TEST(Settings, AFolderOnTheMediumToUpdateIsRefused) {
         told,
         "업데이트할 이동식 저장매체에는 다운로드 위치를 지정할 수 없습니다.\n\n다운로드 위치를 다시 선택해 "
         "주시기 바랍니다.");
-    EXPECT_EQ(App().settings.downloadPath, current);
+    EXPECT_EQ(AppSettings().downloadPath, current);
     app::SettingsUiHooks() = {};
 }
 
@@ -212,7 +211,7 @@ TEST(Settings, ChoosingTheSameFolderWritesNothingButRefreshes) {
     ResetSettings();
     app::LoadSettings();
     int refreshed = 0;
-    std::string current = App().settings.downloadPath;
+    std::string current = AppSettings().downloadPath;
     app::SettingsUiHooks().pickFolder = [&](const std::string&, const std::string& initial,
                                             std::string& chosen) {
         chosen = initial;
@@ -231,7 +230,7 @@ TEST(Settings, ChoosingTheSameFolderWritesNothingButRefreshes) {
     };
     EXPECT_EQ(app::ChooseDownloadFolder(), 1);
     EXPECT_EQ(refreshed, 1);
-    EXPECT_EQ(App().settings.downloadPath, current);
+    EXPECT_EQ(AppSettings().downloadPath, current);
     app::SettingsUiHooks() = {};
 }
 

@@ -4,6 +4,7 @@
 // records appear only on a complete medium.
 #include "MediaTestSupport.h"
 #include "app/AppState.h"
+#include "app/Settings.h"
 #include "download/Crc32.h"
 #include "media/FormatWorker.h"
 #include "media/InstallWorker.h"
@@ -49,7 +50,7 @@ class HostileMediumTest : public MediaFixture {
         m_source = Tmp() / "Download/ALDER";
         fs::create_directories(m_source);
         app::App().firmwareVersion = kFirmware;
-        app::App().settings.verifyAfterCopy = true;
+        app::AppSettings().verifyAfterCopy = true;
         g_finalNameSeenEarly = false;
         // The medium locks live in a runtime folder of the test's own.
         if (const char* old = std::getenv("XDG_RUNTIME_DIR"))
@@ -63,7 +64,7 @@ class HostileMediumTest : public MediaFixture {
             setenv("XDG_RUNTIME_DIR", m_oldRuntime->c_str(), 1);
         else
             unsetenv("XDG_RUNTIME_DIR");
-        app::App().settings.verifyAfterCopy = true;
+        app::AppSettings().verifyAfterCopy = true;
         MediaFixture::TearDown();
     }
     std::vector<media::InstallEntry> Source(const std::vector<std::pair<std::string, std::string>>& files) {
@@ -332,12 +333,12 @@ TEST_F(HostileMediumTest, NothingOutsideTheMediumAndRecordsOnlyOnACompleteOne) {
         {.name = "VERIFY_AFTER_COPY=0 leaves the read-back out",
          .run =
              [](HostileMediumTest& t) {
-                 app::App().settings.verifyAfterCopy = false;
+                 app::AppSettings().verifyAfterCopy = false;
                  SetEventHook(SpoilCardBeforeVerify);
                  g_verifyStarts = 0;
                  const auto outcome = t.Install(t.Source({{"\\NAVI\\a.dat", "a"}}));
                  SetEventHook(nullptr);
-                 app::App().settings.verifyAfterCopy = true;
+                 app::AppSettings().verifyAfterCopy = true;
                  EXPECT_EQ(g_verifyStarts.load(), 0);
                  EXPECT_TRUE(outcome.Complete());
                  EXPECT_FALSE(outcome.verified);

@@ -3,6 +3,7 @@
 // records appear only after a copy in which every file was copied and checked.
 #include "MediaTestSupport.h"
 #include "app/AppState.h"
+#include "app/Settings.h"
 #include "base/Clock.h"
 #include "media/InstallWorker.h"
 #include "media/MediaSeams.h"
@@ -55,7 +56,7 @@ class InstallTest : public MediaFixture {
         fs::create_directories(m_source);
         app::App().firmwareVersion = kFirmware;
         // The copy's own events and checks; the read-back after it has its rows in HostileMediumTest.
-        app::App().settings.verifyAfterCopy = false;
+        app::AppSettings().verifyAfterCopy = false;
         g_doneCount = 0;
         g_recordSeenEarly = false;
         g_hookStarted = false;

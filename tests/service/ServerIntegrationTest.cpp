@@ -1,6 +1,7 @@
 // Every call against update-server running in-process on 127.0.0.1, over HTTP and over HTTPS with
 // a test CA made by openssl; the token checks; downloads with ranges; the journal.
 #include "app/AppState.h"
+#include "app/Settings.h"
 #include "platform/HttpRequest.h"
 #include "service/HttpServiceRequest.h"
 #include "service/JsonAnswer.h"
@@ -65,7 +66,7 @@ TEST_P(ServerCalls, WholeSessionFromOpeningToClosing) {
     ASSERT_TRUE(service::ParseJson(service::NAVI_SVAPI_DOWNLOADER_VERSION(), downloader));
     EXPECT_EQ(downloader["major_version"].asUInt(), 23052402u);
 
-    std::string token = service::OpenSession(app::App().settings.uuid);
+    std::string token = service::OpenSession(app::AppSettings().uuid);
     ASSERT_EQ(token.size(), 32u);
 
     Json::Value models;
@@ -179,14 +180,14 @@ TEST_P(ServerCalls, DownloadsAnswerRangesAndRefuseEscapingPaths) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path + " " + c.range);
         platform::HttpRequest request;
-        request.url = app::App().settings.scheme + "://" + m_server.Host() +
+        request.url = app::AppSettings().scheme + "://" + m_server.Host() +
                       "/update/v1/updates/7/firmware/files/downloads?path=" + c.path;
         for (size_t i = 0; i < request.url.size(); ++i)
             if (request.url[i] == '\\')
                 request.url.replace(i, 1, "%5C");
         if (!c.range.empty())
             request.headers.push_back("Range: " + c.range);
-        request.caFile = app::App().settings.caFile;
+        request.caFile = app::AppSettings().caFile;
         platform::HttpResponse response = platform::PerformHttpRequest(request);
         ASSERT_TRUE(response.transportOk) << response.errorMessage;
         EXPECT_EQ(response.status, c.status);

@@ -31,7 +31,7 @@ class ServiceCalls : public ::testing::Test {
   protected:
     void SetUp() override {
         testsupport::IsolateEnvironment(m_temp);
-        app::Settings& s = app::App().settings;
+        app::Settings& s = app::AppSettings();
         s.serverUrl = "updates.example:8080";
         s.scheme = "http";
         s.mode = "beta";

@@ -29,7 +29,7 @@ void IsolateEnvironment(const fs::path& temp) {
     setenv("XDG_RUNTIME_DIR", (temp / "runtime").c_str(), 1);
     UI_SetAppFolder((temp / "program").string());
     UI_ResetDebugLogForTest();
-    app::App().settings = app::Settings();
+    app::AppSettings() = app::Settings();
     UseSettingsEndpoint();
     service::SetAccessToken("");
 }
@@ -111,7 +111,7 @@ std::vector<Json::Value> RunningServer::Journal() const {
 }
 
 void UseServer(const std::string& host, bool https, const std::string& caFile) {
-    app::Settings& s = app::App().settings;
+    app::Settings& s = app::AppSettings();
     s.serverUrl = host;
     s.scheme = https ? "https" : "http";
     s.caFile = caFile;
@@ -121,7 +121,7 @@ void UseServer(const std::string& host, bool https, const std::string& caFile) {
 }
 
 void UseSettingsEndpoint() {
-    service::SetServiceEndpoint(service::MakeServiceEndpoint(app::App().settings, app::ProgramVersion()));
+    service::SetServiceEndpoint(service::MakeServiceEndpoint(app::AppSettings(), app::ProgramVersion()));
 }
 
 } // namespace testsupport

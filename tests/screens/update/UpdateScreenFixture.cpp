@@ -1,6 +1,7 @@
 #include "UpdateScreenFixture.h"
 
 #include "app/AppState.h"
+#include "app/Settings.h"
 #include "app/Shell.h"
 #include "base/Clock.h"
 #include "media/Medium.h"
@@ -60,7 +61,7 @@ void UpdateScreenTest::SetUp() {
     selection.folderName = "JQ 시내버스";
     workflow::SetSelection(selection);
     app::AppState& s = app::App();
-    s.settings.downloadPath = (Tmp() / "Download").string();
+    app::AppSettings().downloadPath = (Tmp() / "Download").string();
     s.latest.app = "2.31.0504";
     s.latest.map = "2026.11";
     s.selectedDrive.clear();
@@ -113,7 +114,7 @@ workflow::UpdateServices UpdateScreenTest::ScriptedServices() {
     sv.deleteFileIfExists = [](const std::string&) {};
     sv.tickMs = [&log] { return log.tick; };
     sv.location = [] {
-        const std::string folder = app::App().settings.downloadPath;
+        const std::string folder = app::AppSettings().downloadPath;
         return workflow::DownloadLocation{folder, "JQ 시내버스", folder + "\\JQ 시내버스"};
     };
     sv.timeStamp = [] { return std::string("2026-12-15 06:00:00"); };

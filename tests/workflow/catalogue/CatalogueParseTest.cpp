@@ -2,6 +2,7 @@
 // the stop request; the vehicle folder name and where its files go; matching and confirming a
 // selection.
 #include "app/AppState.h"
+#include "app/Settings.h"
 #include "tests/service/TestServer.h"
 #include "workflow/DownloadLocation.h"
 #include "workflow/ModelCatalogue.h"
@@ -233,7 +234,7 @@ TEST_F(Selection, ConfirmingNeedsValidRowsAndRecordsTheStartTime) {
 
 // The server's description reaches the disk only as one folder directly inside the download folder.
 TEST_F(Selection, DownloadLocationKeepsTheVehicleFolderInsideTheDownloadFolder) {
-    app::App().settings.downloadPath = "D:\\Download";
+    app::AppSettings().downloadPath = "D:\\Download";
     app::App().mediaModelCode = "B";
     app::App().mediaSubmodelCode = "B1";
     ASSERT_TRUE(workflow::AutoSelectFromMedium()); // description "../B one"

@@ -1,6 +1,7 @@
 // The catalogue against update-server: the loader with pictures after server failures, and
 // mirevo-cli's models and latest commands in-process.
 #include "app/AppState.h"
+#include "app/Settings.h"
 #include "cli/CliCommand.h"
 #include "platform/SettingsStore.h"
 #include "service/JsonAnswer.h"
@@ -153,7 +154,7 @@ TEST_F(CliAgainstServer, SettingsStoreAppliesWithoutOptions) {
     ASSERT_TRUE(key.OpenOrCreate("Software\\MirevoQRNB\\Updater\\reserved\\"));
     ASSERT_TRUE(key.WriteString("SSL", "00"));
     key.Close();
-    app::App().settings = app::Settings();
+    app::AppSettings() = app::Settings();
     EXPECT_EQ(Run({"latest", "ALDER", "AL-24"}), 1);
 }
 

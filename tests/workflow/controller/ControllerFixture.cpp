@@ -1,6 +1,7 @@
 #include "ControllerFixture.h"
 
 #include "app/AppState.h"
+#include "app/Settings.h"
 #include "download/DownloadTypes.h"
 
 #include <utility>
@@ -41,7 +42,7 @@ void ControllerTest::SetUp() {
     app::AppState& s = app::App();
     s.selectedDrive.clear();
     s.installDrive.clear();
-    s.settings.downloadPath = "D:\\Download";
+    app::AppSettings().downloadPath = "D:\\Download";
     app::ClearUpdateOutcome();
     MakeController();
 }

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "app/AppState.h"
+#include "app/Settings.h"
 #include "app/Shell.h"
 #include "app/UpdateOutcome.h"
 #include "base/Clock.h"
@@ -140,12 +141,12 @@ class UpdateScenario : public mediatest::MediaFixture {
         ASSERT_TRUE(m_server->Start(Tmp() / "content", options));
         testsupport::UseServer(m_server->Host(), false);
         app::AppState& s = app::App();
-        s.settings.downloadPath = (Tmp() / "Download" / row.name).string();
+        app::AppSettings().downloadPath = (Tmp() / "Download" / row.name).string();
         s.selectedDrive.clear();
         s.installDrive.clear();
         s.latest = {};
         service::SetAccessToken("");
-        service::OpenSession(s.settings.uuid);
+        service::OpenSession(app::AppSettings().uuid);
         Select("ALDER", "AL-24", "ALDER_AL24");
         // The shell's exit as the program wires it: the report, the closing call, the workers.
         service::InstallSessionReportingHooks();
@@ -262,7 +263,7 @@ class UpdateScenario : public mediatest::MediaFixture {
     // Every file of the update is in the download folder, whole.
     bool DownloadsComplete() const {
         const fs::path update = Tmp() / "content/updates/7";
-        const fs::path folder = fs::path(app::App().settings.downloadPath) / "ALDER_AL24";
+        const fs::path folder = fs::path(app::AppSettings().downloadPath) / "ALDER_AL24";
         for (const char* part : {"map", "firmware"}) {
             for (const auto& f : fs::recursive_directory_iterator(update / part)) {
                 const fs::path relative = fs::relative(f.path(), update / part);
@@ -467,7 +468,7 @@ TEST_F(UpdateScenario, EveryOutcomeIsToldAsItIs) {
          .play =
              [](UpdateScenario& t) {
                  t.Select("BIRCH", "BR-1", "BIRCH_BR1"); // the server has no latest update for it
-                 const fs::path folder = fs::path(app::App().settings.downloadPath);
+                 const fs::path folder = fs::path(app::AppSettings().downloadPath);
                  mediatest::WriteFile(folder / "BIRCH_BR1/NAVI/kept.dat", "a previous download");
                  mediatest::WriteFile(folder / "BIRCH_BR1_version.json", R"({"map":"m1","firmware":"f1"})");
                  mediatest::WriteFile(folder / "BIRCH_BR1_FileListMap.dat", "\\NAVI\\kept.dat");
@@ -624,7 +625,7 @@ TEST_F(UpdateScenario, AnUnreadableListLeavesTheCardAsItWas) {
     mediatest::WriteFile(fs::path(card) / "NAVI" / "old.dat", "old update");
     mediatest::WriteFile(fs::path(card) / "swversion" / "swversion.info", "ALDER.STD_H.23.0.AL-24");
     app::App().selectedDrive = "E:\\";
-    app::App().settings.downloadPath = (Tmp() / "Download").string();
+    app::AppSettings().downloadPath = (Tmp() / "Download").string();
     Select("ALDER", "AL-24", "ALDER_AL24");
     download::SetFetchWait([](int) {});
     for (const char* kind : {"html", "truncated", "deep"}) {
@@ -634,7 +635,7 @@ TEST_F(UpdateScenario, AnUnreadableListLeavesTheCardAsItWas) {
         m_server = std::make_unique<testsupport::RunningServer>();
         ASSERT_TRUE(m_server->Start(Tmp() / "content", options));
         testsupport::UseServer(m_server->Host(), false);
-        service::OpenSession(app::App().settings.uuid);
+        service::OpenSession(app::AppSettings().uuid);
         static std::vector<std::string> s_messages;
         s_messages.clear();
         download::SetShowMessageHandler([](const char* text, const char*) { s_messages.push_back(text); });
