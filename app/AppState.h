@@ -1,10 +1,10 @@
 #pragma once
 // The one process-wide state record of the updater, reached through App(). It holds the plain
-// values that several subsystems share: the medium's records, versions, time stamps, the drives
-// and the shell's flags. The settings are app/Settings.h's, the session's token
-// service/SessionToken's, the program's version number app::ProgramVersion(). Records whose types
-// belong to a subsystem above this layer (the file-list store, the model catalogue and selection,
-// the detected drives) live in that subsystem, each behind one accessor of its own, so that
+// values that several subsystems share: the medium's records, versions, time stamps and the
+// shell's flags. The settings are app/Settings.h's, the session's token service/SessionToken's,
+// the program's version number app::ProgramVersion(). Records whose types belong to a subsystem
+// above this layer (the file-list store, the model catalogue and selection, the detected and the
+// chosen drives) live in that subsystem, each behind one accessor of its own, so that
 // dependencies keep pointing down.
 //
 // Values that worker threads write or read are atomics, or strings written only while no worker
@@ -40,16 +40,6 @@ struct AppState {
     // Update time stamps, "%04d-%02d-%02d %02d:%02d:%02d".
     std::string updateStartTime;
     std::string updateEndTime;
-
-    // Drives.
-    std::string selectedDrive; // at most 15 characters, "E:\\"
-    std::string installDrive;  // at most 259 characters, "E:"
-    // The medium the update goes to: the install drive's root once one was chosen, else the
-    // selected drive ("E:\\"; empty without either). The caller holds `mutex`.
-    std::string TargetRoot() const {
-        return installDrive.empty() ? selectedDrive : std::string(1, installDrive[0]) + ":\\";
-    }
-    std::atomic<int> allDrives{0};
 
     // The medium's records.
     std::string mediaModelCode;

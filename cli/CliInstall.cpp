@@ -14,6 +14,7 @@
 #include "cli/CliSession.h"
 #include "cli/CliUpdate.h"
 #include "download/FileListStore.h"
+#include "media/ChosenDrives.h"
 #include "media/FormatWorker.h"
 #include "media/InstallWorker.h"
 #include "media/MediaClear.h"
@@ -347,10 +348,10 @@ int RunInstall(const std::vector<std::string>& args, CliContext& context) {
     if (!ResolveRoots(to, how, targets, context))
         return kExitFailure;
     {
-        app::AppState& s = app::App();
-        std::lock_guard lock(s.mutex); // the selected and install drives
-        s.selectedDrive = targets[0].root;
-        s.installDrive = targets[0].root.substr(0, 2);
+        media::ChosenDrives& d = media::Drives();
+        std::lock_guard lock(d.mutex); // the selected and install drives
+        d.selectedDrive = targets[0].root;
+        d.installDrive = targets[0].root.substr(0, 2);
     }
     std::vector<std::string> names;
     for (const Target& t : targets)

@@ -1,7 +1,7 @@
 #include "media/DriveChecks.h"
 
-#include "app/AppState.h"
 #include "base/DebugLog.h"
+#include "media/ChosenDrives.h"
 #include "media/MediaSeams.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
@@ -41,7 +41,7 @@ bool PathExists(std::string_view path) {
 bool CheckInstallPath(std::string_view path) {
     if (path.empty())
         return false;
-    if (app::App().allDrives.load() == 0 && !IsRemovableDrive(path)) {
+    if (Drives().allDrives.load() == 0 && !IsRemovableDrive(path)) {
         ShowMediaMessage(kPathCaption, "메모리카드가 꽂혀 있는 이동식 드라이브를 선택하여 주시기 바랍니다.",
                          0);
         return false;

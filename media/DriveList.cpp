@@ -1,6 +1,6 @@
 #include "media/DriveList.h"
 
-#include "app/AppState.h"
+#include "media/ChosenDrives.h"
 
 #include <mutex>
 
@@ -17,9 +17,9 @@ char TargetDriveLetter() {
 }
 
 std::string TargetDriveRoot() {
-    app::AppState& s = app::App();
-    std::lock_guard lock(s.mutex); // the selected and install drives
-    return s.TargetRoot();
+    ChosenDrives& d = Drives();
+    std::lock_guard lock(d.mutex); // the selected and install drives
+    return d.TargetRoot();
 }
 
 } // namespace media

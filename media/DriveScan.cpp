@@ -1,6 +1,7 @@
 #include "media/DriveScan.h"
 
 #include "app/AppState.h"
+#include "media/ChosenDrives.h"
 #include "media/DriveList.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
@@ -48,9 +49,9 @@ const DetectedDrive* CurrentOrFirst(const DriveListSink& list) {
 }
 
 void SetSelectedDrive(std::string_view root) {
-    app::AppState& s = app::App();
-    std::lock_guard lock(s.mutex); // the selected drive
-    s.selectedDrive = platform::CutAtCharBoundary(root, kSelectedDriveBytes);
+    ChosenDrives& d = Drives();
+    std::lock_guard lock(d.mutex); // the selected drive
+    d.selectedDrive = platform::CutAtCharBoundary(root, kSelectedDriveBytes);
 }
 
 } // namespace
@@ -60,9 +61,9 @@ int ScanRemovableDrives(DriveListSink& list) {
     if (count == 1) {
         SetSelectedDrive(CurrentOrFirst(list)->root);
     } else if (count == 0) {
+        SetSelectedDrive("");
         app::AppState& s = app::App();
-        std::lock_guard lock(s.mutex); // the selected drive and the medium's records
-        s.selectedDrive.clear();
+        std::lock_guard lock(s.mutex); // the medium's records
         s.mediaFirmwareVersion.clear();
         s.mediaSdVersion.clear();
     }
@@ -72,9 +73,9 @@ int ScanRemovableDrives(DriveListSink& list) {
 int ScanRemovableDrivesForMain(DriveListSink& list) {
     std::string chosen;
     {
-        app::AppState& s = app::App();
-        std::lock_guard lock(s.mutex); // the selected drive
-        chosen = s.selectedDrive;
+        ChosenDrives& d = Drives();
+        std::lock_guard lock(d.mutex); // the selected drive
+        chosen = d.selectedDrive;
     }
     const int count = CollectDrives(list);
     const std::vector<DetectedDrive>& drives = DetectedDrives();

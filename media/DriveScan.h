@@ -6,7 +6,7 @@ namespace media {
 
 // Rebuilds DetectedDrives() from the drives C: to Z: that are removable and answer both the
 // free-space and the label query, adds one entry per drive to `list`, and applies the selection
-// rule: one drive becomes AppState::selectedDrive; none empties selectedDrive and the medium's
+// rule: one drive becomes Drives().selectedDrive; none empties selectedDrive and the medium's
 // firmware and card versions; two or more leave the choice to the user. Returns the count.
 int ScanRemovableDrives(DriveListSink& list);
 

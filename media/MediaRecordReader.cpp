@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "base/DebugLog.h"
+#include "media/ChosenDrives.h"
 #include "media/MediaSeams.h"
 #include "platform/Files.h"
 #include "platform/Folder.h"
@@ -174,9 +175,9 @@ MediumRecords ReadMediumRecords(std::string_view root) {
 bool MediaRecordReader::ReadMediaVersions() {
     std::string drive;
     {
-        app::AppState& s = app::App();
-        std::lock_guard lock(s.mutex); // the selected drive
-        drive = s.selectedDrive;
+        ChosenDrives& d = Drives();
+        std::lock_guard lock(d.mutex); // the selected drive
+        drive = d.selectedDrive;
     }
     if (drive.empty() || platform::GetDriveType(drive) != platform::DriveType::Removable)
         return m_firmwareRead;

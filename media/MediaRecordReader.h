@@ -39,7 +39,7 @@ MediumRecords ReadMediumRecords(std::string_view root);
 // throw-away reader.
 class MediaRecordReader {
   public:
-    // Reads what was not read yet from AppState::selectedDrive, when that drive is removable;
+    // Reads what was not read yet from Drives().selectedDrive, when that drive is removable;
     // true when the firmware record was read (otherwise the previous result is returned).
     bool ReadMediaVersions();
     bool SelectedFromMedium() const { return m_selectedFromMedium; }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "app/AppState.h"
+#include "media/ChosenDrives.h"
 #include "platform/Volumes.h"
 #include "screens/ShownPath.h"
 #include "uikit/draw/ScreenBuffer.h"
@@ -71,7 +71,7 @@ void CSelectDevice::InitDialog() {
     m_buttons.SetAlign(box, kLeftMiddle, kCheckCell + 10);
     m_buttons.SetFontHeight(box, kTextFont);
     m_buttons.SetTextColour(box, -1, theme::kWhite);
-    m_buttons.SetFlags(box, UI_CHECKED, app::App().allDrives.load() != 0);
+    m_buttons.SetFlags(box, UI_CHECKED, media::Drives().allDrives.load() != 0);
 }
 
 bool CSelectDevice::AllDrivesTicked() const {
@@ -132,7 +132,7 @@ void CSelectDevice::RefreshOnDeviceChange() {
 void CSelectDevice::AllDrivesClicked() {
     const int box = m_buttons.FindById(kAllDrivesId);
     m_buttons.SetFlags(box, UI_CHECKED, !AllDrivesTicked());
-    app::App().allDrives.store(AllDrivesTicked() ? 1 : 0);
+    media::Drives().allDrives.store(AllDrivesTicked() ? 1 : 0);
     FillList(true);
 }
 

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/Settings.h"
 #include "download/ListPath.h"
+#include "media/DriveList.h"
 
 #include <mutex>
 
@@ -25,9 +26,9 @@ download::FileListContext FileListContextAt(const DownloadLocation& location) {
     download::FileListContext c;
     c.downloadFolder = location.folder;
     c.vehicleName = location.vehicleName;
+    c.targetRoot = media::TargetDriveRoot();
     app::AppState& s = app::App();
-    std::lock_guard lock(s.mutex); // the drives and the latest versions, written by other steps
-    c.targetRoot = s.TargetRoot();
+    std::lock_guard lock(s.mutex); // the latest versions, written by other steps
     c.latestFirmware = s.latest.firmware;
     c.latestMap = s.latest.map;
     return c;

@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "app/AppState.h"
 #include "app/Shell.h"
+#include "media/ChosenDrives.h"
 #include "media/DriveScan.h"
 #include "platform/Text.h"
 #include "screens/ScreenFrame.h"
@@ -19,9 +19,9 @@ constexpr size_t kSelectedDriveBytes = 15;
 constexpr screens::TitleBarIds kTitleBar{UI_SPLASH::kHomeId, UI_SPLASH::kMinimiseId, UI_SPLASH::kExitId};
 
 void SetSelectedDrive(const std::string& root) {
-    app::AppState& s = app::App();
-    std::lock_guard lock(s.mutex); // the selected drive
-    s.selectedDrive = platform::CutAtCharBoundary(root, kSelectedDriveBytes);
+    media::ChosenDrives& d = media::Drives();
+    std::lock_guard lock(d.mutex); // the selected drive
+    d.selectedDrive = platform::CutAtCharBoundary(root, kSelectedDriveBytes);
 }
 
 // The chooser's timer: the install-drive check; when it failed, the drive selection dialog has

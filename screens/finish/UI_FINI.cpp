@@ -4,6 +4,7 @@
 
 #include "app/AppState.h"
 #include "app/Shell.h"
+#include "media/ChosenDrives.h"
 #include "screens/ScreenFrame.h"
 #include "screens/ScreenNavigation.h"
 #include "uikit/draw/ScreenBuffer.h"
@@ -47,9 +48,9 @@ std::string FitFromTheEnd(XDC& dc, const std::string& text, int width) {
 }
 
 bool DriveSelected() {
-    app::AppState& s = app::App();
-    std::lock_guard lock(s.mutex); // the selected drive
-    return !s.selectedDrive.empty();
+    media::ChosenDrives& d = media::Drives();
+    std::lock_guard lock(d.mutex); // the selected drive
+    return !d.selectedDrive.empty();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "app/AppState.h"
 #include "base/DebugLog.h"
+#include "media/ChosenDrives.h"
 #include "screens/CommonSkin.h"
 #include "screens/ScreenFrame.h"
 #include "screens/ShownPath.h"
@@ -204,11 +205,15 @@ void DLG_CAR_INFO::DrawTexts(XDC& dc) {
     std::string firmware, map, mediumFirmware, mediumMap;
     bool medium = false;
     {
+        media::ChosenDrives& d = media::Drives();
+        std::lock_guard lock(d.mutex); // the selected drive
+        medium = !d.selectedDrive.empty();
+    }
+    {
         app::AppState& s = app::App();
-        std::lock_guard lock(s.mutex); // the versions, the selected drive and the medium's records
+        std::lock_guard lock(s.mutex); // the versions and the medium's records
         firmware = s.latest.firmware;
         map = s.latest.map;
-        medium = !s.selectedDrive.empty();
         mediumFirmware = s.mediaFirmwareVersion;
         mediumMap = s.mediaMapVersion;
     }

@@ -3,6 +3,7 @@
 #include "media/DriveScan.h"
 #include "MediaTestSupport.h"
 #include "app/AppState.h"
+#include "media/ChosenDrives.h"
 #include "media/DetectedDrive.h"
 #include "media/DriveChecks.h"
 #include "media/DriveList.h"
@@ -33,7 +34,7 @@ class RecordingList : public media::DriveListSink {
 };
 
 std::string Selected() {
-    return app::App().selectedDrive;
+    return media::Drives().selectedDrive;
 }
 
 struct GigabyteCase {
@@ -111,7 +112,7 @@ TEST_F(DriveScanTest, RealRemovableDeviceIsListedAndAReaderWithoutCardIsNot) {
 }
 
 TEST_F(DriveScanTest, SelectionRuleByCount) {
-    app::App().selectedDrive = "Q:\\";
+    media::Drives().selectedDrive = "Q:\\";
     app::App().mediaFirmwareVersion = "ALDER.1";
     app::App().mediaSdVersion = "ALDER.1";
     RecordingList list;
@@ -141,7 +142,7 @@ TEST_F(DriveScanTest, MainVariantPrefersTheDriveWithAFirmwareRecord) {
     DeclareCard('E', "e");
     const std::string f = DeclareCard('F', "f");
     WriteFile(fs::path(f) / "swversion/swversion.info", "ALDER.1.2.3.4.STD");
-    app::App().selectedDrive = "Q:\\";
+    media::Drives().selectedDrive = "Q:\\";
     media::ThrowAwayDriveList list;
     EXPECT_EQ(media::ScanRemovableDrivesForMain(list), 2);
     EXPECT_EQ(list.CurrentDrive(), 1);
@@ -155,7 +156,7 @@ TEST_F(DriveScanTest, MainVariantKeepsTheDriveTheUserChose) {
     const std::string e = DeclareCard('E', "e");
     WriteFile(fs::path(e) / "swversion/swversion.info", "ALDER.1.2.3.4.STD");
     DeclareCard('F', "f");
-    app::App().selectedDrive = "F:\\";
+    media::Drives().selectedDrive = "F:\\";
     media::ThrowAwayDriveList list;
     EXPECT_EQ(media::ScanRemovableDrivesForMain(list), 2);
     EXPECT_EQ(list.CurrentDrive(), 1);
@@ -164,7 +165,7 @@ TEST_F(DriveScanTest, MainVariantKeepsTheDriveTheUserChose) {
 }
 
 TEST_F(DriveScanTest, MainVariantWithoutDrivesKeepsTheMediumTexts) {
-    app::App().selectedDrive = "E:\\";
+    media::Drives().selectedDrive = "E:\\";
     app::App().mediaFirmwareVersion = "ALDER.1";
     media::ThrowAwayDriveList list;
     EXPECT_EQ(media::ScanRemovableDrivesForMain(list), 0);
@@ -174,10 +175,10 @@ TEST_F(DriveScanTest, MainVariantWithoutDrivesKeepsTheMediumTexts) {
 }
 
 TEST_F(DriveScanTest, TargetDriveLetterPrefersTheInstallDrive) {
-    app::App().selectedDrive = "E:\\";
+    media::Drives().selectedDrive = "E:\\";
     EXPECT_EQ(media::TargetDriveLetter(), 'E');
     EXPECT_EQ(media::TargetDriveRoot(), "E:\\");
-    app::App().installDrive = "F:";
+    media::Drives().installDrive = "F:";
     EXPECT_EQ(media::TargetDriveLetter(), 'F');
     EXPECT_EQ(media::TargetDriveRoot(), "F:\\");
 }
@@ -217,7 +218,7 @@ TEST_F(InstallPathTest, CheckInstallPathCases) {
     };
     for (const CheckCase& c : cases) {
         Seams().messages.clear();
-        app::App().allDrives.store(c.allDrives);
+        media::Drives().allDrives.store(c.allDrives);
         EXPECT_EQ(media::CheckInstallPath(c.path), c.accepted) << c.path << " all=" << c.allDrives;
         if (c.message) {
             EXPECT_EQ(Messages(), std::vector<std::string>{c.message}) << c.path;

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "base/AppPaths.h"
 #include "base/Clock.h"
+#include "media/ChosenDrives.h"
 #include "media/DriveList.h"
 #include "media/FormatWorker.h"
 #include "media/InstallWorker.h"
@@ -75,11 +76,15 @@ void RecordCopyEvent(int event, uint32_t value, uint32_t value2, const char* tex
 }
 
 void ResetAppState() {
+    {
+        media::ChosenDrives& d = media::Drives();
+        std::lock_guard lock(d.mutex);
+        d.selectedDrive.clear();
+        d.installDrive.clear();
+        d.allDrives.store(0);
+    }
     app::AppState& s = app::App();
     std::lock_guard lock(s.mutex);
-    s.selectedDrive.clear();
-    s.installDrive.clear();
-    s.allDrives.store(0);
     s.firmwareVersion.clear();
     s.mediaModelCode.clear();
     s.mediaSubmodelCode.clear();

@@ -2,6 +2,7 @@
 // bad inputs (short, long, junk, not JSON).
 #include "MediaTestSupport.h"
 #include "app/AppState.h"
+#include "media/ChosenDrives.h"
 #include "media/MediaRecordReader.h"
 #include "media/MediaRecords.h"
 
@@ -209,12 +210,12 @@ TEST_F(RecordsTest, ReadMediaVersionsReadsTheSelectedRemovableDrive) {
     WriteFile(Card() / "swversion/swversion.info", "BIRCH.1.2.3.4.LUX");
     app::App().mediaMapVersion = "previous";
 
-    app::App().selectedDrive = "C:\\"; // not removable: nothing is read
+    media::Drives().selectedDrive = "C:\\"; // not removable: nothing is read
     media::MediaRecordReader reader;
     EXPECT_FALSE(reader.ReadMediaVersions());
     EXPECT_EQ(app::App().mediaModelCode, "");
 
-    app::App().selectedDrive = "E:\\";
+    media::Drives().selectedDrive = "E:\\";
     EXPECT_TRUE(reader.ReadMediaVersions());
     EXPECT_EQ(app::App().mediaSubmodelCode, "LUX");
     EXPECT_EQ(app::App().mediaMapVersion, "previous"); // no map file: the map fields keep their values

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/AppState.h"
+#include "media/ChosenDrives.h"
 #include "screens/CSelectDevice.h"
 #include "tests/media/MediaTestSupport.h"
 #include "tests/support/TestHost.h"
@@ -18,7 +18,7 @@ class SelectDeviceTest : public mediatest::MediaFixture {
     void SetUp() override {
         MediaFixture::SetUp();
         ASSERT_EQ(Screen_Create(900, 600, 900, 600, false), 1);
-        app::App().allDrives.store(0);
+        media::Drives().allDrives.store(0);
         m_card = DeclareCard('E', "card", "NAVI", "16G");
         fs::create_directories(Tmp() / "fixed");
         Declare(mediatest::ReadFile(m_declared) + "G: " + (Tmp() / "fixed").string() + " fixed DATA\n");
@@ -26,7 +26,7 @@ class SelectDeviceTest : public mediatest::MediaFixture {
     void TearDown() override {
         UI_CloseAll();
         Screen_Destroy();
-        app::App().allDrives.store(0);
+        media::Drives().allDrives.store(0);
         MediaFixture::TearDown();
     }
     static std::string Letters(CSelectDevice& dialog) {

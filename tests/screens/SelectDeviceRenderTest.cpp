@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "SelectDeviceFixture.h"
-#include "app/AppState.h"
 #include "images/PngWriter.h"
+#include "media/ChosenDrives.h"
 #include "screens/CSelectDevice.h"
 #include "tests/support/BuiltSkin.h"
 #include "tests/support/ScreenPixels.h"
@@ -18,7 +18,7 @@ namespace {
 TEST_F(SelectDeviceTest, DrawnOverTheScreen) {
     const testsupport::BuiltSkin skin; // before the dialog, which gives its images back first
     Screen_GetDC()->FillRect(XRECT{0, 0, 900, 600}, 0xFF1B2633);
-    app::App().allDrives.store(1);
+    media::Drives().allDrives.store(1);
     {
         CSelectDevice dialog;
         dialog.InitDialog();

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "SelectDeviceFixture.h"
-#include "app/AppState.h"
+#include "media/ChosenDrives.h"
 #include "screens/CSelectDevice.h"
 #include "uikit/views/UiViewInput.h"
 #include "uikit/views/UiViews.h"
@@ -34,7 +34,7 @@ TEST_F(SelectDeviceTest, ListsRemovableDrivesAndTheCheckBoxAddsFixedOnes) {
 
     dialog.AllDrivesClicked();
     EXPECT_TRUE(dialog.AllDrivesTicked());
-    EXPECT_EQ(app::App().allDrives.load(), 1);
+    EXPECT_EQ(media::Drives().allDrives.load(), 1);
     EXPECT_EQ(Letters(dialog), "CEG");
     EXPECT_EQ(Chosen(dialog), 'E'); // the choice survives the refill
 
@@ -43,7 +43,7 @@ TEST_F(SelectDeviceTest, ListsRemovableDrivesAndTheCheckBoxAddsFixedOnes) {
     later.InitDialog();
     EXPECT_TRUE(later.AllDrivesTicked());
     later.AllDrivesClicked();
-    EXPECT_EQ(app::App().allDrives.load(), 0);
+    EXPECT_EQ(media::Drives().allDrives.load(), 0);
     EXPECT_EQ(Letters(later), "E");
     EXPECT_TRUE(Seams().messages.empty());
 }
@@ -102,7 +102,7 @@ TEST_F(SelectDeviceTest, ChooseChecksTheDrive) {
     for (const ChooseCase& c : cases) {
         SCOPED_TRACE(c.name);
         fs::create_directories(m_card);
-        app::App().allDrives.store(c.allDrives ? 1 : 0);
+        media::Drives().allDrives.store(c.allDrives ? 1 : 0);
         CSelectDevice dialog;
         dialog.InitDialog();
         dialog.FillList(false);
@@ -190,7 +190,7 @@ TEST_F(SelectDeviceTest, ModalRunEndsWithTheDriveOrGivesUpOnEscape) {
     const int x = probe.Left() + box.left + 8, y = probe.Top() + (box.top + box.bottom) / 2;
     host.script = {[x, y] { UI_MouseDown(x, y, 1); }, [x, y] { UI_MouseUp(x, y, 1); }, press(27)};
     EXPECT_FALSE(ShowSelectDeviceDialog(drive));
-    EXPECT_EQ(app::App().allDrives.load(), 1);
+    EXPECT_EQ(media::Drives().allDrives.load(), 1);
 }
 
 } // namespace

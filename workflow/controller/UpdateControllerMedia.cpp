@@ -2,6 +2,7 @@
 // hand-over to the finish screen, and the copy worker's reports.
 #include "app/AppState.h"
 #include "base/DebugLog.h"
+#include "media/ChosenDrives.h"
 #include "media/InstallWorker.h"
 #include "workflow/controller/ControllerText.h"
 #include "workflow/controller/ProgressText.h"
@@ -201,10 +202,10 @@ void UpdateController::onCopyStart() {
     m_verifiedBytes.store(0);
     const std::string source = m_services.location ? m_services.location().vehicleFolder : std::string();
     {
-        app::AppState& s = app::App();
-        std::lock_guard lock(s.mutex); // the install drive
-        if (s.installDrive.empty())
-            s.installDrive = m_medium.root;
+        media::ChosenDrives& d = media::Drives();
+        std::lock_guard lock(d.mutex); // the install drive
+        if (d.installDrive.empty())
+            d.installDrive = m_medium.root;
     }
     if (!m_services.startInstall || !m_services.startInstall(source, m_medium)) {
         // A previous copy still runs: two copies onto one medium never run together.

@@ -1,11 +1,11 @@
 // The controller's services on the real layers.
-#include "app/AppState.h"
 #include "base/Clock.h"
 #include "download/DownloadBatch.h"
 #include "download/DownloadEvents.h"
 #include "download/FetchFileLists.h"
 #include "download/FileListStore.h"
 #include "download/ListPath.h"
+#include "media/ChosenDrives.h"
 #include "media/FormatWorker.h"
 #include "media/InstallWorker.h"
 #include "media/MediaClear.h"
@@ -71,9 +71,9 @@ bool MediumHasRoom(const media::Medium& medium, uint64_t bytes) {
 media::Medium ChosenMedium() {
     std::string root;
     {
-        app::AppState& s = app::App();
-        std::lock_guard lock(s.mutex); // the selected drive
-        root = s.selectedDrive;
+        media::ChosenDrives& d = media::Drives();
+        std::lock_guard lock(d.mutex); // the selected drive
+        root = d.selectedDrive;
     }
     return root.empty() ? media::Medium{} : media::DescribeMedium(root);
 }

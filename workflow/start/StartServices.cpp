@@ -2,6 +2,7 @@
 #include "app/AppState.h"
 #include "base/Clock.h"
 #include "base/PathRules.h"
+#include "media/ChosenDrives.h"
 #include "media/DriveChecks.h"
 #include "media/DriveListSink.h"
 #include "media/DriveScan.h"
@@ -39,18 +40,18 @@ StartServices DefaultStartServices() {
     s.settleTicks = [] { return UI_SecondsToTicks(kSettleSeconds); };
     s.quitting = [] { return UI_IsQuitting() != 0; };
     s.installDrive = [] {
-        app::AppState& state = app::App();
-        std::lock_guard lock(state.mutex);
-        return state.installDrive;
+        media::ChosenDrives& d = media::Drives();
+        std::lock_guard lock(d.mutex); // the install drive
+        return d.installDrive;
     };
     s.checkInstallPath = [](const std::string& path) { return media::CheckInstallPath(path); };
     s.selectInstallDrive = [](std::string& drive) { return media::SelectInstallDrive(drive); };
     s.takeInstallDrive = [](const std::string& drive) {
         // The install drive is the medium updated: its records are the ones read and compared.
-        app::AppState& state = app::App();
-        std::lock_guard lock(state.mutex);
-        state.installDrive = drive;
-        state.selectedDrive = base::DriveRootForm(drive);
+        media::ChosenDrives& d = media::Drives();
+        std::lock_guard lock(d.mutex); // the install and selected drives
+        d.installDrive = drive;
+        d.selectedDrive = base::DriveRootForm(drive);
     };
     return s;
 }

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ScreensMainFixture.h"
-#include "app/AppState.h"
+#include "media/ChosenDrives.h"
 #include "media/DriveList.h"
 #include "screens/chooser/DriveChooser.h"
 #include "screens/chooser/UI_SPLASH.h"
@@ -27,12 +27,12 @@ class ChooserTest : public screenstest::ScreensFixture {
         UI_MouseDown(x, y, 1);
         UI_MouseUp(x, y, 0);
     }
-    static std::string Selected() { return app::App().selectedDrive; }
+    static std::string Selected() { return media::Drives().selectedDrive; }
 };
 
 TEST_F(ChooserTest, ListsBothCardsWithTheFirstCurrentAndOkTakesTheChosenOne) {
-    app::App().installDrive = "E:";
-    app::App().selectedDrive = "F:\\"; // kept until the user picks
+    media::Drives().installDrive = "E:";
+    media::Drives().selectedDrive = "F:\\"; // kept until the user picks
     screens::ShowDriveChooser();
     ASSERT_NE(Chooser(), nullptr);
     UILIST& list = Chooser()->List();
@@ -80,7 +80,7 @@ TEST_F(ChooserTest, ACardPluggedInWhileOpenShowsOnlyWhenShownAgain) {
 }
 
 TEST_F(ChooserTest, AValidInstallDriveLeavesTheChoiceToTheUser) {
-    app::App().installDrive = "E:";
+    media::Drives().installDrive = "E:";
     screens::ShowDriveChooser();
     EXPECT_EQ(host.timers.count(UI_SPLASH::kTimerId), 1u);
     EXPECT_EQ(host.timers[UI_SPLASH::kTimerId], 1000);
@@ -96,8 +96,8 @@ TEST_F(ChooserTest, WithoutAnInstallDriveTheSelectionDialogTakesOverThenTheStart
     screens::ShowDriveChooser();
     ASSERT_TRUE(host.Fire(UI_SPLASH::kTimerId));
     UI_CollectDestroyed();
-    EXPECT_EQ(app::App().installDrive, "F:");
-    EXPECT_EQ(app::App().selectedDrive, "F:\\"); // the drive chosen is the medium read and updated
+    EXPECT_EQ(media::Drives().installDrive, "F:");
+    EXPECT_EQ(media::Drives().selectedDrive, "F:\\"); // the drive chosen is the medium read and updated
     EXPECT_EQ(Chooser(), nullptr);
     EXPECT_EQ(Opened(), std::vector<ScreenKind>{ScreenKind::Main});
     EXPECT_FALSE(host.Fire(UI_SPLASH::kTimerId));
@@ -106,7 +106,7 @@ TEST_F(ChooserTest, WithoutAnInstallDriveTheSelectionDialogTakesOverThenTheStart
 TEST_F(ChooserTest, GivingUpTheSelectionDialogStillGoesOnToTheStartScreen) {
     screens::ShowDriveChooser(); // no dialog choice: the user gives up
     ASSERT_TRUE(host.Fire(UI_SPLASH::kTimerId));
-    EXPECT_EQ(app::App().installDrive, "");
+    EXPECT_EQ(media::Drives().installDrive, "");
     EXPECT_EQ(Chooser(), nullptr);
     EXPECT_EQ(Opened(), std::vector<ScreenKind>{ScreenKind::Main});
 }

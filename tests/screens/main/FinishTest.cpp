@@ -6,6 +6,7 @@
 #include "app/AppState.h"
 #include "app/Shell.h"
 #include "app/UpdateOutcome.h"
+#include "media/ChosenDrives.h"
 #include "platform/Files.h"
 #include "screens/finish/FinishScreen.h"
 #include "screens/finish/FinishTexts.h"
@@ -105,7 +106,7 @@ TEST_F(FinishTest, TheKindAndTheVehicleAreFixedWhenTheScreenIsCreated) {
     Card('E', "late", "ALDER.01.02.03.04.STD");
     workflow::SetSelection({});
     Tick();
-    EXPECT_EQ(app::App().selectedDrive, "E:\\");
+    EXPECT_EQ(media::Drives().selectedDrive, "E:\\");
     EXPECT_EQ(app::App().mediaModelCode, "ALDER"); // the watch read the new medium's records
     screens::ShowFinishScreen();
     EXPECT_EQ(Finish()->Kind(), FinishKind::PcOnly);
@@ -113,7 +114,7 @@ TEST_F(FinishTest, TheKindAndTheVehicleAreFixedWhenTheScreenIsCreated) {
 }
 
 TEST_F(FinishTest, TheOutcomeOfTheRunMakesTheKind) {
-    app::App().selectedDrive = "E:\\";
+    media::Drives().selectedDrive = "E:\\";
     screens::ShowFinishScreen();
     EXPECT_EQ(Finish()->Kind(), FinishKind::Failed); // no success recorded
     screens::CloseFinishScreen();
@@ -127,7 +128,7 @@ TEST_F(FinishTest, TheOutcomeOfTheRunMakesTheKind) {
 // After a failure the retry button takes the same vehicle back to the update screen; the medium
 // stays selected.
 TEST_F(FinishTest, RetryAfterAFailureOpensTheUpdateScreenAgain) {
-    app::App().selectedDrive = "E:\\";
+    media::Drives().selectedDrive = "E:\\";
     app::UpdateOutcome failed;
     failed.kind = app::OutcomeKind::kFailed;
     failed.reason = app::FailureReason::kFormatFailed;
@@ -137,7 +138,7 @@ TEST_F(FinishTest, RetryAfterAFailureOpensTheUpdateScreenAgain) {
     Click(420, 484);
     EXPECT_EQ(Finish(), nullptr);
     EXPECT_EQ(Opened(), std::vector<ScreenKind>{ScreenKind::Update});
-    EXPECT_EQ(app::App().selectedDrive, "E:\\");
+    EXPECT_EQ(media::Drives().selectedDrive, "E:\\");
 }
 
 TEST_F(FinishTest, HomeGoesToTheChooserWithTwoCardsElseToTheStartScreen) {

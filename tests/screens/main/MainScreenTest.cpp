@@ -8,6 +8,7 @@
 
 #include "ScreensMainFixture.h"
 #include "app/AppState.h"
+#include "media/ChosenDrives.h"
 #include "screens/main/MainScreen.h"
 #include "screens/main/UI_MAIN.h"
 #include "screens/wait/DLG_WAIT_PROGRESS.h"
@@ -77,7 +78,7 @@ TEST_F(MainScreenTest, AMediumWithARecordTakesTheScreenOnWithoutTheStartButton) 
         // The selection screen then follows the medium's codes.
         EXPECT_EQ(screens::TakeLeftMainFromMedium(), c.next == ScreenKind::VehicleSelect);
         EXPECT_EQ(workflow::CurrentSelection().modelCode, c.selectedModel);
-        EXPECT_EQ(app::App().selectedDrive, "E:\\");
+        EXPECT_EQ(media::Drives().selectedDrive, "E:\\");
         EXPECT_TRUE(HookLog().popups.empty());
     }
 }
@@ -103,7 +104,7 @@ TEST_F(MainScreenTest, WithoutAMediumTheStartButtonComesAfterFiveSecondsAndTheSd
     ASSERT_EQ(HookLog().popups.size(), 1u);
     EXPECT_EQ(HookLog().popups[0], "미레보|SD 카드가 인식되지 않았습니다.\n\nPC 다운로드만 가능합니다.");
     EXPECT_TRUE(Opened().empty());
-    EXPECT_EQ(app::App().selectedDrive, "");
+    EXPECT_EQ(media::Drives().selectedDrive, "");
 
     // The start button goes on to the vehicle selection.
     ASSERT_EQ(UI_MouseDown(450, 420, 1), 1);
@@ -122,7 +123,7 @@ TEST_F(MainScreenTest, AMediumWithoutARecordKeepsTheScreenAndItsDrive) {
     EXPECT_TRUE(Main()->BodyShown());
     EXPECT_TRUE(HookLog().popups.empty()); // the medium is there: no SD message
     EXPECT_TRUE(Opened().empty());
-    EXPECT_EQ(app::App().selectedDrive, "E:\\");
+    EXPECT_EQ(media::Drives().selectedDrive, "E:\\");
 }
 
 TEST_F(MainScreenTest, TheStartButtonIsNotThereBeforeFiveSeconds) {

@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "app/Shell.h"
 #include "base/Clock.h"
+#include "media/ChosenDrives.h"
 #include "media/Medium.h"
 #include "uikit/draw/ScreenBuffer.h"
 #include "uikit/views/UiViews.h"
@@ -64,8 +65,8 @@ void UpdateScreenTest::SetUp() {
     app::AppSettings().downloadPath = (Tmp() / "Download").string();
     s.latest.app = "2.31.0504";
     s.latest.map = "2026.11";
-    s.selectedDrive.clear();
-    s.installDrive.clear();
+    media::Drives().selectedDrive.clear();
+    media::Drives().installDrive.clear();
 }
 
 void UpdateScreenTest::TearDown() {
@@ -74,9 +75,8 @@ void UpdateScreenTest::TearDown() {
     for (auto kind : kKinds)
         screens::SetScreenOpener(kind, nullptr);
     workflow::SetSelection({});
-    app::AppState& s = app::App();
-    s.selectedDrive.clear();
-    s.installDrive.clear();
+    media::Drives().selectedDrive.clear();
+    media::Drives().installDrive.clear();
     app::ResetShellForTest();
     Screen_Destroy();
     MediaFixture::TearDown();
@@ -88,7 +88,7 @@ workflow::UpdateServices UpdateScreenTest::ScriptedServices() {
     sv.prepareUpdate = [&log] { return ++log.prepares, 1; };
     sv.isMediumCurrent = [&log] { return log.mediumCurrent; };
     sv.chosenMedium = [] {
-        const std::string root = app::App().selectedDrive;
+        const std::string root = media::Drives().selectedDrive;
         return root.empty() ? media::Medium{} : media::DescribeMedium(root);
     };
     sv.sameMedium = [](const media::Medium& m) { return media::SameMedium(m); };

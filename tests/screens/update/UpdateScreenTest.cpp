@@ -4,9 +4,9 @@
 #include <thread>
 
 #include "UpdateScreenFixture.h"
-#include "app/AppState.h"
 #include "download/DownloadEvents.h"
 #include "download/DownloadTypes.h"
+#include "media/ChosenDrives.h"
 #include "media/MediaSeams.h"
 #include "platform/Ui.h"
 #include "screens/update/UpdateScreen.h"
@@ -41,7 +41,7 @@ TEST_F(UpdateScreenTest, FormatBoxFollowsTheDrive) {
 
     DeclareCard('E', "card");
     screen->OnTick();
-    ASSERT_EQ(app::App().selectedDrive, "E:\\");
+    ASSERT_EQ(media::Drives().selectedDrive, "E:\\");
     EXPECT_TRUE(Visible(Button(DLG_CAR_INFO::kFormatOnId)));
     EXPECT_FALSE(Visible(Button(DLG_CAR_INFO::kFormatOffId)));
     EXPECT_EQ(Button(DLG_CAR_INFO::kFormatOnId)->Label(), "포맷(권장사항)");

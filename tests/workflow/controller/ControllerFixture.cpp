@@ -1,8 +1,8 @@
 #include "ControllerFixture.h"
 
-#include "app/AppState.h"
 #include "app/Settings.h"
 #include "download/DownloadTypes.h"
+#include "media/ChosenDrives.h"
 
 #include <utility>
 
@@ -39,9 +39,8 @@ void PrintTo(UpdateState state, std::ostream* out) {
 namespace controllertest {
 
 void ControllerTest::SetUp() {
-    app::AppState& s = app::App();
-    s.selectedDrive.clear();
-    s.installDrive.clear();
+    media::Drives().selectedDrive.clear();
+    media::Drives().installDrive.clear();
     app::AppSettings().downloadPath = "D:\\Download";
     app::ClearUpdateOutcome();
     MakeController();
@@ -49,9 +48,8 @@ void ControllerTest::SetUp() {
 
 void ControllerTest::TearDown() {
     controller.reset();
-    app::AppState& s = app::App();
-    s.selectedDrive.clear();
-    s.installDrive.clear();
+    media::Drives().selectedDrive.clear();
+    media::Drives().installDrive.clear();
 }
 
 void ControllerTest::MakeController() {
@@ -100,7 +98,7 @@ void ControllerTest::MakeController() {
     sv.isMediumCurrent = [r] { return r->mediumCurrent; };
     sv.chosenMedium = [r] {
         media::Medium m;
-        m.root = app::App().selectedDrive;
+        m.root = media::Drives().selectedDrive;
         if (m.Empty())
             return m;
         m.label = "NAVI";
@@ -158,7 +156,7 @@ void ControllerTest::MakeController() {
 }
 
 void ControllerTest::SelectDrive(const std::string& root) {
-    app::App().selectedDrive = root;
+    media::Drives().selectedDrive = root;
 }
 
 void ControllerTest::StartDownloading(int need) {

@@ -3,6 +3,7 @@
 
 #include "app/AppState.h"
 #include "download/DownloadTypes.h"
+#include "media/ChosenDrives.h"
 #include "media/InstallWorker.h"
 #include "workflow/controller/ControllerRegistry.h"
 
@@ -162,7 +163,7 @@ TEST_F(ControllerTest, FormatFailureKeepsTheMediumAndEndsOnAFailedFinish) {
     Outcome(media::FormatOutcome{false, false});
     EXPECT_EQ(rec.popups.back(),
               "포맷|FAT32 포맷을 하는 데 실패하였습니다. \n이동식 저장매체를 확인해 주세요.");
-    EXPECT_EQ(app::App().selectedDrive, "E:\\");
+    EXPECT_EQ(media::Drives().selectedDrive, "E:\\");
     EXPECT_EQ(State(), CURRENT_STATE_DOWNLOAD_END);
     EXPECT_EQ(rec.finishShown, 1);
     EXPECT_TRUE(rec.installs.empty());
@@ -179,7 +180,7 @@ TEST_F(ControllerTest, FormatSuccessCopiesAndFinishes) {
     Outcome(media::FormatOutcome{true, false});
     EXPECT_EQ(State(), CURRENT_STATE_COPY_START);
     EXPECT_EQ(rec.installs, std::vector<std::string>{"D:\\Download\\CAR|E:\\"});
-    EXPECT_EQ(app::App().installDrive, "E:\\");
+    EXPECT_EQ(media::Drives().installDrive, "E:\\");
 }
 
 struct ClearCase {

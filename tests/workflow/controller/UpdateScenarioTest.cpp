@@ -21,6 +21,7 @@
 #include "download/DownloadEvents.h"
 #include "download/FetchFileLists.h"
 #include "download/FileListStore.h"
+#include "media/ChosenDrives.h"
 #include "media/InstallWorker.h"
 #include "media/MediaSeams.h"
 #include "service/CloseRequest.h"
@@ -142,8 +143,8 @@ class UpdateScenario : public mediatest::MediaFixture {
         testsupport::UseServer(m_server->Host(), false);
         app::AppState& s = app::App();
         app::AppSettings().downloadPath = (Tmp() / "Download" / row.name).string();
-        s.selectedDrive.clear();
-        s.installDrive.clear();
+        media::Drives().selectedDrive.clear();
+        media::Drives().installDrive.clear();
         s.latest = {};
         service::SetAccessToken("");
         service::OpenSession(app::AppSettings().uuid);
@@ -159,7 +160,7 @@ class UpdateScenario : public mediatest::MediaFixture {
         std::string folder = std::string("card-") + row.name;
         std::replace(folder.begin(), folder.end(), ' ', '-'); // a declaration line splits at blanks
         m_card = Card('E', folder);
-        s.selectedDrive = "E:\\";
+        media::Drives().selectedDrive = "E:\\";
     }
 
     // A card with an old update on it, the user's own file beside it.
@@ -437,7 +438,7 @@ TEST_F(UpdateScenario, EveryOutcomeIsToldAsItIs) {
              [](UpdateScenario& t) {
                  const fs::path first = t.m_card;
                  t.m_card = t.Card('F', "second-card", "", "SECOND.STD_H.22.0.0.AL-24");
-                 app::App().selectedDrive = "F:\\"; // picked in the drive chooser
+                 media::Drives().selectedDrive = "F:\\"; // picked in the drive chooser
                  auto c = t.MakeController();
                  t.Update(*c);
                  EXPECT_EQ(mediatest::ReadFile(first / "swversion/swversion.info"), "OLD.STD_H.23.0.0.AL-24");
@@ -624,7 +625,7 @@ TEST_F(UpdateScenario, AnUnreadableListLeavesTheCardAsItWas) {
     const std::string card = DeclareCard('E', "card");
     mediatest::WriteFile(fs::path(card) / "NAVI" / "old.dat", "old update");
     mediatest::WriteFile(fs::path(card) / "swversion" / "swversion.info", "ALDER.STD_H.23.0.AL-24");
-    app::App().selectedDrive = "E:\\";
+    media::Drives().selectedDrive = "E:\\";
     app::AppSettings().downloadPath = (Tmp() / "Download").string();
     Select("ALDER", "AL-24", "ALDER_AL24");
     download::SetFetchWait([](int) {});
