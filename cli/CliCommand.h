@@ -6,7 +6,7 @@
 //     RunModels};
 //
 // The global options (--server, --http, --mode, --download-dir, --json, --verbose) are applied to
-// AppState before a command runs; a command reads the settings from there.
+// the settings (app::AppSettings()) before a command runs; a command reads them from there.
 #include <ostream>
 #include <string>
 #include <vector>

@@ -6,7 +6,6 @@
 // when every medium already carried it (none is touched then), else 1. Ctrl-C or SIGTERM lets the
 // file in hand finish on each medium, then stops with exit code 1; those media carry no records.
 // An interrupt before the formatting or clearing leaves the media untouched.
-#include "app/AppState.h"
 #include "app/Settings.h"
 #include "cli/CliCommand.h"
 #include "cli/CliDrive.h"
@@ -25,6 +24,7 @@
 #include "platform/Console.h"
 #include "platform/Files.h"
 #include "platform/Volumes.h"
+#include "service/UpdateFacts.h"
 #include "workflow/MediaDownloadLink.h"
 #include "workflow/versions/VersionRecord.h"
 
@@ -241,10 +241,10 @@ bool Settle(Target& t, const Job& job) {
 void MarkUpToDate(std::vector<Target>& targets) {
     std::string firmware, map;
     {
-        app::AppState& s = app::App();
-        std::lock_guard lock(s.mutex); // the latest versions
-        firmware = s.latest.firmware;
-        map = s.latest.map;
+        service::UpdateFacts& f = service::Facts();
+        std::lock_guard lock(f.mutex); // the latest versions
+        firmware = f.latest.firmware;
+        map = f.latest.map;
     }
     for (Target& t : targets) {
         const media::MediumRecords r = media::ReadMediumRecords(t.root);

@@ -19,7 +19,7 @@ int RunLatest(const std::vector<std::string>& args, CliContext& context) {
     if (session.Token().empty())
         return Fail(context, "the update server opened no session");
     std::string answer = service::NAVI_SVAPI_VERSION_NEW(args[0], args[1], session.Token());
-    app::LatestVersionInfo info;
+    service::LatestVersionInfo info;
     if (answer.empty() || !service::ParseLatestVersion(answer, info) || info.updateId.empty())
         return Fail(context, "no latest version for " + args[0] + " " + args[1]);
     if (context.json) {

@@ -1,11 +1,11 @@
 #include "cli/CliUpdate.h"
 
-#include "app/AppState.h"
 #include "base/DebugLog.h"
 #include "cli/CliSession.h"
 #include "download/DownloadEvents.h"
 #include "service/ServiceApi.h"
 #include "service/SessionToken.h"
+#include "service/UpdateFacts.h"
 #include "workflow/DownloadLocation.h"
 #include "workflow/ModelCatalogue.h"
 #include "workflow/VehicleSelection.h"
@@ -54,7 +54,7 @@ int FetchUpdate(const std::string& model, const std::string& submodel, const Cli
                      "no-vehicle");
         return -1;
     }
-    if (workflow::RefreshLocalVersionRecord() != 1 || app::App().latest.updateId.empty()) {
+    if (workflow::RefreshLocalVersionRecord() != 1 || service::Facts().latest.updateId.empty()) {
         report.Error(job, "서버에서 최신 버전 정보를 받지 못했습니다. 잠시 후에 다시 실행해 주세요.",
                      "no-latest");
         return -1;

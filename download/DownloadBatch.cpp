@@ -3,10 +3,10 @@
 // stop, never killed.
 #include "download/DownloadBatch.h"
 
-#include "app/AppState.h"
 #include "base/DebugLog.h"
 #include "download/BatchWorker.h"
 #include "download/DownloadEvents.h"
+#include "service/UpdateFacts.h"
 
 #include <atomic>
 #include <chrono>
@@ -78,9 +78,9 @@ bool StartDownloadBatch(FileListStore& list, std::string_view vehicleFolder,
     params.list = &list;
     params.vehicleFolder = std::string(vehicleFolder.substr(0, 259));
     {
-        app::AppState& s = app::App();
-        std::lock_guard appLock(s.mutex); // the latest version, written by the version step
-        params.updateId = s.latest.updateId;
+        service::UpdateFacts& f = service::Facts();
+        std::lock_guard factsLock(f.mutex); // the latest version, written by the version step
+        params.updateId = f.latest.updateId;
     }
     params.endpoint = endpoint;
     params.generation = NewWorkerGeneration();

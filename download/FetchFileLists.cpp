@@ -1,6 +1,5 @@
 #include "download/FetchFileLists.h"
 
-#include "app/AppState.h"
 #include "base/Clock.h"
 #include "base/DebugLog.h"
 #include "download/DownloadEvents.h"
@@ -8,6 +7,7 @@
 #include "platform/Files.h"
 #include "service/ServiceApi.h"
 #include "service/SessionToken.h"
+#include "service/UpdateFacts.h"
 
 #include <atomic>
 #include <chrono>
@@ -84,9 +84,9 @@ std::string LocalTimeStamp() {
 int FetchFileListsFor(const FileListContext& context, const std::string& updateId,
                       const std::string& accessToken, FileListTotals* totals) {
     {
-        app::AppState& s = app::App();
-        std::lock_guard lock(s.mutex); // the update start time
-        s.updateStartTime = LocalTimeStamp();
+        service::UpdateFacts& f = service::Facts();
+        std::lock_guard lock(f.mutex); // the update start time
+        f.updateStartTime = LocalTimeStamp();
     }
     FileListStore& store = FileLists();
     store.Reset(context);
@@ -105,9 +105,9 @@ int FetchFileListsFor(const FileListContext& context, const std::string& updateI
 int FetchFileLists(const FileListContext& context, FileListTotals* totals) {
     std::string updateId;
     {
-        app::AppState& s = app::App();
-        std::lock_guard lock(s.mutex); // the latest version
-        updateId = s.latest.updateId;
+        service::UpdateFacts& f = service::Facts();
+        std::lock_guard lock(f.mutex); // the latest version
+        updateId = f.latest.updateId;
     }
     return FetchFileListsFor(context, updateId, service::AccessToken(), totals);
 }

@@ -1,9 +1,9 @@
 #include "media/MediaRecords.h"
 
-#include "app/AppState.h"
 #include "base/DebugLog.h"
 #include "platform/Folder.h"
 #include "platform/Text.h"
+#include "service/UpdateFacts.h"
 
 #include <cctype>
 #include <mutex>
@@ -57,9 +57,9 @@ bool DeleteMediaVersionRecords(std::string_view root) {
 bool WriteMediaVersionRecords(std::string_view root) {
     std::string version;
     {
-        app::AppState& s = app::App();
-        std::lock_guard lock(s.mutex); // the latest firmware version
-        version = s.firmwareVersion;
+        service::UpdateFacts& f = service::Facts();
+        std::lock_guard lock(f.mutex); // the latest firmware version
+        version = f.firmwareVersion;
     }
     return WriteMediaVersionRecords(root, version);
 }

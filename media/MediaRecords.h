@@ -1,8 +1,8 @@
 #pragma once
 // The firmware records of a medium (or of the download folder, which mirrors its layout):
 // R "swversion\\swversion.info" and R "swversion\\sdversion.info", each one line of UTF-8.
-// Any thread; they touch only files and read AppState::firmwareVersion, which does not change
-// while a worker runs.
+// Any thread; they touch only files and read the run's latest firmware version
+// (service::Facts().firmwareVersion) under its lock.
 #include <string>
 #include <string_view>
 
@@ -12,7 +12,7 @@ namespace media {
 // root is shorter than 3 characters ("E:" is refused: it names no folder on the drive).
 bool DeleteMediaVersionRecords(std::string_view root);
 
-// Writes AppState::firmwareVersion into both records (UTF-8, no line end), each flushed to the
+// Writes service::Facts().firmwareVersion into both records (UTF-8, no line end), each flushed to the
 // device. False when the root is shorter than 3 characters or a record cannot be written.
 bool WriteMediaVersionRecords(std::string_view root);
 // The same with the text given (in the narrow code page).

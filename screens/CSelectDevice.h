@@ -24,7 +24,7 @@ class CSelectDevice : public UI_VW {
 
     CSelectDevice();
 
-    // Lays the dialog out centred on the screen buffer; the box takes AppState's all-drives flag.
+    // Lays the dialog out centred on the screen buffer; the box takes the chosen drives' all-drives flag.
     void InitDialog();
     // Refills the list from the drives present; the previously chosen drive stays chosen while it
     // is listed, else the first entry is. A call while a fill runs returns false at once; false

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/UpdateOutcome.h"
 #include "service/SessionToken.h"
+#include "service/UpdateFacts.h"
 
 #include <mutex>
 
@@ -13,10 +14,10 @@ app::ExitRequest CloseRequestNow() {
     const std::string token = AccessToken();
     std::string start, end;
     {
-        app::AppState& s = app::App();
-        std::lock_guard lock(s.mutex); // the update times
-        start = s.updateStartTime;
-        end = s.updateEndTime;
+        UpdateFacts& f = Facts();
+        std::lock_guard lock(f.mutex); // the update times
+        start = f.updateStartTime;
+        end = f.updateEndTime;
     }
     app::ExitRequest r = app::CloseRequestFromTimes(start, end, token, outcome);
     // A medium that held the latest versions already: nothing failed and nothing was left undone.

@@ -21,7 +21,7 @@ std::string IdText(const Json::Value& root) {
 
 } // namespace
 
-bool ParseLatestVersion(const std::string& answer, app::LatestVersionInfo& info) {
+bool ParseLatestVersion(const std::string& answer, LatestVersionInfo& info) {
     Json::Value root;
     bool json = ParseJson(answer, root);
     info.updateId = IdText(root);

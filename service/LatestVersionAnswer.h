@@ -1,6 +1,6 @@
 #pragma once
 // Reading the latest-version answer (NAVI_SVAPI_VERSION_NEW) into LatestVersionInfo.
-#include "app/AppState.h"
+#include "service/UpdateFacts.h"
 
 #include <string>
 
@@ -13,6 +13,6 @@ constexpr size_t kVersionFieldBytes = 50; // firmware, map, app: cut to 49 bytes
 // the previous values only when present as strings. Returns false when the answer is JSON but not
 // an object, or a version member has another type than string: the answer is unusable, and
 // nothing but the identifier has been changed.
-bool ParseLatestVersion(const std::string& answer, app::LatestVersionInfo& info);
+bool ParseLatestVersion(const std::string& answer, LatestVersionInfo& info);
 
 } // namespace service

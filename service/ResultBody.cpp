@@ -1,7 +1,7 @@
 #include "service/ResultBody.h"
 
-#include "app/AppState.h"
 #include "service/ServiceEndpoint.h"
+#include "service/UpdateFacts.h"
 #include "service/UrlEncode.h"
 
 #include <cctype>
@@ -58,7 +58,7 @@ std::string OldVersionText(const std::string& version, const char* fallback) {
 
 std::string BuildResultBody(int result, const std::string& message) {
     const ServiceEndpoint endpoint = CurrentServiceEndpoint();
-    app::AppState& state = app::App();
+    UpdateFacts& state = Facts();
     std::lock_guard lock(state.mutex); // the versions, codes and times other steps write
     if (state.latest.updateId.empty())
         state.latest.updateId = "0";

@@ -25,8 +25,8 @@ int32_t UpdateIdToInt(std::string_view text);
 // check; the fallback ("0.0.0.0.0.0" / "0.0") when it is empty or "알 수 없음.".
 std::string OldVersionText(const std::string& version, const char* fallback);
 
-// Builds the report's body from AppState and the endpoint (see ServiceApi.h); stores the end time in AppState
-// and sets an empty update identifier to "0" there first.
+// Builds the report's body from the run's facts (UpdateFacts.h) and the endpoint (see ServiceApi.h);
+// stores the end time in the facts and sets an empty update identifier to "0" there first.
 std::string BuildResultBody(int result, const std::string& message);
 
 } // namespace service

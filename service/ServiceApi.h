@@ -26,8 +26,8 @@ std::string NAVI_SVAPI_VERSION_NEW(const std::string& modelCode, const std::stri
                                    const std::string& token);
 // kind 0 firmware, 1 map; any other kind logs "Error: The file type is unknown[%d]" and sends nothing.
 std::string NAVI_SVAPI_FILE_LIST(int kind, const std::string& updateId, const std::string& token);
-// Every value but code and message comes from AppState or the endpoint (see ResultBody.h); the token line
-// carries AppState's access token.
+// Every value but code and message comes from the run's facts (UpdateFacts.h) or the endpoint (see
+// ResultBody.h); the token line carries the session's token (SessionToken.h).
 std::string NAVI_SVAPI_DOWNLOADED_RESULT(int result, const std::string& message);
 std::string NAVI_SVAPI_SESSION_DELETE(const std::string& token);
 

@@ -1,7 +1,7 @@
 #pragma once
 // The calls that carry the session's token. A server that lost the session (it restarted, or the
 // session expired) answers 401 to every later call, the final report included; such a call opens a
-// new session once and is repeated with the new token, which AppState then keeps for every later
+// new session once and is repeated with the new token, which SessionToken.h then keeps for every later
 // call.
 #include "service/HttpServiceRequest.h"
 

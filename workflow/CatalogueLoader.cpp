@@ -1,6 +1,5 @@
 #include "workflow/CatalogueLoader.h"
 
-#include "app/AppState.h"
 #include "base/Clock.h"
 #include "service/ServiceApi.h"
 #include "service/ServiceEndpoint.h"

@@ -16,8 +16,8 @@ struct CatalogueLoaderOptions {
     static PictureFetcher FetchPictureDefault();
 };
 
-// Up to `attempts` times: open a session (the token goes to AppState), ask for the model list with
-// it, and parse it into the catalogue (cleared first). Ends as soon as the catalogue holds a model;
+// Up to `attempts` times: open a session (the token goes to service/SessionToken), ask for the model list
+// with it, and parse it into the catalogue (cleared first). Ends as soon as the catalogue holds a model;
 // otherwise sets progress 9999, ends when the stop flag is set, else waits the pause and tries
 // again. After the last failed attempt the catalogue stays empty.
 void LoadCatalogue(WorkerThread::Context& worker, const CatalogueLoaderOptions& options = {});

@@ -1,9 +1,9 @@
 #include "workflow/DownloadLocation.h"
 
-#include "app/AppState.h"
 #include "app/Settings.h"
 #include "download/ListPath.h"
 #include "media/DriveList.h"
+#include "service/UpdateFacts.h"
 
 #include <mutex>
 
@@ -27,10 +27,10 @@ download::FileListContext FileListContextAt(const DownloadLocation& location) {
     c.downloadFolder = location.folder;
     c.vehicleName = location.vehicleName;
     c.targetRoot = media::TargetDriveRoot();
-    app::AppState& s = app::App();
-    std::lock_guard lock(s.mutex); // the latest versions, written by other steps
-    c.latestFirmware = s.latest.firmware;
-    c.latestMap = s.latest.map;
+    service::UpdateFacts& f = service::Facts();
+    std::lock_guard lock(f.mutex); // the latest versions, written by other steps
+    c.latestFirmware = f.latest.firmware;
+    c.latestMap = f.latest.map;
     return c;
 }
 

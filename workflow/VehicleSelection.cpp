@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "base/DebugLog.h"
 #include "service/ResultBody.h"
+#include "service/UpdateFacts.h"
 #include "workflow/ModelCatalogue.h"
 #include "workflow/VehicleFolderName.h"
 
@@ -26,10 +27,10 @@ void SetSelection(const VehicleSelection& selection) {
         std::lock_guard lock(g_mutex);
         g_selection = selection;
     }
-    app::AppState& state = app::App();
-    std::lock_guard lock(state.mutex); // the selection's codes for the report
-    state.selectedModelCode = selection.modelCode;
-    state.selectedSubmodelCode = selection.submodelCode;
+    service::UpdateFacts& facts = service::Facts();
+    std::lock_guard lock(facts.mutex); // the selection's codes for the report
+    facts.selectedModelCode = selection.modelCode;
+    facts.selectedSubmodelCode = selection.submodelCode;
 }
 
 VehicleSelection SelectionFromRows(const ModelEntry& model, const SubmodelEntry& submodel) {
@@ -97,9 +98,9 @@ int ConfirmSelection(int modelRow, int submodelRow) {
     if (!chosen)
         return 0;
     SetSelection(*chosen);
-    app::AppState& state = app::App();
-    std::lock_guard lock(state.mutex); // the update start time
-    state.updateStartTime = service::LocalTimeText();
+    service::UpdateFacts& facts = service::Facts();
+    std::lock_guard lock(facts.mutex); // the update start time
+    facts.updateStartTime = service::LocalTimeText();
     return 1;
 }
 

@@ -2,7 +2,7 @@
 // The current vehicle choice and the operations that make it: the automatic selection from the
 // medium's codes, confirming a choice of the selection screen, and finding the rows of the current
 // choice again. Reached through CurrentSelection() / SetSelection(); the codes are mirrored into
-// AppState for the result report.
+// service::Facts() for the result report.
 #include "workflow/ModelEntry.h"
 
 #include <cstdint>

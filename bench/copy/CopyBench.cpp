@@ -5,12 +5,12 @@
 // standard error carries the engine's log lines; send it to /dev/null for a clean report.
 //   usage: copy_bench large|small|mixed [SCRATCH_DIR] [LARGE_MB (128)] [SMALL_FILES (1000)]
 //     large: four files of LARGE_MB; small: SMALL_FILES files of 16 KiB; mixed: both
-#include "app/AppState.h"
 #include "base/AppPaths.h"
 #include "media/InstallWorker.h"
 #include "media/MediaSeams.h"
 #include "platform/Process.h"
 #include "platform/Volumes.h"
+#include "service/UpdateFacts.h"
 
 #include <algorithm>
 #include <chrono>
@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
     sources.declaredPath = (scratch / "volumes").string();
     platform::SetVolumeSources(sources);
     media::SetDebugOutput(false);
-    app::App().firmwareVersion = "BENCH.1.2.3.4.X";
+    service::Facts().firmwareVersion = "BENCH.1.2.3.4.X";
 
     uint64_t total = 0;
     const std::vector<media::InstallEntry> list = MakeTree(source, largeFiles, largeMb, smallFiles, total);

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (s.code.size() > 127 || s.year.size() > 31 || s.description.size() > 511)
                 __builtin_trap();
     }
-    app::LatestVersionInfo info;
+    service::LatestVersionInfo info;
     service::ParseLatestVersion(text, info);
     if (info.firmware.size() > 49 || info.map.size() > 49 || info.app.size() > 49)
         __builtin_trap();

@@ -2,11 +2,11 @@
 
 #include <mutex>
 
-#include "app/AppState.h"
 #include "app/Shell.h"
 #include "media/ChosenDrives.h"
 #include "screens/ScreenFrame.h"
 #include "screens/ScreenNavigation.h"
+#include "service/UpdateFacts.h"
 #include "uikit/draw/ScreenBuffer.h"
 #include "uikit/draw/XDC.h"
 #include "uikit/draw/XTheme.h"
@@ -179,10 +179,10 @@ void UI_FINI::DrawDetails(XDC& dc) {
     }
     std::string appVersion, mapVersion;
     {
-        app::AppState& s = app::App();
-        std::lock_guard lock(s.mutex); // the latest versions
-        appVersion = s.latest.app;
-        mapVersion = s.latest.map;
+        service::UpdateFacts& f = service::Facts();
+        std::lock_guard lock(f.mutex); // the latest versions
+        appVersion = f.latest.app;
+        mapVersion = f.latest.map;
     }
     dc.SetTextColor(theme::kAccent);
     dc.DrawText(m_modelName, -1, XRECT{190, 230, 534, 250}, XDT_VCENTER);

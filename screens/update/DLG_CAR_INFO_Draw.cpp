@@ -11,6 +11,7 @@
 #include "screens/ScreenFrame.h"
 #include "screens/ShownPath.h"
 #include "screens/update/DLG_CAR_INFO.h"
+#include "service/UpdateFacts.h"
 #include "uikit/draw/XDC.h"
 #include "uikit/draw/XTheme.h"
 #include "workflow/controller/ProgressText.h"
@@ -210,10 +211,14 @@ void DLG_CAR_INFO::DrawTexts(XDC& dc) {
         medium = !d.selectedDrive.empty();
     }
     {
+        service::UpdateFacts& f = service::Facts();
+        std::lock_guard lock(f.mutex); // the latest versions
+        firmware = f.latest.firmware;
+        map = f.latest.map;
+    }
+    {
         app::AppState& s = app::App();
-        std::lock_guard lock(s.mutex); // the versions and the medium's records
-        firmware = s.latest.firmware;
-        map = s.latest.map;
+        std::lock_guard lock(s.mutex); // the medium's records
         mediumFirmware = s.mediaFirmwareVersion;
         mediumMap = s.mediaMapVersion;
     }

@@ -3,13 +3,13 @@
 // ranges and a slow link. A run that ends early ends once (one error, one message) and the next
 // run completes every file, whose CRC the transfer computed while writing it.
 #include "DownloadTestSupport.h"
-#include "app/AppState.h"
 #include "download/CCachedCRCChecker.h"
 #include "download/DownloadBatch.h"
 #include "download/DownloadEvents.h"
 #include "download/FileListStore.h"
 #include "download/ListPath.h"
 #include "platform/Files.h"
+#include "service/UpdateFacts.h"
 #include "tools/update-server/UpdateServer.h"
 
 #include <gtest/gtest.h>
@@ -79,8 +79,8 @@ class BatchServerTest : public ::testing::TestWithParam<Scenario> {
             e.scheme = "http";
             e.parallelDownloads = lanes;
         });
-        std::lock_guard lock(app::App().mutex);
-        app::App().latest.updateId = "7";
+        std::lock_guard lock(service::Facts().mutex);
+        service::Facts().latest.updateId = "7";
     }
     void List(FileListStore& store) {
         std::vector<dltest::ListedFile> listed;

@@ -1,6 +1,5 @@
 // The download batch with a stand-in downloader: events, skips, checks, CRC saves, pause/resume.
 #include "DownloadTestSupport.h"
-#include "app/AppState.h"
 #include "download/CCachedCRCChecker.h"
 #include "download/DownloadBatch.h"
 #include "download/DownloadEvents.h"

@@ -1,11 +1,11 @@
 // List paths, parsing the server's file lists into the store, the .dat lists and the fetch.
 #include "DownloadTestSupport.h"
-#include "app/AppState.h"
 #include "base/PathRules.h"
 #include "download/CCachedCRCChecker.h"
 #include "download/FetchFileLists.h"
 #include "download/FileListStore.h"
 #include "download/ListPath.h"
+#include "service/UpdateFacts.h"
 
 #include <gtest/gtest.h>
 
@@ -262,7 +262,7 @@ TEST_F(FetchTest, NothingToDownloadWhenAllPresent) {
     EXPECT_EQ(totals.entryCount, 2);
     EXPECT_EQ(totals.needDownloadCount, 0);
     EXPECT_EQ(totals.totalBytes, 12u);
-    EXPECT_FALSE(app::App().updateStartTime.empty());
+    EXPECT_FALSE(service::Facts().updateStartTime.empty());
     EXPECT_EQ(store.Count(), 0); // the fetch fills the process's store, not this one
     EXPECT_EQ(FileLists().Count(), 2);
     EXPECT_EQ(CrcCache().Count(kKindMap), 1u);

@@ -1,7 +1,6 @@
 // Clearing a medium: the space rule, what is deleted and what stays, read-only entries, links,
 // and the clearing worker's report.
 #include "MediaTestSupport.h"
-#include "app/AppState.h"
 #include "media/MediaClear.h"
 #include "media/MediaSeams.h"
 #include "media/Medium.h"

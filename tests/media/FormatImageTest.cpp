@@ -2,7 +2,6 @@
 // mtools), the whole device path with the image standing in for the device, a declared volume
 // emptied, refusals that run nothing, and the format worker's report.
 #include "MediaTestSupport.h"
-#include "app/AppState.h"
 #include "base/Clock.h"
 #include "media/FormatWorker.h"
 #include "media/MediaSeams.h"

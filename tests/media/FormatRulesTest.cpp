@@ -1,7 +1,6 @@
 // The format command line, the formatter's refusals, and the relative-path rule, without running
 // any outside tool.
 #include "MediaTestSupport.h"
-#include "app/AppState.h"
 #include "base/PathRules.h"
 #include "media/FormatWorker.h"
 #include "platform/Format.h"

@@ -3,7 +3,6 @@
 // engine on it, and checks what exists afterwards. Nothing outside the card is ever touched, and the
 // records appear only on a complete medium.
 #include "MediaTestSupport.h"
-#include "app/AppState.h"
 #include "app/Settings.h"
 #include "download/Crc32.h"
 #include "media/FormatWorker.h"
@@ -14,6 +13,7 @@
 #include "media/Medium.h"
 #include "platform/Files.h"
 #include "platform/RunLock.h"
+#include "service/UpdateFacts.h"
 
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -49,7 +49,7 @@ class HostileMediumTest : public MediaFixture {
         fs::create_directories(m_outside);
         m_source = Tmp() / "Download/ALDER";
         fs::create_directories(m_source);
-        app::App().firmwareVersion = kFirmware;
+        service::Facts().firmwareVersion = kFirmware;
         app::AppSettings().verifyAfterCopy = true;
         g_finalNameSeenEarly = false;
         // The medium locks live in a runtime folder of the test's own.

@@ -2,12 +2,12 @@
 // time stamps, bad entries, a card pulled out, a full card, quitting, and StopAllWorkers. The
 // records appear only after a copy in which every file was copied and checked.
 #include "MediaTestSupport.h"
-#include "app/AppState.h"
 #include "app/Settings.h"
 #include "base/Clock.h"
 #include "media/InstallWorker.h"
 #include "media/MediaSeams.h"
 #include "platform/Files.h"
+#include "service/UpdateFacts.h"
 
 #include <algorithm>
 #include <atomic>
@@ -54,7 +54,7 @@ class InstallTest : public MediaFixture {
         g_cardAway = (Tmp() / "card-pulled-out").string();
         m_source = Tmp() / "Download/ALDER";
         fs::create_directories(m_source);
-        app::App().firmwareVersion = kFirmware;
+        service::Facts().firmwareVersion = kFirmware;
         // The copy's own events and checks; the read-back after it has its rows in HostileMediumTest.
         app::AppSettings().verifyAfterCopy = false;
         g_doneCount = 0;

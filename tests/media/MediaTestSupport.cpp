@@ -11,6 +11,7 @@
 #include "media/MediaSeams.h"
 #include "platform/Format.h"
 #include "platform/Volumes.h"
+#include "service/UpdateFacts.h"
 
 #include <atomic>
 
@@ -83,9 +84,13 @@ void ResetAppState() {
         d.installDrive.clear();
         d.allDrives.store(0);
     }
+    {
+        service::UpdateFacts& f = service::Facts();
+        std::lock_guard lock(f.mutex);
+        f.firmwareVersion.clear();
+    }
     app::AppState& s = app::App();
     std::lock_guard lock(s.mutex);
-    s.firmwareVersion.clear();
     s.mediaModelCode.clear();
     s.mediaSubmodelCode.clear();
     s.mediaFirmwareVersion.clear();

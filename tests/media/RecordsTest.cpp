@@ -5,6 +5,7 @@
 #include "media/ChosenDrives.h"
 #include "media/MediaRecordReader.h"
 #include "media/MediaRecords.h"
+#include "service/UpdateFacts.h"
 
 using namespace mediatest;
 
@@ -29,7 +30,7 @@ class RecordsTest : public MediaFixture {
 
 TEST_F(RecordsTest, RootsShorterThanThreeCharactersAreRefusedAndTouchNothing) {
     WriteFile(Card() / "swversion/swversion.info", "OLD");
-    app::App().firmwareVersion = "NEW";
+    service::Facts().firmwareVersion = "NEW";
     for (const char* root : {"", "E", "E:"}) {
         EXPECT_FALSE(media::WriteMediaVersionRecords(root)) << root;
         EXPECT_FALSE(media::DeleteMediaVersionRecords(root)) << root;
@@ -38,12 +39,12 @@ TEST_F(RecordsTest, RootsShorterThanThreeCharactersAreRefusedAndTouchNothing) {
 }
 
 TEST_F(RecordsTest, WriteStoresTheLatestFirmwareInBothRecordsWithoutLineEnd) {
-    app::App().firmwareVersion = "ALDER.01.02.03.04.STD";
+    service::Facts().firmwareVersion = "ALDER.01.02.03.04.STD";
     ASSERT_TRUE(media::WriteMediaVersionRecords("E:\\"));
     EXPECT_EQ(ReadFile(Card() / "swversion/swversion.info"), "ALDER.01.02.03.04.STD");
     EXPECT_EQ(ReadFile(Card() / "swversion/sdversion.info"), "ALDER.01.02.03.04.STD");
     // Written again, the records are replaced, not appended to.
-    app::App().firmwareVersion = "한글.1.2.3.4.표준";
+    service::Facts().firmwareVersion = "한글.1.2.3.4.표준";
     ASSERT_TRUE(media::WriteMediaVersionRecords("E:\\"));
     EXPECT_EQ(ReadFile(Card() / "swversion/swversion.info"), "한글.1.2.3.4.표준");
 }

@@ -5,7 +5,7 @@
 
 namespace {
 
-app::LatestVersionInfo Previous() {
+service::LatestVersionInfo Previous() {
     return {"5", "FW.old", "MAP.old", "APP.old", ""};
 }
 
@@ -98,7 +98,7 @@ TEST(LatestVersionAnswer, MembersAndTheirTypes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        app::LatestVersionInfo info = Previous();
+        service::LatestVersionInfo info = Previous();
         EXPECT_EQ(service::ParseLatestVersion(c.answer, info), c.ok);
         EXPECT_EQ(info.updateId, c.id);
         EXPECT_EQ(info.firmware, c.firmware);
@@ -111,7 +111,7 @@ TEST(LatestVersionAnswer, CutKeepsWholeCharacters) {
     std::string korean;
     for (int i = 0; i < 20; ++i)
         korean += "가"; // 3 bytes each
-    app::LatestVersionInfo info;
+    service::LatestVersionInfo info;
     ASSERT_TRUE(service::ParseLatestVersion(R"({"id":1,"app":")" + korean + R"("})", info));
     EXPECT_EQ(info.app, korean.substr(0, 48)); // 16 characters; a 17th would need byte 51
 }

@@ -9,6 +9,7 @@
 #include "service/ServiceApi.h"
 #include "service/SessionReporting.h"
 #include "service/SessionToken.h"
+#include "service/UpdateFacts.h"
 #include "tests/service/TestServer.h"
 
 #include <gtest/gtest.h>
@@ -78,7 +79,7 @@ TEST_P(ServerCalls, WholeSessionFromOpeningToClosing) {
               std::string(GetParam() ? "https" : "http") + "://" + m_server.Host() + "/pictures/al24.png");
     EXPECT_FALSE(al24.isMember("latest"));
 
-    app::LatestVersionInfo info;
+    service::LatestVersionInfo info;
     ASSERT_TRUE(service::ParseLatestVersion(service::NAVI_SVAPI_VERSION_NEW("ALDER", "AL-24", token), info));
     EXPECT_EQ(info.updateId, "7");
     EXPECT_EQ(info.map, "24.10");
@@ -95,7 +96,7 @@ TEST_P(ServerCalls, WholeSessionFromOpeningToClosing) {
     EXPECT_EQ(firmware["files"].size(), 2u);
 
     service::SetAccessToken(token);
-    app::App().latest.updateId = "7";
+    service::Facts().latest.updateId = "7";
     service::ReportAndCloseSession(1, "I'm ok", token);
     EXPECT_EQ(RawStatus("update/v1/model/list", token), 401) << "the closed session's token is refused";
 

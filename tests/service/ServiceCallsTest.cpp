@@ -10,6 +10,7 @@
 #include "service/ServiceTransport.h"
 #include "service/SessionReporting.h"
 #include "service/SessionToken.h"
+#include "service/UpdateFacts.h"
 #include "tests/service/TestServer.h"
 
 #include <gtest/gtest.h>
@@ -198,7 +199,7 @@ TEST_F(ServiceCalls, UnknownFileListKindSendsNothing) {
 }
 
 TEST_F(ServiceCalls, ResultReportCarriesTheStateInStyledOrder) {
-    app::AppState& s = app::App();
+    service::UpdateFacts& s = service::Facts();
     service::SetAccessToken("tok");
     s.latest = {"0042", "FW.2", "MAP.2", "APP.2", ""};
     s.oldFirmwareVersion = "1.2 3";
@@ -235,9 +236,9 @@ TEST_F(ServiceCalls, ResultReportCarriesTheStateInStyledOrder) {
 }
 
 TEST_F(ServiceCalls, EmptyUpdateIdentifierBecomesZeroInTheState) {
-    app::App().latest.updateId.clear();
+    service::Facts().latest.updateId.clear();
     std::string body = service::BuildResultBody(0, "The user canceled the download.");
-    EXPECT_EQ(app::App().latest.updateId, "0");
+    EXPECT_EQ(service::Facts().latest.updateId, "0");
     EXPECT_NE(body.find("\"update_id\" : 0,"), std::string::npos);
 }
 

@@ -49,9 +49,9 @@ class RunningServer {
     std::string m_journal;
 };
 
-// Settings of AppState and the service endpoint for talking to host over http or https.
+// The settings and the service endpoint for talking to host over http or https.
 void UseServer(const std::string& host, bool https, const std::string& caFile = "");
-// The service endpoint made from AppState's settings, as the composition root makes it.
+// The service endpoint made from the settings, as the composition root makes it.
 void UseSettingsEndpoint();
 
 } // namespace testsupport

@@ -1,5 +1,4 @@
 // The controller's file-list and download phases and its handling of the batch's reports.
-#include "app/AppState.h"
 #include "base/DebugLog.h"
 #include "download/DownloadTypes.h"
 #include "workflow/controller/ControllerText.h"

@@ -1,9 +1,9 @@
 // The controller's medium phases: formatting or clearing the medium, copying onto it, the
 // hand-over to the finish screen, and the copy worker's reports.
-#include "app/AppState.h"
 #include "base/DebugLog.h"
 #include "media/ChosenDrives.h"
 #include "media/InstallWorker.h"
+#include "service/UpdateFacts.h"
 #include "workflow/controller/ControllerText.h"
 #include "workflow/controller/ProgressText.h"
 #include "workflow/controller/UpdateController.h"
@@ -226,9 +226,9 @@ void UpdateController::onCopyEnd() {
 void UpdateController::onCopyFinish() {
     base::LogBoth("onCopyFinish()");
     {
-        app::AppState& s = app::App();
-        std::lock_guard lock(s.mutex); // the update end time
-        s.updateEndTime = m_services.timeStamp ? m_services.timeStamp() : std::string();
+        service::UpdateFacts& f = service::Facts();
+        std::lock_guard lock(f.mutex); // the update end time
+        f.updateEndTime = m_services.timeStamp ? m_services.timeStamp() : std::string();
     }
     if (const std::optional<media::InstallOutcome> copy = TakeOutcome<media::InstallOutcome>()) {
         SettleCopy(*copy);

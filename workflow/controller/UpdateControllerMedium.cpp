@@ -1,6 +1,5 @@
 // The medium of a run: taking it from the user's choice, the format question keyed by its identity,
 // the outcomes its workers hand over, and how a run that failed ends.
-#include "app/AppState.h"
 #include "base/DebugLog.h"
 #include "workflow/controller/ControllerText.h"
 #include "workflow/controller/UpdateController.h"

@@ -1,6 +1,5 @@
 #include "workflow/versions/SelfUpdate.h"
 
-#include "app/AppState.h"
 #include "base/DebugLog.h"
 #include "download/DownloadTypes.h"
 #include "download/UI_HTTP_Downloader.h"
@@ -10,6 +9,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/Ui.h"
 #include "service/ServiceEndpoint.h"
+#include "service/UpdateFacts.h"
 #include "workflow/versions/Sha256.h"
 
 #include <json/json.h>
@@ -61,8 +61,8 @@ bool ChooseSource(std::string* scheme, std::string* host, std::string* path) {
     }
     std::string url;
     {
-        std::lock_guard lock(app::App().mutex); // the updater's download address
-        url = app::App().latest.downloadUrl;
+        std::lock_guard lock(service::Facts().mutex); // the updater's download address
+        url = service::Facts().latest.downloadUrl;
     }
     bool https = false;
     if (!SplitDownloadUrl(url, host, path, &https) || !https) {
@@ -105,9 +105,9 @@ int SelfUpdateCheckWith(const std::string& answer, unsigned programVersion) {
         if (reader->parse(answer.data(), answer.data() + answer.size(), &root, &errors) && root.isObject()) {
             if (root["major_version"].isUInt())
                 major = root["major_version"].asUInt();
-            std::lock_guard lock(app::App().mutex); // the updater's download address
+            std::lock_guard lock(service::Facts().mutex); // the updater's download address
             if (root["download_url"].isString())
-                app::App().latest.downloadUrl = root["download_url"].asString();
+                service::Facts().latest.downloadUrl = root["download_url"].asString();
             std::lock_guard shaLock(g_mutex);
             g_expectedSha256 = root["sha256"].isString() ? Lower(root["sha256"].asString()) : "";
         }

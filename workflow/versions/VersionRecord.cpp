@@ -1,6 +1,5 @@
 #include "workflow/versions/VersionRecord.h"
 
-#include "app/AppState.h"
 #include "base/DebugLog.h"
 #include "base/PathRules.h"
 #include "download/FileListStore.h"
@@ -9,12 +8,14 @@
 #include "service/LatestVersionAnswer.h"
 #include "service/ServiceApi.h"
 #include "service/SessionToken.h"
+#include "service/UpdateFacts.h"
 #include "workflow/DownloadLocation.h"
 #include "workflow/VehicleSelection.h"
 
 #include <json/json.h>
 
 #include <memory>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 
@@ -22,6 +23,8 @@ namespace workflow {
 namespace {
 
 const char kUnknownMap[] = "알 수 없음.";
+
+std::mutex g_comparisonMutex; // Comparison(): the version step writes it on its worker
 
 bool ParseJson(const std::string& text, Json::Value* root, std::string* errors) {
     Json::CharReaderBuilder builder;
@@ -88,7 +91,7 @@ void EmptyFolder(const std::string& folder) {
     }
 }
 
-void WriteRecord(const VersionRefreshInput& in, const app::LatestVersionInfo& latest,
+void WriteRecord(const VersionRefreshInput& in, const service::LatestVersionInfo& latest,
                  const std::string& path) {
     Json::Value root(Json::objectValue);
     root["app"] = latest.app;
@@ -103,7 +106,7 @@ void WriteRecord(const VersionRefreshInput& in, const app::LatestVersionInfo& la
 }
 
 // Steps 2 to 6: read the record, remove what a changed version left behind. Throws the error texts.
-void ReconcileWithRecord(const VersionRefreshInput& in, const app::LatestVersionInfo& latest,
+void ReconcileWithRecord(const VersionRefreshInput& in, const service::LatestVersionInfo& latest,
                          const std::string& vehicleFolder) {
     const std::string recordPath =
         download::VehicleRecordPath(in.downloadFolder, in.vehicleName, "version.json");
@@ -151,13 +154,13 @@ bool DeleteFolderTree(const std::string& folder) {
 
 int RefreshLocalVersionRecordWith(const VersionRefreshInput& in) {
     platform::CreateFolderTree(in.downloadFolder);
-    app::AppState& s = app::App();
-    app::LatestVersionInfo latest;
+    service::UpdateFacts& facts = service::Facts();
+    service::LatestVersionInfo latest;
     {
-        std::lock_guard lock(s.mutex); // the latest versions
-        latest = s.latest;
+        std::lock_guard lock(facts.mutex); // the latest versions
+        latest = facts.latest;
     }
-    app::LatestVersionInfo answered;
+    service::LatestVersionInfo answered;
     if (!service::ParseLatestVersion(in.latestAnswer, answered) || answered.updateId.empty() ||
         answered.firmware.empty() || answered.map.empty()) {
         base::LogBoth("[PrepareUpdate] unusable latest-version answer (%d bytes): nothing changed",
@@ -170,9 +173,9 @@ int RefreshLocalVersionRecordWith(const VersionRefreshInput& in) {
     if (!answered.app.empty())
         latest.app = answered.app;
     {
-        std::lock_guard lock(s.mutex); // the latest versions
-        s.latest = latest;
-        s.firmwareVersion = latest.firmware;
+        std::lock_guard lock(facts.mutex); // the latest versions
+        facts.latest = latest;
+        facts.firmwareVersion = latest.firmware;
     }
     base::TimedLog("    m_resp_update_id: %s \n\n", latest.updateId.c_str());
     const std::string vehicleFolder = download::JoinVehiclePath(in.downloadFolder, in.vehicleName);
@@ -190,7 +193,7 @@ int RefreshLocalVersionRecordWith(const VersionRefreshInput& in) {
     }
     WriteRecord(in, latest, download::VehicleRecordPath(in.downloadFolder, in.vehicleName, "version.json"));
 
-    std::lock_guard lock(s.mutex); // the comparison record
+    std::lock_guard lock(g_comparisonMutex);
     VersionComparison& c = Comparison();
     c.newFirmware = latest.firmware;
     c.newMap = latest.map;
@@ -199,14 +202,17 @@ int RefreshLocalVersionRecordWith(const VersionRefreshInput& in) {
 }
 
 void CompareWithMedium(const std::string& sdVersion, const std::string& firmware, const std::string& map) {
-    app::AppState& s = app::App();
-    std::lock_guard lock(s.mutex); // the comparison record and the report's old versions
-    VersionComparison& c = Comparison();
-    c.previousSd = sdVersion;
-    c.previousFirmware = firmware;
-    c.previousMap = map;
-    s.oldFirmwareVersion = firmware;
-    s.oldMapVersion = map;
+    {
+        std::lock_guard lock(g_comparisonMutex);
+        VersionComparison& c = Comparison();
+        c.previousSd = sdVersion;
+        c.previousFirmware = firmware;
+        c.previousMap = map;
+    }
+    service::UpdateFacts& facts = service::Facts();
+    std::lock_guard lock(facts.mutex); // the report's old versions
+    facts.oldFirmwareVersion = firmware;
+    facts.oldMapVersion = map;
 }
 
 int RefreshLocalVersionRecord() {
@@ -235,8 +241,7 @@ bool IsMediumCurrentFor(const std::string& sdVersion, const std::string& mediumF
 }
 
 bool IsMediumCurrent() {
-    app::AppState& s = app::App();
-    std::lock_guard lock(s.mutex); // the comparison record
+    std::lock_guard lock(g_comparisonMutex);
     const VersionComparison& c = Comparison();
     return IsMediumCurrentFor(c.previousSd, c.previousFirmware, c.previousMap, c.newFirmware, c.newMap);
 }

@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "ScreensMainFixture.h"
-#include "app/AppState.h"
 #include "app/UpdateOutcome.h"
 #include "images/PngWriter.h"
 #include "screens/CommonSkin.h"
@@ -19,6 +18,7 @@
 #include "screens/main/UI_MAIN.h"
 #include "screens/wait/DLG_WAIT_PROGRESS.h"
 #include "screens/wait/WaitPopup.h"
+#include "service/UpdateFacts.h"
 #include "tests/support/BuiltSkin.h"
 #include "tests/support/ScreenPixels.h"
 #include "uikit/draw/ScreenBuffer.h"
@@ -130,8 +130,8 @@ TEST_F(RenderTest, FinishScreenInItsThreeKinds) {
     selection.modelName = "알더";
     selection.submodelName = "스탠다드";
     workflow::SetSelection(selection);
-    app::App().latest.app = "ALDER.01.02.03.04.STD";
-    app::App().latest.map = "2026.11";
+    service::Facts().latest.app = "ALDER.01.02.03.04.STD";
+    service::Facts().latest.map = "2026.11";
     app::UpdateOutcome copied, pcOnly, failed;
     copied.kind = app::OutcomeKind::kCopied;
     pcOnly.kind = app::OutcomeKind::kDownloadedOnly;

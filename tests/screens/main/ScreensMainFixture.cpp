@@ -9,6 +9,7 @@
 #include "media/MediaSeams.h"
 #include "screens/main/MainScreen.h"
 #include "screens/wait/WaitPopup.h"
+#include "service/UpdateFacts.h"
 #include "uikit/draw/ScreenBuffer.h"
 #include "uikit/views/UiViewInput.h"
 #include "uikit/views/UiViews.h"
@@ -104,7 +105,7 @@ void ScreensFixture::TearDown() {
     workflow::SetSelection({});
     app::App().startCheckPending.store(0);
     app::ClearUpdateOutcome();
-    app::App().latest = {};
+    service::Facts().latest = {};
     MediaFixture::TearDown();
 }
 

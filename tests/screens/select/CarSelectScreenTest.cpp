@@ -5,6 +5,7 @@
 #include "CarSelectFixture.h"
 #include "screens/select/VehicleSelectScreen.h"
 #include "service/SessionToken.h"
+#include "service/UpdateFacts.h"
 #include "uikit/views/UiViewInput.h"
 
 namespace {
@@ -94,7 +95,7 @@ TEST_F(CarSelectTest, NextWithBothRowsSelectsTheVehicleAndShowsTheUpdateScreen) 
     EXPECT_EQ(chosen.modelCode, "ALDER");
     EXPECT_EQ(chosen.submodelCode, "WING");
     EXPECT_EQ(chosen.submodelName, "ALDER 윙바디");
-    EXPECT_FALSE(app::App().updateStartTime.empty());
+    EXPECT_FALSE(service::Facts().updateStartTime.empty());
     EXPECT_TRUE(popups.empty());
 }
 

@@ -11,6 +11,7 @@
 #include "images/PngWriter.h"
 #include "media/InstallWorker.h"
 #include "screens/CommonSkin.h"
+#include "service/UpdateFacts.h"
 #include "tests/support/BuiltSkin.h"
 #include "tests/support/ScreenPixels.h"
 #include "uikit/draw/ScreenBuffer.h"
@@ -30,7 +31,7 @@ class UpdateRenderTest : public UpdateScreenTest {
   protected:
     void SetUp() override { UpdateScreenTest::SetUp(); }
     void TearDown() override {
-        app::App().latest = {};
+        service::Facts().latest = {};
         app::App().mediaFirmwareVersion.clear();
         app::App().mediaMapVersion.clear();
         UI_CloseAll();
@@ -43,8 +44,8 @@ class UpdateRenderTest : public UpdateScreenTest {
     }
     // The latest versions, and those of the medium.
     static void Versions(const std::string& mediumFirmware, const std::string& mediumMap) {
-        app::App().latest.firmware = "ALDER.STD_H.2024.1.0.AL-24";
-        app::App().latest.map = "26.12.01";
+        service::Facts().latest.firmware = "ALDER.STD_H.2024.1.0.AL-24";
+        service::Facts().latest.map = "26.12.01";
         app::App().mediaFirmwareVersion = mediumFirmware;
         app::App().mediaMapVersion = mediumMap;
     }

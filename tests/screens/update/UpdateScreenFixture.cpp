@@ -1,11 +1,11 @@
 #include "UpdateScreenFixture.h"
 
-#include "app/AppState.h"
 #include "app/Settings.h"
 #include "app/Shell.h"
 #include "base/Clock.h"
 #include "media/ChosenDrives.h"
 #include "media/Medium.h"
+#include "service/UpdateFacts.h"
 #include "uikit/draw/ScreenBuffer.h"
 #include "uikit/views/UiViews.h"
 #include "uikit/widgets/UiWidgetDefs.h"
@@ -61,7 +61,7 @@ void UpdateScreenTest::SetUp() {
     selection.submodelName = "JQ 시내버스";
     selection.folderName = "JQ 시내버스";
     workflow::SetSelection(selection);
-    app::AppState& s = app::App();
+    service::UpdateFacts& s = service::Facts();
     app::AppSettings().downloadPath = (Tmp() / "Download").string();
     s.latest.app = "2.31.0504";
     s.latest.map = "2026.11";

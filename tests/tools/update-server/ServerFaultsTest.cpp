@@ -1,6 +1,5 @@
 // update-server's fault injection, which the download scenarios rely on: each switch does what it
 // says, only for the files and the number of downloads it is limited to.
-#include "app/AppState.h"
 #include "platform/HttpRequest.h"
 #include "service/JsonAnswer.h"
 #include "service/ServiceApi.h"

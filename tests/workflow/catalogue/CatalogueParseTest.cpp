@@ -3,6 +3,7 @@
 // selection.
 #include "app/AppState.h"
 #include "app/Settings.h"
+#include "service/UpdateFacts.h"
 #include "tests/service/TestServer.h"
 #include "workflow/DownloadLocation.h"
 #include "workflow/ModelCatalogue.h"
@@ -205,16 +206,16 @@ TEST_F(Selection, AutomaticSelectionNeedsBothCodes) {
     EXPECT_EQ(s.modelName, "Model B");
     EXPECT_EQ(s.submodelName, "비");
     EXPECT_EQ(s.folderName, ".._B one");
-    EXPECT_EQ(app::App().selectedModelCode, "B");
-    EXPECT_EQ(app::App().selectedSubmodelCode, "B1");
+    EXPECT_EQ(service::Facts().selectedModelCode, "B");
+    EXPECT_EQ(service::Facts().selectedSubmodelCode, "B1");
 }
 
 TEST_F(Selection, ConfirmingNeedsValidRowsAndRecordsTheStartTime) {
-    app::App().updateStartTime.clear();
+    service::Facts().updateStartTime.clear();
     EXPECT_EQ(workflow::ConfirmSelection(-1, 0), 0);
     EXPECT_EQ(workflow::ConfirmSelection(0, 2), 0);
     EXPECT_EQ(workflow::ConfirmSelection(3, 0), 0);
-    EXPECT_TRUE(app::App().updateStartTime.empty());
+    EXPECT_TRUE(service::Facts().updateStartTime.empty());
 
     EXPECT_EQ(workflow::ConfirmSelection(1, 0), 1);
     workflow::VehicleSelection s = workflow::CurrentSelection();
@@ -224,7 +225,7 @@ TEST_F(Selection, ConfirmingNeedsValidRowsAndRecordsTheStartTime) {
     EXPECT_EQ(s.generation, 2);
     EXPECT_EQ(s.folderName, "D");
     EXPECT_TRUE(
-        std::regex_match(app::App().updateStartTime, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")));
+        std::regex_match(service::Facts().updateStartTime, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")));
 
     // Pre-selection finds the rows by code: the first model "A" holds "A2" too.
     workflow::RowIndex index = workflow::PreSelect();

@@ -1,10 +1,10 @@
 // The update state machine through fake screen hooks and services.
 #include "ControllerFixture.h"
 
-#include "app/AppState.h"
 #include "download/DownloadTypes.h"
 #include "media/ChosenDrives.h"
 #include "media/InstallWorker.h"
+#include "service/UpdateFacts.h"
 #include "workflow/controller/ControllerRegistry.h"
 
 namespace controllertest {
@@ -53,7 +53,7 @@ TEST_F(ControllerTest, NoMediumEndsWithTheFinishScreenWithoutAFormatQuestion) {
     EXPECT_EQ(rec.states,
               (States{CURRENT_STATE_FILEINFO_START, CURRENT_STATE_FILEINFO_END, CURRENT_STATE_DOWNLOAD_END}));
     EXPECT_EQ(rec.finishShown, 1);
-    EXPECT_EQ(app::App().updateEndTime, "2026-12-15 06:00:00");
+    EXPECT_EQ(service::Facts().updateEndTime, "2026-12-15 06:00:00");
 }
 
 TEST_F(ControllerTest, FailedListsOrAFullDiskLeaveTheStateReady) {

@@ -12,7 +12,6 @@
 #include <functional>
 #include <thread>
 
-#include "app/AppState.h"
 #include "app/Settings.h"
 #include "app/Shell.h"
 #include "app/UpdateOutcome.h"
@@ -28,6 +27,7 @@
 #include "service/ReportingHooks.h"
 #include "service/ServiceApi.h"
 #include "service/SessionToken.h"
+#include "service/UpdateFacts.h"
 #include "tests/media/MediaTestSupport.h"
 #include "tests/service/TestServer.h"
 #include "workflow/MediaDownloadLink.h"
@@ -141,11 +141,10 @@ class UpdateScenario : public mediatest::MediaFixture {
         m_server = std::make_unique<testsupport::RunningServer>();
         ASSERT_TRUE(m_server->Start(Tmp() / "content", options));
         testsupport::UseServer(m_server->Host(), false);
-        app::AppState& s = app::App();
         app::AppSettings().downloadPath = (Tmp() / "Download" / row.name).string();
         media::Drives().selectedDrive.clear();
         media::Drives().installDrive.clear();
-        s.latest = {};
+        service::Facts().latest = {};
         service::SetAccessToken("");
         service::OpenSession(app::AppSettings().uuid);
         Select("ALDER", "AL-24", "ALDER_AL24");
@@ -240,7 +239,7 @@ class UpdateScenario : public mediatest::MediaFixture {
 
     // The window's close button while a box is up: the shell's reporting exit.
     void CloseTheWindow() {
-        app::AppState& s = app::App();
+        service::UpdateFacts& s = service::Facts();
         app::ConfirmExitAndReport(app::CloseRequestFromTimes(
             s.updateStartTime, s.updateEndTime, service::AccessToken(), app::LastUpdateOutcome()));
     }

@@ -1,6 +1,6 @@
 // The local version record, removal of a previous version's files, the up-to-date test and the
 // self-update decision.
-#include "app/AppState.h"
+#include "service/UpdateFacts.h"
 #include "tests/download/DownloadTestSupport.h"
 #include "workflow/versions/SelfUpdate.h"
 #include "workflow/versions/Sha256.h"
@@ -20,7 +20,7 @@ class VersionRecordTest : public ::testing::Test {
         in.modelName = "Sub";
         in.submodelCode = "S1";
         folder = dir.Str() + "/D/F";
-        app::App().latest = {};
+        service::Facts().latest = {};
     }
     static std::string Answer(const std::string& map, const std::string& firmware) {
         return "{\"id\":42,\"map\":\"" + map + "\",\"firmware\":\"" + firmware + "\",\"app\":\"a1\"}";
@@ -45,7 +45,7 @@ TEST_F(VersionRecordTest, FirstRunEmptiesTheVehicleFolder) {
          {"\"app\" : \"a1\"", "\"cartypename\" : \"Truck\"", "\"encoding\" : \"UTF-8\"",
           "\"firmware\" : \"f2\"", "\"map\" : \"m2\"", "\"modelname\" : \"Sub\"", "\"submodel\" : \"S1\""})
         EXPECT_NE(record.find(member), std::string::npos) << member << "\n" << record;
-    EXPECT_EQ(app::App().latest.updateId, "42");
+    EXPECT_EQ(service::Facts().latest.updateId, "42");
 }
 
 TEST_F(VersionRecordTest, ChangedMapRemovesOnlyMapFilesInsideTheFolder) {
@@ -66,8 +66,8 @@ TEST_F(VersionRecordTest, ChangedMapRemovesOnlyMapFilesInsideTheFolder) {
 // and its record stay (an empty answer used to look like new, empty versions and emptied the folder).
 TEST_F(VersionRecordTest, UnusableAnswerChangesNothing) {
     dltest::WriteFile(folder + "/keep.bin", "k");
-    app::App().latest.updateId = "41";
-    app::App().latest.map = "m1";
+    service::Facts().latest.updateId = "41";
+    service::Facts().latest.map = "m1";
     const char* answers[] = {"[1,2]",
                              "",
                              "<html>502 Bad Gateway</html>",
@@ -82,8 +82,8 @@ TEST_F(VersionRecordTest, UnusableAnswerChangesNothing) {
         EXPECT_EQ(workflow::RefreshLocalVersionRecordWith(in), 0);
         EXPECT_TRUE(Exists(folder + "/keep.bin"));
         EXPECT_FALSE(Exists(dir.Str() + "/D/F_version.json"));
-        EXPECT_EQ(app::App().latest.updateId, "41");
-        EXPECT_EQ(app::App().latest.map, "m1");
+        EXPECT_EQ(service::Facts().latest.updateId, "41");
+        EXPECT_EQ(service::Facts().latest.map, "m1");
     }
 }
 
@@ -125,7 +125,7 @@ TEST(SelfUpdate, CheckAsksOnlyForANewerMajorVersion) {
     EXPECT_EQ(workflow::SelfUpdateCheckWith(
                   "{\"major_version\":23052402,\"download_url\":\"https://h/p.exe\"}", 23052401),
               0);
-    EXPECT_EQ(app::App().latest.downloadUrl, "https://h/p.exe");
+    EXPECT_EQ(service::Facts().latest.downloadUrl, "https://h/p.exe");
     answerYes = false;
     EXPECT_EQ(workflow::SelfUpdateCheckWith("{\"major_version\":23052402}", 23052401), -1);
     EXPECT_EQ(asked, 2);
