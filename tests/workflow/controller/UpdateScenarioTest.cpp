@@ -144,7 +144,11 @@ class UpdateScenario : public mediatest::MediaFixture {
         app::AppSettings().downloadPath = (Tmp() / "Download" / row.name).string();
         media::Drives().selectedDrive.clear();
         media::Drives().installDrive.clear();
+        // Each row is a run of its own: the time stamps of the row before (its report wrote the end
+        // time) would make a cancel look like a finished run once a second passed between them.
         service::Facts().latest = {};
+        service::Facts().updateStartTime.clear();
+        service::Facts().updateEndTime.clear();
         service::SetAccessToken("");
         service::OpenSession(app::AppSettings().uuid);
         Select("ALDER", "AL-24", "ALDER_AL24");
