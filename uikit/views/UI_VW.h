@@ -64,7 +64,6 @@ class UI_VW : public UiEventSink {
     int m_id = 0;
     int m_slot = -1;
     UI_VW* m_parent = nullptr;
-    int m_window = 3; // kept for the record layout's sake; the toolkit does not use it
     uint32_t m_viewFlags = 0;
     int m_modalResult = 0;
     bool m_modalRunning = false;

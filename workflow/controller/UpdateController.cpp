@@ -4,8 +4,10 @@
 #include "app/AppState.h"
 #include "base/DebugLog.h"
 #include "download/DownloadTypes.h"
+#include "service/UpdateFacts.h"
 #include "workflow/controller/ControllerText.h"
 
+#include <mutex>
 #include <utility>
 
 namespace workflow {
@@ -120,7 +122,14 @@ int UpdateController::OnMainButton() {
         }
         m_runFormat = HasMedium() && m_formatChosen;
         m_result = {};
-        app::ClearUpdateOutcome(); // a new run: an earlier run's end is no longer what happened
+        // A new run: an earlier run's end is no longer what happened, and a window closed before
+        // this one ends must not be reported as finished by the earlier run's end time.
+        app::ClearUpdateOutcome();
+        {
+            service::UpdateFacts& f = service::Facts();
+            std::lock_guard lock(f.mutex); // the update end time
+            f.updateEndTime.clear();
+        }
         return onGetModelInfoStart();
     case CURRENT_STATE_DOWNLOAD_START:
     case CURRENT_STATE_DOWNLOAD_RESUME:

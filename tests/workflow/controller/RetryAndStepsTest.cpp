@@ -1,10 +1,14 @@
 // Failed transfers resumed by the controller itself, and the steps that run off the UI thread.
 #include "ControllerFixture.h"
 
+#include "app/UpdateOutcome.h"
 #include "download/DownloadTypes.h"
+#include "service/CloseRequest.h"
+#include "service/UpdateFacts.h"
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 namespace controllertest {
@@ -179,6 +183,28 @@ TEST_F(ControllerTest, TheFileListsAreFetchedOffTheCallersThread) {
                                   CURRENT_STATE_DOWNLOAD_START}));
     EXPECT_EQ(rec.waitOpened, rec.waitClosed);
     EXPECT_EQ(rec.downloadStarts, 1);
+}
+
+// A retry after a failed run is a new run: closing the window before it ends is a cancel, whatever
+// the run before it ended with.
+TEST_F(ControllerTest, ANewRunIsNotReportedAsFinishedByTheEndOfTheRunBefore) {
+    service::UpdateFacts& facts = service::Facts();
+    const auto stamp = [&](const char* start, const char* end) {
+        std::lock_guard lock(facts.mutex);
+        facts.updateStartTime = start;
+        facts.updateEndTime = end;
+    };
+    stamp("2026-12-15 10:00:00", "2026-12-15 10:05:00"); // the run before ended
+    MakeController();
+    rec.totals = {200, 2, 2, 0, 0, 0};
+    rec.fetchResults = {1};
+    ASSERT_EQ(controller->PrepareUpdate(), 1);
+    EXPECT_EQ(controller->MainButtonClicked(), 1);
+    EXPECT_EQ(rec.downloadStarts, 1); // the new run is downloading when the window is closed
+    const app::ExitRequest close = service::CloseRequestNow();
+    EXPECT_NE(close.resultCode, 1);
+    EXPECT_STRNE(close.message.c_str(), app::kReportOk);
+    stamp("", "");
 }
 
 TEST_F(ControllerTest, ListsThatCannotBeHadOnAWorkerReopenTheSetup) {
