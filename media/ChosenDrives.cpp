@@ -1,5 +1,7 @@
 #include "media/ChosenDrives.h"
 
+#include "platform/Text.h"
+
 namespace media {
 
 std::string ChosenDrives::TargetRoot() const {
@@ -9,6 +11,13 @@ std::string ChosenDrives::TargetRoot() const {
 ChosenDrives& Drives() {
     static ChosenDrives drives;
     return drives;
+}
+
+void SelectDrive(std::string_view root) {
+    constexpr size_t kSelectedDriveBytes = 15;
+    ChosenDrives& d = Drives();
+    std::lock_guard lock(d.mutex); // the selected drive
+    d.selectedDrive = platform::CutAtCharBoundary(root, kSelectedDriveBytes);
 }
 
 } // namespace media

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 namespace media {
 
@@ -25,5 +26,8 @@ struct ChosenDrives {
 
 // The accessor every subsystem uses.
 ChosenDrives& Drives();
+
+// Makes root the selected drive, cut to the record's 15 bytes (whole characters only).
+void SelectDrive(std::string_view root);
 
 } // namespace media

@@ -4,7 +4,6 @@
 #include "media/ChosenDrives.h"
 #include "media/DriveList.h"
 #include "platform/Files.h"
-#include "platform/Text.h"
 #include "platform/Volumes.h"
 
 #include <mutex>
@@ -12,8 +11,6 @@
 namespace media {
 
 namespace {
-
-constexpr size_t kSelectedDriveBytes = 15;
 
 // Steps 1 and 2 of the scan: the list of drives, in letter order.
 int CollectDrives(DriveListSink& list) {
@@ -48,20 +45,14 @@ const DetectedDrive* CurrentOrFirst(const DriveListSink& list) {
     return &drives.front();
 }
 
-void SetSelectedDrive(std::string_view root) {
-    ChosenDrives& d = Drives();
-    std::lock_guard lock(d.mutex); // the selected drive
-    d.selectedDrive = platform::CutAtCharBoundary(root, kSelectedDriveBytes);
-}
-
 } // namespace
 
 int ScanRemovableDrives(DriveListSink& list) {
     const int count = CollectDrives(list);
     if (count == 1) {
-        SetSelectedDrive(CurrentOrFirst(list)->root);
+        SelectDrive(CurrentOrFirst(list)->root);
     } else if (count == 0) {
-        SetSelectedDrive("");
+        SelectDrive("");
         app::AppState& s = app::App();
         std::lock_guard lock(s.mutex); // the medium's records
         s.mediaFirmwareVersion.clear();
@@ -93,9 +84,9 @@ int ScanRemovableDrivesForMain(DriveListSink& list) {
     if (current >= 0)
         list.SetCurrentDrive(current);
     if (count == 1) {
-        SetSelectedDrive(CurrentOrFirst(list)->root);
+        SelectDrive(CurrentOrFirst(list)->root);
     } else if (count == 0) {
-        SetSelectedDrive("");
+        SelectDrive("");
     }
     return count;
 }
@@ -104,7 +95,7 @@ bool SelectCurrentDrive(const DriveListSink& list) {
     const DetectedDrive* drive = CurrentOrFirst(list);
     if (!drive)
         return false;
-    SetSelectedDrive(drive->root);
+    SelectDrive(drive->root);
     return platform::GetDriveType(drive->root) == platform::DriveType::Removable;
 }
 

@@ -1,11 +1,8 @@
 #include "screens/chooser/UI_SPLASH.h"
 
-#include <mutex>
-
 #include "app/Shell.h"
 #include "media/ChosenDrives.h"
 #include "media/DriveScan.h"
-#include "platform/Text.h"
 #include "screens/ScreenFrame.h"
 #include "screens/ScreenNavigation.h"
 #include "uikit/draw/ScreenBuffer.h"
@@ -15,14 +12,7 @@
 
 namespace {
 
-constexpr size_t kSelectedDriveBytes = 15;
 constexpr screens::TitleBarIds kTitleBar{UI_SPLASH::kHomeId, UI_SPLASH::kMinimiseId, UI_SPLASH::kExitId};
-
-void SetSelectedDrive(const std::string& root) {
-    media::ChosenDrives& d = media::Drives();
-    std::lock_guard lock(d.mutex); // the selected drive
-    d.selectedDrive = platform::CutAtCharBoundary(root, kSelectedDriveBytes);
-}
 
 // The chooser's timer: the install-drive check; when it failed, the drive selection dialog has
 // decided and the start screen follows.
@@ -92,7 +82,7 @@ std::string UI_SPLASH::FieldText() const {
 
 void UI_SPLASH::SelectCurrentDrive() {
     if (const media::DetectedDrive* drive = m_drives.Current()) {
-        SetSelectedDrive(drive->root);
+        media::SelectDrive(drive->root);
     }
 }
 
