@@ -167,7 +167,6 @@ bool TakeParallel(const std::vector<std::string>& args, std::vector<std::string>
 }
 
 int Download(const std::string& model, const std::string& submodel, CliReport& report) {
-    platform::InstallInterruptFlag();
     QuietEngineMessages();
     CliSession session;
     download::FileListTotals totals;

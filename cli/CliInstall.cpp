@@ -159,6 +159,9 @@ void InstallOnto(Target& t, const Job& job) {
         param.list = job.list;
         param.sourceRoot = job.source;
         param.targetRoot = t.root;
+        // The prepared medium's identity: the copy and the records hold to it, so a card swapped
+        // at the same place meanwhile is caught instead of given the records.
+        param.medium = media::DescribeMedium(t.root);
         t.listedBytes = job.bytes;
         t.outcome = media::RunInstall(param);
     }
@@ -310,25 +313,29 @@ bool ParseInstall(const std::vector<std::string>& args, std::vector<std::string>
 bool ResolveRoots(const std::vector<std::string>& to, const std::string& how, std::vector<Target>& targets,
                   CliContext& context) {
     targets = std::vector<Target>(to.size());
+    std::vector<platform::VolumeIdentity> named; // "E:" and "e:" are one medium, so is a second name
     for (size_t i = 0; i < to.size(); ++i) {
         const std::string root = DriveRootArgument(to[i]);
         if (root.empty() || !platform::IsDirectory(root)) {
             Fail(context, to[i] + "은(는) 드라이브나 선언된 볼륨의 폴더가 아닙니다. (not a drive root)");
             return false;
         }
-        if (!how.empty() &&
-            media::MediumHoldsPath(media::DescribeMedium(root), app::AppSettings().downloadPath)) {
+        const media::Medium medium = media::DescribeMedium(root);
+        if (!how.empty() && media::MediumHoldsPath(medium, app::AppSettings().downloadPath)) {
             Fail(context,
                  to[i] + ": 다운로드 폴더가 이 매체에 있어 포맷하거나 정리할 수 없습니다. 다운로드 폴더를 "
                          "다른 드라이브로 바꿔 주세요. (download folder on the medium)");
             return false;
         }
         for (size_t j = 0; j < i; ++j) {
-            if (targets[j].root == root) {
+            const bool sameVolume = !medium.Empty() && named[j].device == medium.identity.device &&
+                                    named[j].inode == medium.identity.inode;
+            if (targets[j].root == root || sameVolume) {
                 Fail(context, to[i] + ": 같은 매체를 두 번 지정했습니다. (named twice)");
                 return false;
             }
         }
+        named.push_back(medium.identity);
         targets[i].root = root;
         targets[i].job = i;
     }
@@ -357,7 +364,6 @@ int RunInstall(const std::vector<std::string>& args, CliContext& context) {
     for (const Target& t : targets)
         names.push_back(t.root.substr(0, 2));
     media::ConnectDownloadEngine();
-    platform::InstallInterruptFlag();
     QuietEngineMessages();
     CliReport report(context, names);
     g_report = &report;

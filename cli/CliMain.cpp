@@ -145,6 +145,9 @@ int RunCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream
             continue;
         // The trace stays in the debug log; standard error is for what the user must read.
         platform::SetDebugEcho(options.verbose);
+        // Ctrl-C and SIGTERM end a command through its own exit: a service call at once, a copy
+        // after the file in hand.
+        platform::InstallInterruptFlag();
         media::SetDebugOutput(options.verbose);
         ApplySettings(options);
         CliContext context{options.json, out, err};

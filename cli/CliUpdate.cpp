@@ -3,6 +3,7 @@
 #include "base/DebugLog.h"
 #include "cli/CliSession.h"
 #include "download/DownloadEvents.h"
+#include "platform/Console.h"
 #include "service/ServiceApi.h"
 #include "service/SessionToken.h"
 #include "service/UpdateFacts.h"
@@ -40,7 +41,17 @@ void QuietEngineMessages() {
 int FetchUpdate(const std::string& model, const std::string& submodel, const CliSession& session,
                 CliReport& report, size_t job, download::FileListTotals& totals) {
     report.Phase(job, "lists");
+    // A call that Ctrl-C or SIGTERM cut short is no fault of the server's.
+    const auto interrupted = [&] {
+        if (platform::InterruptRequested())
+            report.Error(job, "중단되었습니다. 이동식 저장매체와 받은 파일은 그대로입니다.", "interrupted");
+        return platform::InterruptRequested();
+    };
+    if (interrupted())
+        return -1;
     if (session.Token().empty()) {
+        if (interrupted())
+            return -1;
         report.Error(
             job, "업데이트 서버에 연결하지 못했습니다. 서버 주소와 네트워크를 확인한 후 다시 실행해 주세요.",
             "no-session");
@@ -48,6 +59,8 @@ int FetchUpdate(const std::string& model, const std::string& submodel, const Cli
     }
     service::SetAccessToken(session.Token());
     if (!SelectVehicle(model, submodel, session.Token())) {
+        if (interrupted())
+            return -1;
         report.Error(job,
                      "서버의 차량 목록에 " + model + " " + submodel +
                          " 차량이 없습니다. 차종과 모델명을 확인해 주세요.",
@@ -55,13 +68,15 @@ int FetchUpdate(const std::string& model, const std::string& submodel, const Cli
         return -1;
     }
     if (workflow::RefreshLocalVersionRecord() != 1 || service::Facts().latest.updateId.empty()) {
+        if (interrupted())
+            return -1;
         report.Error(job, "서버에서 최신 버전 정보를 받지 못했습니다. 잠시 후에 다시 실행해 주세요.",
                      "no-latest");
         return -1;
     }
     const int fetched =
         download::FetchFileLists(workflow::FileListContextAt(workflow::CurrentDownloadLocation()), &totals);
-    if (fetched < 0)
+    if (fetched < 0 && !interrupted())
         report.Error(job, "서버에서 파일 목록을 받지 못했습니다. 잠시 후에 다시 실행해 주세요.",
                      "file-lists");
     return fetched;

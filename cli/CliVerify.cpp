@@ -122,7 +122,6 @@ int Verify(const std::string& root, CliContext& context) {
         context.err << "mirevo-cli: the download folder holds the lists of " << lists.firmware
                     << "; the medium records " << firmware << "\n";
 
-    platform::InstallInterruptFlag();
     const bool terminal = !context.json && platform::IsTerminal(1);
     media::ReadBackHooks hooks;
     if (terminal)

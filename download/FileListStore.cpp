@@ -3,76 +3,19 @@
 #include "base/DebugLog.h"
 #include "base/PathRules.h"
 #include "download/CCachedCRCChecker.h"
+#include "download/ListAnswer.h"
 #include "download/ListPath.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 
-#include <json/json.h>
-
 #include <cstring>
-#include <memory>
+#include <string>
 
 namespace download {
 namespace {
 
 const char* const kDeleteNames[] = {"DATA",         "NAVI",      "vr2_6",         "CORVEXPLUS",
                                     "CORVEXPLUS_M", "swversion", "VRANO_Navi.apk"};
-
-// A JSON number or a string of decimal digits as an unsigned 64-bit value; false otherwise.
-// Strings are read up to their first non-digit (the "crc" member's rule).
-bool JsonUnsigned(const Json::Value& v, uint64_t* out) {
-    if (v.isUInt64()) {
-        *out = v.asUInt64();
-        return true;
-    }
-    if (v.isInt64()) { // negative
-        *out = static_cast<uint64_t>(v.asInt64());
-        return true;
-    }
-    if (v.isString()) {
-        const std::string s = v.asString();
-        uint64_t value = 0;
-        for (char c : s) {
-            if (c < '0' || c > '9')
-                break;
-            value = value * 10 + static_cast<uint64_t>(c - '0');
-        }
-        *out = value;
-        return true;
-    }
-    return false;
-}
-
-// A size: a non-negative JSON integer, or a string of decimal digits only, that fits 32 bits
-// (FAT32 holds no larger file). "-5", "12abc", "" and values that overflow are no size.
-bool StrictSize(const Json::Value& v, uint64_t* out) {
-    uint64_t value = 0;
-    if (v.isUInt64()) {
-        value = v.asUInt64();
-    } else if (v.isString()) {
-        const std::string s = v.asString();
-        if (s.empty() || s.size() > 10 || s.find_first_not_of("0123456789") != std::string::npos)
-            return false;
-        value = std::stoull(s);
-    } else {
-        return false;
-    }
-    if (value > 0xFFFFFFFFULL)
-        return false;
-    *out = value;
-    return true;
-}
-
-bool ParseJson(std::string_view text, Json::Value* root) {
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    try {
-        return reader->parse(text.data(), text.data() + text.size(), root, &errors);
-    } catch (const std::exception&) {
-        return false;
-    }
-}
 
 std::string JoinLines(const std::vector<std::string>& lines) {
     std::string out;
@@ -116,6 +59,7 @@ void FileListStore::Reset(const FileListContext& context) {
     m_totalBytes = m_downloadBytes = m_presentBytes = m_partialBytes = 0;
     m_presentCount = 0;
     m_refusedCount = 0;
+    m_names.Clear();
     m_context = context;
     platform::CreateFolderTree(context.downloadFolder);
     // Our record files beside the vehicle folders are written through temporaries; a killed run
@@ -136,60 +80,48 @@ void FileListStore::Reset(const FileListContext& context) {
     cache.Reconcile(context.latestFirmware, context.latestMap);
 }
 
-FileListStore::Built FileListStore::BuildEntry(const void* element, int kind, FileEntry* entry) {
-    const Json::Value& item = *static_cast<const Json::Value*>(element);
-    std::memset(entry, 0, sizeof *entry);
-    entry->kind = kind;
-    uint64_t stamp = 0, size = 0, crc = 0;
-    const Json::Value& path = item["path"];
-    if (!path.isString() || !JsonUnsigned(item["modified_date"], &stamp))
-        return Built::kSkipped;
-    if (item["crc"].isString() || item["crc"].isIntegral())
-        JsonUnsigned(item["crc"], &crc);
-    const std::string text = path.asString();
-    // A path that could leave the vehicle folder, or that the record or a file system cannot
-    // hold, is refused rather than cut: a cut name would download a different file. So is a size
-    // that is no plain number of at most 32 bits.
-    if (!base::IsSafeListPath(text) || text.size() != std::strlen(text.c_str()) ||
-        !StrictSize(item["size"], &size)) {
-        base::LogBoth("[FILELIST] refused entry: path [%s], size [%s]", text.c_str(),
-                      item["size"].isString() || item["size"].isNumeric() ? item["size"].asString().c_str()
-                                                                          : "?");
+FileEntry FileListStore::BuildEntry(const ListedFile& file, int kind, int index) {
+    FileEntry entry;
+    std::memset(&entry, 0, sizeof entry);
+    entry.kind = kind;
+    if (file.fault) {
+        // Kept, refused, under what the list called it (or its place in the list), for the reports.
+        base::LogBoth("[FILELIST] refused entry %d: path [%s]: %s", index + 1, file.path.c_str(), file.fault);
         ++m_refusedCount;
-        const std::string shown = platform::CutAtCharBoundary(text.c_str(), kPathField - 1);
-        std::memcpy(entry->path, shown.c_str(), shown.size() + 1);
-        std::memcpy(entry->localPath, shown.c_str(), shown.size() + 1);
-        entry->refused = 1;
-        return Built::kRefused;
+        const std::string named = file.path.empty() ? "#" + std::to_string(index + 1) : file.path;
+        const std::string shown = platform::CutAtCharBoundary(named.c_str(), kPathField - 1);
+        std::memcpy(entry.path, shown.c_str(), shown.size() + 1);
+        std::memcpy(entry.localPath, shown.c_str(), shown.size() + 1);
+        entry.refused = 1;
+        return entry;
     }
-    entry->modifiedTime = FileTimeFromListStamp(stamp);
-    std::memcpy(entry->path, text.c_str(), text.size() + 1);
-    std::memcpy(entry->localPath, text.c_str(), text.size() + 1);
-    entry->size = size;
-    entry->crc = static_cast<uint32_t>(crc);
-    return Built::kEntry;
+    entry.modifiedTime = FileTimeFromListStamp(file.stamp);
+    std::memcpy(entry.path, file.path.c_str(), file.path.size() + 1);
+    std::memcpy(entry.localPath, file.path.c_str(), file.path.size() + 1);
+    entry.size = file.size;
+    entry.crc = file.crc;
+    return entry;
 }
 
 int FileListStore::ParseFileList(std::string_view answer, int kind) {
-    Json::Value root;
-    if (!ParseJson(answer, &root) || !root.isObject() || !root["files"].isArray()) {
-        base::LogBoth("[FILELIST] the answer is no file list (%zu bytes)", answer.size());
+    std::optional<std::vector<ListedFile>> files = ReadListAnswer(answer);
+    if (!files) {
+        base::LogBoth("[FILELIST] the answer is no update list (%zu bytes)", answer.size());
         return -1;
     }
-    const Json::Value& files = root["files"];
-    if (files.size() > kMaxListEntries) {
-        base::LogBoth("[FILELIST] the list names %u files, more than %u", files.size(), kMaxListEntries);
-        return -1;
-    }
-    for (const Json::Value& item : files) {
-        if (!item.isObject() || !item.isMember("path") || !item.isMember("modified_date") ||
-            !item.isMember("size") || !item.isMember("crc"))
-            continue;
-        FileEntry entry;
-        const Built built = BuildEntry(&item, kind, &entry);
-        if (built == Built::kSkipped)
-            continue;
-        if (built == Built::kEntry && IsPassFile(entry, kind)) {
+    for (size_t i = 0; i < files->size(); ++i) {
+        ListedFile& file = (*files)[i];
+        if (!file.fault) {
+            const ListedNames::Seen seen = m_names.Add(file);
+            if (seen == ListedNames::Seen::kRepeat) {
+                base::LogBoth("[FILELIST] entry %zu lists [%s] again", i + 1, file.path.c_str());
+                continue;
+            }
+            if (seen == ListedNames::Seen::kClash)
+                file.fault = "another entry names the same file on the medium";
+        }
+        FileEntry entry = BuildEntry(file, kind, static_cast<int>(i));
+        if (!entry.refused && IsPassFile(entry, kind)) {
             m_presentBytes += entry.size;
             ++m_presentCount;
         } else {

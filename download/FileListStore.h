@@ -5,6 +5,7 @@
 // after the fetch has returned.
 #include "base/XSTRLIST.h"
 #include "download/FileEntry.h"
+#include "download/ListAnswer.h"
 
 #include <cstdint>
 #include <set>
@@ -13,10 +14,6 @@
 #include <vector>
 
 namespace download {
-
-// The most files one list may name: far above any real update, low enough that a hostile list
-// cannot make the store and its crc.dat grow without bound.
-constexpr unsigned kMaxListEntries = 100000;
 
 // What a fetch needs to know about the current vehicle and versions.
 struct FileListContext {
@@ -35,9 +32,9 @@ class FileListStore {
     // D\F_crc.dat, loads and reconciles it.
     void Reset(const FileListContext& context);
     // Returns the number of entries now in m_fileList, or −1 (the store unchanged) when the
-    // answer is no readable list: not JSON, nested too deep, without a "files" array, or naming
-    // more than kMaxListEntries files. Entries with a path or size that cannot be stored are kept,
-    // marked refused.
+    // answer is no update list (ReadListAnswer). Entries that cannot be used, or that name a file
+    // another entry of the update names otherwise, are kept, marked refused; a file listed twice
+    // the same way is kept once.
     int ParseFileList(std::string_view answer, int kind);
     // True when the file is present with the listed size and (if listed) CRC.
     bool IsPassFile(const FileEntry& entry, int kind);
@@ -60,8 +57,7 @@ class FileListStore {
     std::set<std::string> m_setSDcardPathDel;
 
   private:
-    enum class Built { kEntry, kRefused, kSkipped };
-    Built BuildEntry(const void* jsonElement, int kind, FileEntry* entry);
+    FileEntry BuildEntry(const ListedFile& file, int kind, int index);
     void WriteListFiles();
     void RebuildDeleteSet();
 
@@ -73,6 +69,7 @@ class FileListStore {
     int m_presentCount = 0;
     uint64_t m_partialBytes = 0;
     int m_refusedCount = 0;
+    ListedNames m_names; // of both lists: they go to the same medium
 };
 
 // The process's one store.

@@ -97,6 +97,7 @@ class FileSink : public platform::HttpDownloadSink {
     uint64_t m_written = 0;
     uint64_t m_start = 0;
     bool m_prepared = false;
+    bool m_mayBePage = true; // the next chunk starts an answer that need not be the file
     std::vector<uint8_t> m_pending;
     const uint8_t* m_held = nullptr; // the chunks of the present receive, not yet copied
     size_t m_heldSize = 0;
@@ -122,6 +123,10 @@ bool FileSink::OnHead(const platform::HttpResponseHead& head) {
     // A declared length beyond the listed size fails before anything is written.
     if (head.contentLength >= 0 && PastLimit(start + static_cast<uint64_t>(head.contentLength)))
         return Finish(DL_ERR_TOO_LONG);
+    // An answer that declares exactly the rest of the listed file is the file, whatever its bytes
+    // say (a map file may well hold the words of an error page); any other answer may be a page.
+    m_mayBePage = !(m_limit != UINT64_MAX && head.contentLength >= 0 &&
+                    start + static_cast<uint64_t>(head.contentLength) == m_limit);
     if (start > 0)
         SendDownloadEvent(DL_EVT_FILE_SIZE, start);
     // The file is cut to the start only once the first chunk has passed the not-found test, so
@@ -173,7 +178,8 @@ bool FileSink::OnChunk(const uint8_t* data, size_t size) {
         return Finish(DL_ERR_PAUSED);
     if (HaltSet(m_halt))
         return Finish(DL_ERR_HALTED);
-    if (ContainsNotFoundPage(data, size))
+    // A page starts the answer: later chunks are the file's own bytes.
+    if (std::exchange(m_mayBePage, false) && ContainsNotFoundPage(data, size))
         return Finish(DL_ERR_NOT_FOUND);
     if (PastLimit(m_written + size))
         return Finish(DL_ERR_TOO_LONG);

@@ -410,12 +410,27 @@ void Stop(const Reporter& report, InstallOutcome& outcome) {
     outcome.stopped = true;
 }
 
-// Records go on only after every folder entry of the copy is on the device.
-void WriteRecordsLast(const InstallParam& param, std::set<std::string>& folders, InstallOutcome& outcome) {
-    for (const std::string& folder : folders)
-        platform::FlushFolder(folder);
-    platform::FlushFolder(param.targetRoot);
-    outcome.recordsWritten = WriteMediaVersionRecords(param.targetRoot);
+// Records go on only after every folder entry of the copy is on the device: a folder that cannot
+// be flushed may lose the names of files already counted good, so it fails the update instead.
+// They go through the root held since the copy began, and only while the medium answering at the
+// root is still the one copied to: a card swapped after the read-back gets nothing.
+void WriteRecordsLast(const InstallParam& param, const platform::Folder& root, std::set<std::string>& folders,
+                      InstallOutcome& outcome) {
+    if (!TargetPresent(param)) {
+        base::LogBoth("[InstallWorker][ERR] %s : another medium answers there now: no version records",
+                      param.targetRoot.c_str());
+        outcome.driveGone = true;
+        return;
+    }
+    folders.insert(param.targetRoot);
+    for (const std::string& folder : folders) {
+        if (const platform::Error e = platform::FlushFolder(folder); e != platform::kOk) {
+            base::LogBoth("[InstallWorker][ERR] %s : the folder cannot be flushed (%d): no version records",
+                          folder.c_str(), static_cast<int>(e));
+            return;
+        }
+    }
+    outcome.recordsWritten = root.IsOpen() && WriteMediaVersionRecords(root, LatestFirmwareRecord());
 }
 
 // The read-back of every copied file, stopped as the copy is (between files, never inside one).
@@ -498,7 +513,7 @@ InstallOutcome CopyRun(const InstallParam& param, const Reporter& report) {
         }
         base::LogBoth("[InstallWorker] the medium does not hold what was copied: no version records");
     } else {
-        WriteRecordsLast(param, folders, outcome);
+        WriteRecordsLast(param, root, folders, outcome);
     }
     report.Event(CP_EVT_ALL_DONE);
     return outcome;

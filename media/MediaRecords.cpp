@@ -54,14 +54,14 @@ bool DeleteMediaVersionRecords(std::string_view root) {
     return true;
 }
 
+std::string LatestFirmwareRecord() {
+    service::UpdateFacts& f = service::Facts();
+    std::lock_guard lock(f.mutex); // the latest firmware version
+    return f.firmwareVersion;
+}
+
 bool WriteMediaVersionRecords(std::string_view root) {
-    std::string version;
-    {
-        service::UpdateFacts& f = service::Facts();
-        std::lock_guard lock(f.mutex); // the latest firmware version
-        version = f.firmwareVersion;
-    }
-    return WriteMediaVersionRecords(root, version);
+    return WriteMediaVersionRecords(root, LatestFirmwareRecord());
 }
 
 // Each record goes on under a temporary name, is flushed and read back, and only then takes its
@@ -69,8 +69,13 @@ bool WriteMediaVersionRecords(std::string_view root) {
 // way (the folder or a record) is replaced, never written through. When the second record fails,
 // the first goes too: the medium carries both or none.
 bool WriteMediaVersionRecords(std::string_view root, std::string_view firmwareVersion) {
-    platform::Folder top, records;
-    if (!OpenRecordRoot(root, top) || top.MakeChild(kRecordFolder, records) != platform::kOk)
+    platform::Folder top;
+    return OpenRecordRoot(root, top) && WriteMediaVersionRecords(top, firmwareVersion);
+}
+
+bool WriteMediaVersionRecords(const platform::Folder& top, std::string_view firmwareVersion) {
+    platform::Folder records;
+    if (top.MakeChild(kRecordFolder, records) != platform::kOk)
         return false;
     const std::string content =
         platform::ConvertCodePage(platform::CutAtCharBoundary(firmwareVersion, kRecordBytes),

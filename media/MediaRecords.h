@@ -3,6 +3,8 @@
 // R "swversion\\swversion.info" and R "swversion\\sdversion.info", each one line of UTF-8.
 // Any thread; they touch only files and read the run's latest firmware version
 // (service::Facts().firmwareVersion) under its lock.
+#include "platform/Folder.h"
+
 #include <string>
 #include <string_view>
 
@@ -17,6 +19,11 @@ bool DeleteMediaVersionRecords(std::string_view root);
 bool WriteMediaVersionRecords(std::string_view root);
 // The same with the text given (in the narrow code page).
 bool WriteMediaVersionRecords(std::string_view root, std::string_view firmwareVersion);
+// The same through the medium's root held open since the copy began: the records can only land on
+// the file system the files went to, never on another one mounted at the same place meanwhile.
+bool WriteMediaVersionRecords(const platform::Folder& root, std::string_view firmwareVersion);
+// service::Facts().firmwareVersion, what the records of this run carry.
+std::string LatestFirmwareRecord();
 
 // R with a trailing backslash, or empty when R is shorter than 3 characters.
 std::string RecordRoot(std::string_view root);

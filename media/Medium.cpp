@@ -70,7 +70,7 @@ bool MediumLock::Take(const Medium& medium) {
     if (m_held)
         return true;
     auto taken = std::make_shared<platform::RunLock>();
-    if (!taken->TryAcquire(name))
+    if (!taken->TryAcquire(name, platform::LockScope::kMachine))
         return false;
     held[name] = taken;
     m_held = std::move(taken);

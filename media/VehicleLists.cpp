@@ -1,51 +1,18 @@
 #include "media/VehicleLists.h"
 
-#include "base/PathRules.h"
+#include "download/ListAnswer.h"
 #include "download/ListPath.h"
 #include "media/MediaRecordReader.h"
 #include "platform/Files.h"
 #include "service/JsonAnswer.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace media {
 
 namespace {
 
 constexpr std::string_view kRecordSuffix = "_version.json";
-
-// A non-negative JSON integer, or a string of at most ten decimal digits, that fits 32 bits.
-bool ListedSize(const Json::Value& v, uint64_t* out) {
-    if (v.isUInt64()) {
-        *out = v.asUInt64();
-    } else if (v.isString()) {
-        const std::string s = v.asString();
-        if (s.empty() || s.size() > 10 || s.find_first_not_of("0123456789") != std::string::npos)
-            return false;
-        *out = std::stoull(s);
-    } else {
-        return false;
-    }
-    return *out <= 0xFFFFFFFFull;
-}
-
-// A JSON integer, or the leading decimal digits of a string; anything else lists no CRC.
-uint32_t ListedCrc(const Json::Value& v) {
-    if (v.isUInt64())
-        return static_cast<uint32_t>(v.asUInt64());
-    if (v.isInt64())
-        return static_cast<uint32_t>(v.asInt64());
-    uint64_t value = 0;
-    if (v.isString()) {
-        for (const char c : v.asString()) {
-            if (c < '0' || c > '9')
-                break;
-            value = value * 10 + static_cast<uint64_t>(c - '0');
-        }
-    }
-    return static_cast<uint32_t>(value);
-}
 
 bool SameVehicle(std::string_view a, std::string_view b) {
     const FirmwareFields x = SplitFirmwareRecord(a);
@@ -99,33 +66,32 @@ bool AnswerOfDump(std::string_view text, std::string_view* answer) {
 
 } // namespace
 
-bool ParseListAnswer(std::string_view answer, std::vector<ReadBackEntry>& out) {
-    while (!answer.empty() && answer.back() == '\0')
-        answer.remove_suffix(1); // the service may end a body with a zero byte
-    Json::Value root;
-    if (!service::ParseJson(answer, root) || !root.isObject() || !root["files"].isArray())
+bool ParseListAnswer(std::string_view answer, std::vector<ReadBackEntry>& out, download::ListedNames& names) {
+    const std::optional<std::vector<download::ListedFile>> files = download::ReadListAnswer(answer);
+    if (!files)
         return false;
-    for (const Json::Value& item : root["files"]) {
-        if (!service::HasMembers(item, {"path", "modified_date", "size", "crc"}) || !item["path"].isString())
+    for (const download::ListedFile& file : *files) {
+        const download::ListedNames::Seen seen =
+            file.fault ? download::ListedNames::Seen::kNew : names.Add(file);
+        if (seen == download::ListedNames::Seen::kRepeat)
             continue;
         ReadBackEntry entry;
-        entry.path = item["path"].asString();
-        entry.crc = ListedCrc(item["crc"]);
-        entry.refused = !base::IsSafeListPath(entry.path) ||
-                        std::strlen(entry.path.c_str()) != entry.path.size() ||
-                        !ListedSize(item["size"], &entry.size);
+        entry.path = file.path;
+        entry.size = file.size;
+        entry.crc = file.crc;
+        entry.refused = file.fault || seen == download::ListedNames::Seen::kClash;
         out.push_back(std::move(entry));
     }
     return true;
 }
 
-bool ReadListAnswerFile(std::string_view path, std::vector<ReadBackEntry>& out) {
+bool ReadListAnswerFile(std::string_view path, std::vector<ReadBackEntry>& out,
+                        download::ListedNames& names) {
     std::string text;
     std::string_view answer;
     return platform::ReadFileToString(path, text) == platform::kOk && AnswerOfDump(text, &answer) &&
-           ParseListAnswer(answer, out);
+           ParseListAnswer(answer, out, names);
 }
-
 VehicleLists FindVehicleLists(std::string_view downloadFolder, std::string_view firmwareRecord) {
     VehicleLists lists;
     bool exact = false;
@@ -140,9 +106,10 @@ VehicleLists FindVehicleLists(std::string_view downloadFolder, std::string_view 
     }
     if (lists.vehicleName.empty())
         return lists;
+    download::ListedNames names;
     for (const char* name : {"FileListMap_HttpResponse.json", "FileListFirmware_HttpResponse.json"}) {
         const std::string file = download::VehicleRecordPath(downloadFolder, lists.vehicleName, name);
-        if (!ReadListAnswerFile(file, lists.files)) {
+        if (!ReadListAnswerFile(file, lists.files, names)) {
             lists.found = platform::PathExists(file) ? ListsFound::kUnreadable : ListsFound::kNoLists;
             lists.listFile = file;
             lists.files.clear();

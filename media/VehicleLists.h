@@ -3,6 +3,7 @@
 // vehicle folder F whose record D\F_version.json names the model and submodel of the medium's
 // firmware record, and the list answers the last list fetch kept beside it,
 // D\F_FileListMap_HttpResponse.json and D\F_FileListFirmware_HttpResponse.json.
+#include "download/ListAnswer.h"
 #include "media/ReadBack.h"
 
 #include <string>
@@ -32,12 +33,12 @@ struct VehicleLists {
 VehicleLists FindVehicleLists(std::string_view downloadFolder, std::string_view firmwareRecord);
 
 // One kept list answer: the line ">>  filename:  <path>,  len:  <bytes> \n", then the answer of
-// that many bytes. False when the file is missing, cut short or holds no list.
-bool ReadListAnswerFile(std::string_view path, std::vector<ReadBackEntry>& out);
+// that many bytes. False when the file is missing, cut short or holds no update list.
+bool ReadListAnswerFile(std::string_view path, std::vector<ReadBackEntry>& out, download::ListedNames& names);
 
-// The "files" of a list answer, by the download's rules: an element without "path",
-// "modified_date", "size" and "crc" is skipped; one whose path could leave the medium's folders
-// or whose size is no number of at most 32 bits is kept as refused. False when it is no list.
-bool ParseListAnswer(std::string_view answer, std::vector<ReadBackEntry>& out);
+// The "files" of a list answer, by the download's rules (download::ReadListAnswer): an entry that
+// cannot be used, or that names a file another entry of the update (names) names otherwise, is
+// kept as refused; a file listed again the same way is kept once. False when it is no update list.
+bool ParseListAnswer(std::string_view answer, std::vector<ReadBackEntry>& out, download::ListedNames& names);
 
 } // namespace media

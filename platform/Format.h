@@ -61,6 +61,9 @@ bool IsValidFatLabel(std::string_view label);
 
 // Flushes a folder's own entries (files created, renamed or removed in it) to the device.
 Error FlushFolder(std::string_view path);
+// Test seam: makes the next FlushFolder of the process fail with `error` (the folder's entries did
+// not reach the device). Fires once; kOk switches it off.
+void InjectFolderFlushFault(Error error);
 // True when the path itself is a symbolic link (the link is not followed).
 bool IsSymbolicLink(std::string_view path);
 

@@ -47,5 +47,8 @@ bool EnsurePrivateFolder(const std::string& folder);
 // fallback runtime folder itself, which is ours). Made when missing; empty when it is not
 // private (EnsurePrivateFolder).
 std::string PrivateRuntimeFolder();
+// Where the locks every user and login share are kept: $MIREVO_LOCK_DIR when set (tests, unusual
+// systems), else /run/lock, else /tmp.
+std::string SharedLockFolder();
 
 } // namespace platform

@@ -1,10 +1,14 @@
 #pragma once
-// A lock that one process of this user holds at a time, kept as a file in PrivateRuntimeFolder().
-// The system lets go of it when its holder ends in any way (a killed run never leaves it stuck).
+// A lock that one process holds at a time, kept as a file: of this user's processes
+// (LockScope::kUser, in PrivateRuntimeFolder()), or of every process of every user and login on the
+// machine (LockScope::kMachine, in SharedLockFolder()). The system lets go of it when its holder
+// ends in any way (a killed run never leaves it stuck).
 #include <string>
 #include <string_view>
 
 namespace platform {
+
+enum class LockScope { kUser, kMachine };
 
 class RunLock {
   public:
@@ -16,9 +20,10 @@ class RunLock {
     RunLock& operator=(const RunLock&) = delete;
 
     // Takes the lock `name` (characters other than letters, digits, '-' and '_' become '_'). False
-    // when another holder has it, in this process or another. Without a private runtime folder
-    // there is nobody to coordinate with, and the lock counts as taken.
-    bool TryAcquire(std::string_view name);
+    // when another holder has it, in this process or another. A user lock without a private
+    // runtime folder has nobody to coordinate with and counts as taken; a machine lock that cannot
+    // be made or held counts as held by another (it guards what must never run twice).
+    bool TryAcquire(std::string_view name, LockScope scope = LockScope::kUser);
     void Release();
     bool Held() const { return m_fd >= 0; }
 

@@ -58,7 +58,11 @@ std::string ConvertLine(std::string_view line, bool utf8) {
     return platform::FromUtf16(platform::ToUtf16(line, from), platform::kCodePageAnsi);
 }
 
-thread_local long t_totalLimitSeconds = 0;
+// Every call has a deadline on the whole exchange: a server that accepts the connection and then
+// answers a byte at a time must not keep the user (or a script) waiting for minutes.
+constexpr long kCallDeadlineSeconds = 30;
+
+thread_local long t_totalLimitSeconds = 0; // 0: kCallDeadlineSeconds
 
 } // namespace
 
@@ -114,9 +118,13 @@ ServiceAnswer HttpServiceExchange(const std::string& address, const std::string&
     request.sendBody = true;
     request.caFile = CurrentServiceEndpoint().caFile;
     request.maxBodyBytes = kMaxServiceAnswerBytes;
-    // A worker waiting on a stalled server must not hold the program's end up.
-    request.cancelled = [] { return UI_IsQuitting() != 0; };
-    request.totalTimeoutSeconds = t_totalLimitSeconds;
+    // A worker waiting on a stalled server must not hold the program's end up, nor a command line
+    // its Ctrl-C; the program's own last calls (under a limit of their own) go on for their time.
+    const bool closing = t_totalLimitSeconds > 0;
+    request.cancelled = [closing] {
+        return UI_IsQuitting() != 0 || (!closing && platform::InterruptRequested());
+    };
+    request.totalTimeoutSeconds = closing ? t_totalLimitSeconds : kCallDeadlineSeconds;
 
     platform::HttpResponse response = platform::PerformHttpRequest(request);
     if (!response.transportOk) {

@@ -46,8 +46,10 @@ std::string HttpServiceRequest(const std::string& address, const std::string& re
 // narrow code page, and encoded in the narrow code page. Exposed for tests.
 std::string DecodeServiceAnswer(const std::string& rawHeaders, const std::string& body);
 
-// While one lives, the service calls of its thread get a limit on the whole exchange (seconds).
-// The calls at the program's end use it: a closing window must not wait for a stalled server.
+// While one lives, the service calls of its thread get a limit on the whole exchange (seconds)
+// instead of the usual deadline, and an interrupt (Ctrl-C, SIGTERM) no longer cuts them short.
+// The calls at the program's end use it: a closing program must not wait for a stalled server, and
+// its last report or session close must not be lost to the signal that ended it.
 class ServiceCallTimeLimit {
   public:
     explicit ServiceCallTimeLimit(long seconds);

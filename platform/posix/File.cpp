@@ -1,6 +1,7 @@
 // The open-file handle, whole-file helpers and the write-fault seam.
 #include "platform/Files.h"
 
+#include "TemporaryName.h"
 #include "WriteFault.h"
 #include "platform/Paths.h"
 
@@ -114,14 +115,19 @@ File& File::operator=(File&& other) noexcept {
 Error File::Open(std::string_view path, Mode mode) {
     Close();
     const std::string native = ToNativePath(path);
-    const int fd = open(native.c_str(), OpenFlags(mode) | O_CLOEXEC, 0666);
+    // Opened without blocking: a FIFO or a device in a file's place is refused, never waited on
+    // (nor read for ever, as /dev/zero would be).
+    const int fd = open(native.c_str(), OpenFlags(mode) | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0)
         return OpenError(native, errno);
     struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    const bool stated = fstat(fd, &st) == 0;
+    if (!stated || !S_ISREG(st.st_mode)) {
         close(fd);
-        return kAccessDenied; // a folder is not a file to read or write
+        // A folder is not a file to read or write.
+        return stated && S_ISDIR(st.st_mode) ? kAccessDenied : kNotARegularFile;
     }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     m_fd = fd;
     return kOk;
 }
@@ -266,11 +272,12 @@ int RemoveStaleTemporaries(std::string_view folder) {
 }
 
 Error WriteFileAtomic(std::string_view path, std::string_view data) {
-    static std::atomic<unsigned> counter{0};
     const std::string native = ToNativePath(path);
     if (native.empty())
         return kPathNotFound;
-    const std::string temp = native + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    const size_t cut = native.rfind('/') + 1; // 0 without a folder
+    const std::string temp =
+        native.substr(0, cut) + detail::TemporaryName(std::string_view(native).substr(cut));
     const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return OpenError(temp, errno);

@@ -4,6 +4,7 @@
 #include "platform/Files.h"
 
 #include "FileFlush.h"
+#include "TemporaryName.h"
 #include "WriteFault.h"
 #include "platform/Folder.h"
 #include "platform/Paths.h"
@@ -210,13 +211,12 @@ Error CopyFileWithProgress(std::string_view from, std::string_view to, const Cop
 // replaces a file or link of that name (a link is never written through).
 Error CopyFileInto(std::string_view from, const Folder& folder, std::string_view name,
                    const CopyProgress& progress, FlushBatch* batch, uint64_t* copied) {
-    static std::atomic<unsigned> counter{0};
     if (copied)
         *copied = 0;
     if (folder.m_fd < 0)
         return kInvalidHandle;
     const std::string finalName(name);
-    const std::string temp = finalName + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    const std::string temp = detail::TemporaryName(finalName);
     FdGuard out(-1);
     Error e = CopyInto(from, folder.m_fd, temp, progress, true, batch ? Flush::Deferred : Flush::Now, out);
     if (e != kOk)

@@ -3,6 +3,7 @@
 #include "platform/Folder.h"
 
 #include "FileFlush.h"
+#include "TemporaryName.h"
 #include "platform/Paths.h"
 
 #include <atomic>
@@ -192,9 +193,8 @@ Error Folder::OpenFile(std::string_view name, File& out) const {
 }
 
 Error Folder::WriteWholeFile(std::string_view name, std::string_view data) const {
-    static std::atomic<unsigned> counter{0};
     const std::string finalName(name);
-    const std::string temp = finalName + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    const std::string temp = detail::TemporaryName(finalName);
     File file;
     const int fd = openat(m_fd, temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)

@@ -5,6 +5,7 @@
 #include "FormatSteps.h"
 #include "platform/Paths.h"
 
+#include <atomic>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -64,7 +65,17 @@ bool EmptyHostFolder(const std::string& folder) {
 
 } // namespace detail
 
+namespace {
+std::atomic<Error> g_folderFlushFault{kOk};
+} // namespace
+
+void InjectFolderFlushFault(Error error) {
+    g_folderFlushFault.store(error);
+}
+
 Error FlushFolder(std::string_view path) {
+    if (const Error fault = g_folderFlushFault.exchange(kOk); fault != kOk)
+        return fault;
     const std::string native = ToNativePath(path);
     const int fd = open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)

@@ -186,4 +186,12 @@ std::string PrivateRuntimeFolder() {
     return EnsurePrivateFolder(folder) ? folder : std::string();
 }
 
+std::string SharedLockFolder() {
+    const char* set = std::getenv("MIREVO_LOCK_DIR");
+    if (set && *set == '/')
+        return set;
+    struct stat st {};
+    return stat("/run/lock", &st) == 0 && S_ISDIR(st.st_mode) ? "/run/lock" : "/tmp";
+}
+
 } // namespace platform

@@ -2,6 +2,8 @@
 // of "install" (which need no server to be refused).
 #include "CliFixture.h"
 
+#include <sys/stat.h>
+
 using namespace mediatest;
 
 namespace {
@@ -46,6 +48,16 @@ TEST_F(CliMediaTest, InstallArgumentsAreCheckedBeforeAnythingIsTouched) {
         1);
     EXPECT_NE(m_err.str().find("not a drive root"), std::string::npos) << m_err.str();
     EXPECT_EQ(ReadFile(m_card / "keep.dat"), "x");
+}
+
+// "crc" reads regular files only: a FIFO (no writer) or an endless device is refused at once.
+TEST_F(CliMediaTest, CrcRefusesWhatIsNoFile) {
+    WriteFile(Tmp() / "a.bin", "123456789");
+    ASSERT_EQ(mkfifo((Tmp() / "fifo").c_str(), 0600), 0);
+    EXPECT_EQ(Run({"crc", (Tmp() / "a.bin").string(), (Tmp() / "fifo").string(), "/dev/zero"}), 1);
+    EXPECT_EQ(m_out.str(), "3421780262 CBF43926 " + (Tmp() / "a.bin").string() + "\n");
+    EXPECT_NE(m_err.str().find("cannot read " + (Tmp() / "fifo").string()), std::string::npos) << m_err.str();
+    EXPECT_NE(m_err.str().find("cannot read /dev/zero"), std::string::npos) << m_err.str();
 }
 
 // "download --parallel N" takes 1 to 16 files at once; anything else is a usage error, found

@@ -100,6 +100,35 @@ TEST_F(CliScenario, UnreadableListsFailBeforeAnythingIsTouched) {
     EXPECT_EQ(ReadFile(m_card / "swversion" / "swversion.info"), "AL.24.1.0.0.7");
 }
 
+// A list of nothing, or one entry the client cannot use, is never a smaller update: both commands
+// fail and the card keeps its old map; a CRC written as a signed number is the same CRC.
+TEST_F(CliScenario, EmptyOrBrokenListsNeverClearTheCard) {
+    struct Row {
+        const char* fault;
+        int exit;
+    } const rows[] = {
+        {.fault = "empty", .exit = 1},
+        {.fault = "missing-crc", .exit = 1},
+        {.fault = "null-date", .exit = 1},
+        {.fault = "signed-crc", .exit = 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.fault);
+        updateserver::ServerOptions options;
+        options.badList = row.fault;
+        Serve(options);
+        EXPECT_EQ(Run({"download", "ALDER", "AL-24"}), row.exit) << m_err.str();
+        EXPECT_EQ(Run({"install", "ALDER", "AL-24", "--to", "E:\\", "--clear"}), row.exit) << m_err.str();
+        if (row.exit != 0) {
+            EXPECT_TRUE(CardUntouched());
+            continue;
+        }
+        EXPECT_FALSE(fs::exists(m_card / "NAVI" / "old.dat"));
+        EXPECT_EQ(ReadFile(m_card / "APP" / "app.bin"), std::string(70000, 'a'));
+        EXPECT_EQ(Run({"verify", "E:\\"}), 0) << m_err.str();
+    }
+}
+
 // Names and records come from the server and the medium: their control characters reach the
 // terminal escaped, never as escape sequences.
 TEST_F(CliScenario, ServerAndMediumTextIsPrintedEscaped) {
@@ -191,8 +220,9 @@ bool WaitFor(const std::function<bool()>& condition, int seconds) {
     return true;
 }
 
-// SIGTERM and SIGINT end the command cleanly with exit code 1: a download keeps its resumable
-// part, and an install that has not begun to copy leaves the medium as it was (no clearing).
+// SIGTERM and SIGINT end the command cleanly with exit code 1: a service call at once (not when a
+// slow server answers), a download keeps its resumable part, and an install that has not begun to
+// copy leaves the medium as it was (no clearing).
 TEST_F(CliScenario, SignalsEndTheCommandCleanly) {
     Serve();
     ASSERT_EQ(Run({"download", "ALDER", "AL-24"}), 0) << m_err.str(); // what install will need
@@ -204,6 +234,16 @@ TEST_F(CliScenario, SignalsEndTheCommandCleanly) {
     const fs::path mapDump = Tmp() / "Download" / "ALDER_AL24_FileListMap_HttpResponse.json";
     for (const int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+        updateserver::ServerOptions silent;
+        silent.latencyMs = 60000; // each answer starts a minute late
+        Serve(silent);
+        {
+            CliProgram models(Command({"models"}), env, Tmp() / "err.txt");
+            ASSERT_TRUE(models.Started());
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            models.Signal(signal);
+            EXPECT_EQ(models.Exit(20), 1) << ReadFile(Tmp() / "err.txt");
+        }
         // Install --clear, signalled while the lists are fetched: every answer is slow, so the
         // firmware list is still on its way when the map list's answer has been written.
         updateserver::ServerOptions slow;
@@ -351,8 +391,11 @@ TEST_F(CliScenario, InstallOntoTwoCardsOneBadCardFailsAlone) {
     EXPECT_EQ(Run({"install", "ALDER", "AL-24", "--to", "E:", "--clear"}), 3) << m_err.str();
     EXPECT_EQ(ReadFile(m_card / "NAVI" / "mine.txt"), "kept");
     EXPECT_EQ(m_out.str(), "E: lists\nE: up-to-date: 3 of 3 files good\n");
-    EXPECT_EQ(Run({"install", "ALDER", "AL-24", "--to", "E:", "--to", "E:\\"}), 1);
-    EXPECT_NE(m_err.str().find("(named twice)"), std::string::npos) << m_err.str();
+    for (const char* again : {"E:\\", "e:"}) {
+        EXPECT_EQ(Run({"install", "ALDER", "AL-24", "--to", "E:", "--to", again, "--clear"}), 1) << again;
+        EXPECT_NE(m_err.str().find("(named twice)"), std::string::npos) << m_err.str();
+    }
+    EXPECT_EQ(ReadFile(m_card / "NAVI" / "mine.txt"), "kept");
 }
 
 // Quiet by default: standard error stays empty and standard output (not a terminal) has one line

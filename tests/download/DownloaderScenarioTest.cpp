@@ -420,11 +420,14 @@ TEST_F(DownloaderEdges, DiskFullAndOtherWriteFaults) {
     platform::InjectWriteFault(platform::kOk, 0);
 }
 
-TEST_F(DownloaderEdges, NotFoundTextInsideTheData) {
+// An answer of exactly the listed size is the file, even when its bytes read like an error page;
+// the same page in place of a file of another size is no file (the not-found-200 scenario).
+TEST_F(DownloaderEdges, NotFoundTextInsideTheDataIsData) {
     ServerFixture server(dir, {});
     EXPECT_EQ(
         RunDownload(dir / "has404.bin", 21, "update/v1/updates/7/map/files/downloads?path=/data/has404.bin"),
-        DL_ERR_NOT_FOUND);
+        DL_OK);
+    EXPECT_EQ(dltest::ReadFile(dir / "has404.bin"), "abc 404 Not Found def");
 }
 
 TEST_F(DownloaderEdges, ServerDownShowsConnectionMessage) {

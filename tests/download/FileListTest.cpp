@@ -94,7 +94,6 @@ TEST_F(FileListTest, DecidesWhatNeedsDownloading) {
         Entry("/nocrc.bin", 9, "0"),
         Entry("/short.bin", 10, "\"12\""),
         Entry("/missing.bin", 100, "\"4294967295\""),
-        "{\"path\":\"/nosize.bin\",\"modified_date\":1,\"crc\":1}",
     });
     EXPECT_EQ(store.ParseFileList(answer, kKindMap), 5);
     EXPECT_EQ(store.NeedsDownloadCount(), 3);
@@ -133,6 +132,23 @@ TEST_F(FileListTest, RefusesBadEntriesAndKeepsThemAsFailures) {
          .refused = true},
         {.entry = R"({"path":"/frac.bin","modified_date":1,"size":1.5,"crc":1})", .refused = true},
         {.entry = R"({"path":"/obj.bin","modified_date":1,"size":{},"crc":1})", .refused = true},
+        // A member missing or null, or a CRC or date that is no number read whole: the file
+        // would be deleted by a clearing and never copied back.
+        {.entry = R"({"path":"/nosize.bin","modified_date":1,"crc":1})", .refused = true},
+        {.entry = R"({"path":"/nocrc.bin","modified_date":1,"size":1})", .refused = true},
+        {.entry = R"({"path":"/nulldate.bin","modified_date":null,"size":1,"crc":1})", .refused = true},
+        {.entry = R"({"path":"/nullcrc.bin","modified_date":1,"size":1,"crc":null})", .refused = true},
+        {.entry = R"({"modified_date":1,"size":1,"crc":1})", .refused = true},
+        {.entry = R"("/notanobject.bin")", .refused = true},
+        {.entry = Entry("/crcjunk.bin", 1, "\"12abc\""), .refused = true},
+        {.entry = Entry("/crcempty.bin", 1, "\"\""), .refused = true},
+        {.entry = Entry("/crcplus.bin", 1, "\"+12\""), .refused = true},
+        {.entry = Entry("/crcwide.bin", 1, "4294967296"), .refused = true},
+        {.entry = Entry("/crcwidetext.bin", 1, "\"4294967296\""), .refused = true},
+        {.entry = Entry("/crclow.bin", 1, "-2147483649"), .refused = true},
+        {.entry = Entry("/crcfrac.bin", 1, "1.5"), .refused = true},
+        {.entry = Entry("/datetext.bin", 1, "1", "\"17x\""), .refused = true},
+        {.entry = Entry("/dateneg.bin", 1, "1", "-1"), .refused = true},
         {.entry = Entry("/max.bin", 4294967295ull, "1"), .refused = false},
         {.entry = R"({"path":"/text.bin","modified_date":1,"size":"70000","crc":1})", .refused = false},
         {.entry = Entry("/ok.bin", 1, "1"), .refused = false},
@@ -141,7 +157,7 @@ TEST_F(FileListTest, RefusesBadEntriesAndKeepsThemAsFailures) {
     for (const Case& c : cases)
         entries.push_back(c.entry);
     ASSERT_EQ(store.ParseFileList(List(entries), kKindFirmware), static_cast<int>(std::size(cases)));
-    EXPECT_EQ(store.RefusedCount(), 12);
+    EXPECT_EQ(store.RefusedCount(), 27);
     for (size_t i = 0; i < std::size(cases); ++i) {
         const FileEntry& e = *store.At(static_cast<int>(i));
         SCOPED_TRACE(cases[i].entry.substr(0, 60));
@@ -151,10 +167,56 @@ TEST_F(FileListTest, RefusesBadEntriesAndKeepsThemAsFailures) {
             EXPECT_EQ(e.size, 0u);
         }
     }
-    EXPECT_EQ(store.At(13)->size, 70000u);
+    EXPECT_EQ(store.At(28)->size, 70000u);
+    EXPECT_STREQ(store.At(16)->path, "#17"); // an entry without a path is named by its place
     // Only what can be stored names a file of the set (the version check deletes by these lists).
     EXPECT_EQ(dltest::ReadFile(dir.Str() + "/D/F_FileListFirmware.dat"), "\\max.bin\n\\text.bin\n\\ok.bin");
     EXPECT_FALSE(dltest::Exists(dir.Str() + "/D/outside.bin"));
+}
+
+// A CRC is a 32-bit value, unsigned or signed (as some publishers write it), a number or a string.
+TEST(ListAnswer, ReadsSignedAndUnsignedCrcs) {
+    struct Case {
+        std::string crc;
+        uint32_t value;
+    } const cases[] = {
+        {.crc = "0", .value = 0},
+        {.crc = "3488442666", .value = 3488442666u},
+        {.crc = "\"3488442666\"", .value = 3488442666u},
+        {.crc = "\"-806524630\"", .value = 3488442666u},
+        {.crc = "-806524630", .value = 3488442666u},
+        {.crc = "\"-2147483648\"", .value = 0x80000000u},
+        {.crc = "\"4294967295\"", .value = 0xFFFFFFFFu},
+        {.crc = "\"-1\"", .value = 0xFFFFFFFFu},
+    };
+    for (const Case& c : cases) {
+        const auto files =
+            ReadListAnswer(R"({"files":[{"path":"/a","modified_date":1,"size":1,"crc":)" + c.crc + "}]}");
+        ASSERT_TRUE(files) << c.crc;
+        EXPECT_EQ((*files)[0].fault, nullptr) << c.crc;
+        EXPECT_EQ((*files)[0].crc, c.value) << c.crc;
+    }
+}
+
+// Map and firmware go to one FAT medium: a name listed twice the same way counts once; two entries
+// that FAT takes for one file (letter case, separators) cannot both be there, so the later fails.
+TEST_F(FileListTest, NamesTheMediumTakesForOneFile) {
+    ASSERT_EQ(store.ParseFileList(List({Entry("/NAVI/Case.bin", 1, "1"), Entry("/NAVI/Case.bin", 1, "1"),
+                                        Entry("\\\\NAVI\\\\Case.bin", 1, "1"),
+                                        Entry("/NAVI/case.bin", 1, "1"), Entry("/NAVI/Case.bin", 2, "1")}),
+                                  kKindMap),
+              3);
+    EXPECT_EQ(
+        store.ParseFileList(List({Entry("/navi/CASE.BIN", 1, "1"), Entry("/fw.bin", 1, "1")}), kKindFirmware),
+        5);
+    EXPECT_EQ(store.RefusedCount(), 3);
+    EXPECT_FALSE(store.At(0)->refused);
+    EXPECT_TRUE(store.At(1)->refused);
+    EXPECT_STREQ(store.At(1)->path, "/NAVI/case.bin");
+    EXPECT_TRUE(store.At(2)->refused);
+    EXPECT_TRUE(store.At(3)->refused);
+    EXPECT_FALSE(store.At(4)->refused);
+    EXPECT_EQ(store.TotalBytes(), 2u);
 }
 
 // An answer that is no list is a failure (−1), never an empty update, and it changes nothing.
@@ -165,10 +227,11 @@ TEST_F(FileListTest, AnUnreadableAnswerIsNoListAndChangesNothing) {
     for (unsigned i = 0; i <= kMaxListEntries; ++i)
         tooMany += (i ? ",{" : "{") + std::string(R"("path":"/a","modified_date":0,"size":0,"crc":0})");
     tooMany += "]}";
-    for (const std::string& answer : {std::string("not json"), std::string("[1,2]"),
-                                      std::string("{\"other\":1}"), std::string("{\"files\":{}}"),
-                                      std::string(""), std::string("<html><body>Maintenance</body></html>"),
-                                      List({Entry("/m.bin", 1, "1")}).substr(0, 30), deep, tooMany})
+    for (const std::string& answer :
+         {std::string("not json"), std::string("[1,2]"), std::string("{\"files\":[]}"),
+          std::string("{\"other\":1}"), std::string("{\"files\":{}}"), std::string(""),
+          std::string("<html><body>Maintenance</body></html>"), List({Entry("/m.bin", 1, "1")}).substr(0, 30),
+          deep, tooMany})
         EXPECT_EQ(store.ParseFileList(answer, kKindMap), -1) << answer.substr(0, 40);
     EXPECT_EQ(store.Count(), 0);
     EXPECT_EQ(dltest::ReadFile(dir.Str() + "/D/F_FileListMap.dat"), "\\old");

@@ -110,7 +110,7 @@ class OtherProcessLock {
             close(ready[0]);
             close(release[1]);
             platform::RunLock lock;
-            const char held = lock.TryAcquire(name) ? 1 : 0;
+            const char held = lock.TryAcquire(name, platform::LockScope::kMachine) ? 1 : 0;
             (void)!write(ready[1], &held, 1);
             char byte;
             (void)!read(release[0], &byte, 1); // until the parent closes its end
@@ -152,6 +152,17 @@ void SwapCardAfterFirstFile(const CopyEventRecord& e) {
     if (e.event == media::CP_EVT_FILE_DONE && done.fetch_add(1) == 0) {
         fs::rename(g_card, g_card + "-away");
         fs::create_directories(g_card); // an empty folder where the card was
+    }
+}
+
+// The read-back has reached the last byte of "aaaa" and "bb": what follows is only the records.
+void SwapCardAfterReadBack(const CopyEventRecord& e) {
+    static std::atomic<bool> swapped{false};
+    if (e.event == media::CP_EVT_START)
+        swapped = false;
+    if (e.event == media::CP_EVT_VERIFY_BYTES && e.value == 6 && !swapped.exchange(true)) {
+        fs::rename(g_card, g_card + "-away");
+        fs::create_directories(g_card);
     }
 }
 
@@ -212,6 +223,19 @@ TEST_F(HostileMediumTest, NothingOutsideTheMediumAndRecordsOnlyOnACompleteOne) {
                  EXPECT_FALSE(t.HasRecords(t.m_card));
                  EXPECT_FALSE(t.HasRecords(g_card + "-away"));
                  EXPECT_FALSE(fs::exists(t.m_card / "NAVI/b.dat"));
+             }},
+        {.name = "a card swapped after the read-back gets no records, nor does the one taken out",
+         .run =
+             [](HostileMediumTest& t) {
+                 SetEventHook(SwapCardAfterReadBack);
+                 const auto outcome =
+                     t.Install(t.Source({{"\\NAVI\\a.dat", "aaaa"}, {"\\NAVI\\b.dat", "bb"}}));
+                 SetEventHook(nullptr);
+                 EXPECT_EQ(outcome.good, 2);
+                 EXPECT_TRUE(outcome.driveGone);
+                 EXPECT_FALSE(outcome.Complete());
+                 EXPECT_FALSE(t.HasRecords(t.m_card));
+                 EXPECT_FALSE(t.HasRecords(g_card + "-away"));
              }},
         {.name = "a card the data fills exactly keeps no record, not even an empty one",
          .run =

@@ -7,6 +7,7 @@
 #include "media/InstallWorker.h"
 #include "media/MediaSeams.h"
 #include "platform/Files.h"
+#include "platform/Format.h"
 #include "service/UpdateFacts.h"
 
 #include <algorithm>
@@ -275,6 +276,30 @@ TEST_F(InstallTest, AFailedFlushFailsThatFileAndWritesNoRecords) {
             EXPECT_EQ(fs::exists(m_card / ("NAVI/f" + std::to_string(i) + ".dat")), c.done[i] != 0) << i;
         EXPECT_FALSE(HasRecords());
     }
+}
+
+// A name as long as a file system allows (255 bytes) is copied: its temporary name is cut to fit.
+TEST_F(InstallTest, TheLongestNamesAreCopied) {
+    const std::string longest(255, 'n');
+    std::string korean; // 252 bytes: the cut must not split a character
+    for (int i = 0; i < 84; ++i)
+        korean += "가";
+    const auto list = Source({{"\\" + longest, "long"}, {"\\NAVI\\" + korean, "한글"}});
+    EXPECT_TRUE(Run(list).Complete());
+    EXPECT_EQ(ReadFile(m_card / longest), "long");
+    EXPECT_EQ(ReadFile(m_card / "NAVI" / korean), "한글");
+}
+
+// Every file reached the card, but a folder holding their names could not be flushed: the names may
+// not be on the device, so the card gets no records and the update is not complete.
+TEST_F(InstallTest, AFolderThatCannotBeFlushedWritesNoRecords) {
+    const auto list = Source({{"\\NAVI\\a.dat", "abc"}, {"\\NAVI\\sub\\b.dat", "de"}});
+    platform::InjectFolderFlushFault(platform::kWriteFault);
+    const media::InstallOutcome outcome = Run(list);
+    platform::InjectFolderFlushFault(platform::kOk);
+    EXPECT_EQ(outcome.good, 2);
+    EXPECT_FALSE(outcome.Complete());
+    EXPECT_FALSE(HasRecords());
 }
 
 // Many small files go through several flush batches; the reports keep the file-by-file order, the

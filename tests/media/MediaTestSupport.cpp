@@ -186,6 +186,7 @@ void MediaFixture::TearDown() {
     platform::SetFormatToolRunner(nullptr);
     platform::InjectWriteFault(platform::kOk, 0);
     platform::InjectFlushFault(platform::kOk, 0);
+    platform::InjectFolderFlushFault(platform::kOk);
     platform::VolumeSources none;
     none.mountInfoPath = "/nonexistent-mirevo-test";
     none.sysfsRoot = "/nonexistent-mirevo-test";

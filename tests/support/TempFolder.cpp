@@ -3,10 +3,41 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace testsupport {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The locks that every user and login of the machine share go to a folder of this test process
+// (and the programs it starts), never to the machine's own: tests write only below their folders.
+class ProcessLockFolder {
+  public:
+    ProcessLockFolder() : m_owner(getpid()) {
+        std::string pattern = (fs::temp_directory_path() / "mirevo-locks-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            std::abort();
+        m_path = pattern;
+        setenv("MIREVO_LOCK_DIR", m_path.c_str(), 1);
+    }
+    ~ProcessLockFolder() {
+        std::error_code ignored;
+        if (getpid() == m_owner) // not in a forked child that ends through exit()
+            fs::remove_all(m_path, ignored);
+    }
+    ProcessLockFolder(const ProcessLockFolder&) = delete;
+    ProcessLockFolder& operator=(const ProcessLockFolder&) = delete;
+
+  private:
+    pid_t m_owner;
+    fs::path m_path;
+};
+
+const ProcessLockFolder g_lockFolder;
+
+} // namespace
 
 TempFolder::TempFolder(std::string_view prefix) {
     std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();

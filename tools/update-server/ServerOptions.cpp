@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace updateserver {
 namespace {
@@ -26,7 +27,8 @@ const char* ServerUsage() {
            "  download faults: [--cut-after N] [--not-found] [--not-found-200] [--error-500]\n"
            "                   [--ignore-ranges] [--throttle BYTES_PER_S] [--long-body N] [--endless-body]\n"
            "                   [--fault-path TEXT] [--fault-times N]\n"
-           "  service faults:  [--wrong-crc TEXT|*] [--fail-model-list N] [--bad-list html|truncated|deep]\n"
+           "  service faults:  [--wrong-crc TEXT|*] [--fail-model-list N]\n"
+           "                   [--bad-list html|truncated|deep|empty|missing-crc|null-date|signed-crc]\n"
            "  slow link:       [--latency MS] (every answer waits MS first)\n"
            "       update-server --version\n";
 }
@@ -85,8 +87,10 @@ bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
         error = "--latency out of range (0 … 60000 ms)";
     else if (o.https && (o.cert.empty() || o.key.empty()))
         error = "--https needs --cert and --key";
-    else if (!o.badList.empty() && o.badList != "html" && o.badList != "truncated" && o.badList != "deep")
-        error = "--bad-list takes html, truncated or deep";
+    else if (!o.badList.empty() && !std::set<std::string>{"html", "truncated", "deep", "empty", "missing-crc",
+                                                          "null-date", "signed-crc"}
+                                        .count(o.badList))
+        error = "--bad-list takes html, truncated, deep, empty, missing-crc, null-date or signed-crc";
     else if (o.longBody < 0)
         error = "--long-body must not be negative";
     if (!error.empty())

@@ -32,7 +32,10 @@ struct ServerOptions {
     // Faults of the service calls.
     std::string wrongCrc;  // file lists give a wrong CRC for paths containing this ("*": all)
     int failModelList = 0; // the first N model-list calls answer 500
-    std::string badList;   // file lists answer 200 with "html", "truncated" or "deep" (nested JSON)
+    // File lists answer 200 with no readable list ("html", "truncated", "deep": nested JSON), with
+    // none of the files ("empty"), with the first entry without its CRC ("missing-crc") or with a
+    // null date ("null-date"), or with every CRC as a signed decimal string ("signed-crc").
+    std::string badList;
 };
 
 // Parses argv; false with a message in error when the line is not valid (usage given by Usage()).

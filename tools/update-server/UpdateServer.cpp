@@ -24,6 +24,7 @@ struct UpdateServer::Impl {
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
     std::atomic<bool> listenEnded{false};
+    std::atomic<bool> stopping{false}; // ends the latency waits, so a stop is never held up by them
     std::atomic<int> port{0};
     std::atomic<int> modelListCalls{0};
     std::unique_ptr<DownloadResponder> downloads;
@@ -151,22 +152,36 @@ void UpdateServer::Impl::FileListCall(const httplib::Request& req, httplib::Resp
         journal.Write(entry);
         return;
     }
-    if (!options.badList.empty()) {
+    const std::string& fault = options.badList;
+    if (fault == "html" || fault == "truncated" || fault == "deep") {
         BadListAnswer(res, entry);
         return;
     }
     Json::Value answer(Json::objectValue);
     answer["files"] = Json::Value(Json::arrayValue);
     for (const auto& [path, file] : lists.List(*tree)) {
+        if (fault == "empty")
+            break;
         Json::Value f(Json::objectValue);
         f["path"] = path;
         f["modified_date"] = static_cast<Json::Int64>(file.modified);
         f["size"] = static_cast<Json::UInt64>(file.size);
         bool wrong = !options.wrongCrc.empty() &&
                      (options.wrongCrc == "*" || path.find(options.wrongCrc) != std::string::npos);
-        f["crc"] = static_cast<Json::UInt>(wrong ? file.crc ^ 0x5A5A5A5Au : file.crc);
+        const uint32_t crc = wrong ? file.crc ^ 0x5A5A5A5Au : file.crc;
+        f["crc"] = static_cast<Json::UInt>(crc);
+        // The faults of one entry hit the first; a signed CRC is how some publishers write all.
+        const bool first = answer["files"].empty();
+        if (fault == "signed-crc")
+            f["crc"] = std::to_string(static_cast<int32_t>(crc));
+        else if (fault == "missing-crc" && first)
+            f.removeMember("crc");
+        else if (fault == "null-date" && first)
+            f["modified_date"] = Json::Value();
         answer["files"].append(f);
     }
+    if (!fault.empty())
+        entry["fault"] = fault;
     Answer(res, answer, entry);
 }
 
@@ -257,6 +272,7 @@ UpdateServer::~UpdateServer() {
 bool UpdateServer::Start(const ServerOptions& options, std::string& error) {
     Impl& impl = *m_impl;
     impl.options = options;
+    impl.stopping.store(false);
     if (!impl.content.Load(options.content, error))
         return false;
     if (!impl.journal.Open(options.journal)) {
@@ -286,8 +302,10 @@ bool UpdateServer::Start(const ServerOptions& options, std::string& error) {
     impl.server->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); }; // httplib owns it
     if (options.latencyMs > 0) {
         impl.server->set_pre_routing_handler(
-            [ms = options.latencyMs](const httplib::Request&, httplib::Response&) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            [ms = options.latencyMs, &impl](const httplib::Request&, httplib::Response&) {
+                const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+                while (std::chrono::steady_clock::now() < end && !impl.stopping.load())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 return httplib::Server::HandlerResponse::Unhandled;
             });
     }
@@ -323,6 +341,7 @@ void UpdateServer::Wait() {
 }
 
 void UpdateServer::Stop() {
+    m_impl->stopping.store(true);
     if (m_impl->server)
         m_impl->server->stop();
     Wait();

@@ -622,8 +622,8 @@ TEST_F(UpdateScenario, EveryOutcomeIsToldAsItIs) {
     }
 }
 
-// A file list that cannot be read ends the update where it started: the user is told, nothing is
-// downloaded, and the card is neither cleared nor given records.
+// A file list that cannot be read, or that names no file, ends the update where it started: the
+// user is told, nothing is downloaded, and the card is neither cleared nor given records.
 TEST_F(UpdateScenario, AnUnreadableListLeavesTheCardAsItWas) {
     const std::string card = DeclareCard('E', "card");
     mediatest::WriteFile(fs::path(card) / "NAVI" / "old.dat", "old update");
@@ -632,7 +632,7 @@ TEST_F(UpdateScenario, AnUnreadableListLeavesTheCardAsItWas) {
     app::AppSettings().downloadPath = (Tmp() / "Download").string();
     Select("ALDER", "AL-24", "ALDER_AL24");
     download::SetFetchWait([](int) {});
-    for (const char* kind : {"html", "truncated", "deep"}) {
+    for (const char* kind : {"html", "truncated", "deep", "empty"}) {
         SCOPED_TRACE(kind);
         updateserver::ServerOptions options;
         options.badList = kind;
