@@ -148,8 +148,12 @@ class NginxFront : public ::testing::Test {
 
     // mirevo-cli download through the front into `folder`, with settings of its own.
     Output Download(const std::string& folder) {
-        return Shell("XDG_CONFIG_HOME=" + m_work.Str() + "/config " + kProgramDir +
-                     "/mirevo-cli --server 127.0.0.1:" + std::to_string(m_front) + " --http --download-dir " +
+        // A copy of its own: mirevo-cli keeps its debug log beside itself, not in the build.
+        const std::string cli = m_work.Str() + "/mirevo-cli";
+        if (!fs::exists(cli))
+            fs::copy_file(kProgramDir + "/mirevo-cli", cli);
+        return Shell("XDG_CONFIG_HOME=" + m_work.Str() + "/config " + cli +
+                     " --server 127.0.0.1:" + std::to_string(m_front) + " --http --download-dir " +
                      m_work.Str() + "/" + folder + " download ALDER AL-24 2>&1");
     }
 

@@ -18,8 +18,21 @@
 
 namespace {
 
-const std::string kProgram = std::string(MIREVO_PROGRAM_DIR) + "/MirevoQRNB";
 const std::string kTools = MIREVO_TOOLS_DIR;
+
+// The program folder laid out again in the test's own folder, where the program writes its
+// downloads and its debug log (beside itself): the build's folder stays as it was built.
+std::string CopyProgramFolder(const TestFolders& folders) {
+    namespace fs = std::filesystem;
+    const std::string copy = folders.root + "/program";
+    fs::create_directories(copy);
+    for (const fs::directory_entry& e : fs::directory_iterator(MIREVO_PROGRAM_DIR)) {
+        const std::string name = e.path().filename().string();
+        if (name != "Download" && name != "__DEBUG__.txt")
+            fs::copy(e.path(), copy + "/" + name, fs::copy_options::recursive);
+    }
+    return copy;
+}
 
 // A child process that is killed when the test leaves, whatever happened.
 struct Child {
@@ -130,11 +143,12 @@ TEST(Program, SingleInstanceWindowAndExitThroughTheQuestion) {
     WriteFile(folders.root + "/volumes", "E: " + folders.root + "/card removable NAVI 1G\n");
     setenv("MIREVO_VOLUMES", (folders.root + "/volumes").c_str(), 1);
 
-    const std::string log = std::string(MIREVO_PROGRAM_DIR) + "/__DEBUG__.txt";
+    const std::string folder = CopyProgramFolder(folders);
+    const std::string program = folder + "/MirevoQRNB";
+    const std::string log = folder + "/__DEBUG__.txt";
     const std::string err = folders.root + "/first.err";
-    std::filesystem::remove(log); // a previous run's lines must not answer the waits below
     Child first;
-    Start(first, {kProgram}, err);
+    Start(first, {program}, err);
     ASSERT_TRUE(WaitForText(log, "VERSION IS : 23052401", 15000)) << ReadFile(err);
     // The catalogue arrives; the wait popup over the start screen closes on the next tick.
     ASSERT_TRUE(WaitForText(log, "NAVI_SVAPI_MODEL_LIST() END", 15000)) << ReadFile(err);
@@ -145,7 +159,7 @@ TEST(Program, SingleInstanceWindowAndExitThroughTheQuestion) {
     EXPECT_EQ(Sh("xdotool search --name 'Mirevo QRNB' getwindowgeometry | grep -q 'Geometry: 900x600'"), 0);
 
     Child second;
-    Start(second, {kProgram}, folders.root + "/second.err");
+    Start(second, {program}, folders.root + "/second.err");
     EXPECT_EQ(second.Wait(15000), 0);
     EXPECT_EQ(first.Wait(100), -1) << "the first instance must keep running";
 
@@ -176,11 +190,12 @@ TEST(Program, AStalledServerLeavesTheWindowAndItsCloseMarkEndsTheProgram) {
     WriteFile(folders.root + "/volumes", "E: " + folders.root + "/card removable NAVI 1G\n");
     setenv("MIREVO_VOLUMES", (folders.root + "/volumes").c_str(), 1);
 
-    const std::string log = std::string(MIREVO_PROGRAM_DIR) + "/__DEBUG__.txt";
+    const std::string folder = CopyProgramFolder(folders);
+    const std::string program = folder + "/MirevoQRNB";
+    const std::string log = folder + "/__DEBUG__.txt";
     const std::string err = folders.root + "/stalled.err";
-    std::filesystem::remove(log);
-    Child program;
-    Start(program, {kProgram}, err);
+    Child updater;
+    Start(updater, {program}, err);
     ASSERT_EQ(Sh("xdotool search --sync --name 'Mirevo QRNB' >/dev/null"), 0);
     ASSERT_TRUE(WaitForText(log, "PrivateBuild", 15000)) << ReadFile(err); // the start screen is up
     // The version check reaches the server and waits on it meanwhile.
@@ -188,14 +203,14 @@ TEST(Program, AStalledServerLeavesTheWindowAndItsCloseMarkEndsTheProgram) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(stalled.Requests().empty());
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    EXPECT_EQ(program.Wait(100), -1);
+    EXPECT_EQ(updater.Wait(100), -1);
 
     // The popup's close mark sits at the top-right corner of the wait picture (440 × 150,
     // centred): then "예" in the exit question.
     ClickAt(900 / 2 + 440 / 2 - 8 - 13, 600 / 2 - 150 / 2 + 8 + 13);
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     ClickAt(330, 405);
-    EXPECT_EQ(program.Wait(15000), 0) << ReadFile(err);
+    EXPECT_EQ(updater.Wait(15000), 0) << ReadFile(err);
     EXPECT_NE(ReadFile(log).find("UI TICK GAP : longest "), std::string::npos);
 }
 
@@ -218,12 +233,12 @@ TEST(Program, ACutConnectionRecoversWithoutAClick) {
     WriteFile(folders.root + "/volumes", "E: " + folders.root + "/card removable NAVI 1G\n");
     setenv("MIREVO_VOLUMES", (folders.root + "/volumes").c_str(), 1);
 
-    const std::string log = std::string(MIREVO_PROGRAM_DIR) + "/__DEBUG__.txt";
+    const std::string folder = CopyProgramFolder(folders);
+    const std::string program = folder + "/MirevoQRNB";
+    const std::string log = folder + "/__DEBUG__.txt";
     const std::string err = folders.root + "/cut.err";
-    std::filesystem::remove(log);
-    std::filesystem::remove_all(std::string(MIREVO_PROGRAM_DIR) + "/Download/ALDER_AL24");
-    Child program;
-    Start(program, {kProgram}, err);
+    Child updater;
+    Start(updater, {program}, err);
     ASSERT_TRUE(WaitForText(log, "NAVI_SVAPI_VERSION_NEW() END", 30000)) << ReadFile(err);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // the wait popup closes
     ClickAt(722 + 10, 348 + 10); // no format: the old update is cleared instead, without a question
@@ -233,7 +248,7 @@ TEST(Program, ACutConnectionRecoversWithoutAClick) {
     EXPECT_TRUE(WaitForText(log, "onDownloadEnd()", 60000)) << ReadFile(log);
     EXPECT_TRUE(WaitForText(log, "onCopyStart()", 30000)) << ReadFile(log);
     EXPECT_EQ(ReadFile(log).find("the user resumes"), std::string::npos); // never gave up
-    EXPECT_EQ(program.Wait(100), -1);
+    EXPECT_EQ(updater.Wait(100), -1);
 }
 
 } // namespace
