@@ -38,6 +38,20 @@ bool StopWanted() {
 bool HaltSet(const std::atomic<bool>* halt) {
     return halt && halt->load();
 }
+// Beside a partial file: the validator of the answer its bytes came from, sent as If-Range when it
+// is resumed, so that a file changed on the server meanwhile starts again at byte 0 instead of
+// getting the new file's end on the old one's beginning.
+std::string ResumeRecordPath(std::string_view localPath) {
+    return std::string(localPath) + ".resume";
+}
+
+// The strong ETag of an answer, else its Last-Modified; empty when it has neither.
+std::string Validator(const platform::HttpResponseHead& head) {
+    if (!head.etag.empty() && head.etag.rfind("W/", 0) != 0)
+        return head.etag;
+    return head.lastModified;
+}
+
 // Of parallel transfers that fail together, only the first tells the user.
 bool ClaimReport(std::atomic<bool>* halt) {
     return !halt || !halt->exchange(true);
@@ -47,8 +61,9 @@ bool ClaimReport(std::atomic<bool>* halt) {
 class FileSink : public platform::HttpDownloadSink {
   public:
     FileSink(platform::File& file, uint64_t offset, uint64_t limit, std::string fileName,
-             std::atomic<bool>* halt)
-        : m_file(file), m_offset(offset), m_limit(limit), m_fileName(std::move(fileName)), m_halt(halt) {
+             std::string resumeRecord, std::atomic<bool>* halt)
+        : m_file(file), m_offset(offset), m_limit(limit), m_fileName(std::move(fileName)),
+          m_resumeRecord(std::move(resumeRecord)), m_halt(halt) {
         m_pending.reserve(kWriteBlockBytes + kChunkBytes);
     }
 
@@ -67,7 +82,8 @@ class FileSink : public platform::HttpDownloadSink {
     }
 
     int result = DL_OK;
-    bool decided = false; // result was set by the sink
+    bool decided = false;       // result was set by the sink
+    bool recordWritten = false; // the resume record was written for this answer
     bool transferFailed = false;
     int status = 0;
 
@@ -93,6 +109,7 @@ class FileSink : public platform::HttpDownloadSink {
     uint64_t m_offset;
     uint64_t m_limit; // the file's size may not pass this
     std::string m_fileName;
+    std::string m_resumeRecord;
     std::atomic<bool>* m_halt;
     uint64_t m_written = 0;
     uint64_t m_start = 0;
@@ -127,6 +144,17 @@ bool FileSink::OnHead(const platform::HttpResponseHead& head) {
     // say (a map file may well hold the words of an error page); any other answer may be a page.
     m_mayBePage = !(m_limit != UINT64_MAX && head.contentLength >= 0 &&
                     start + static_cast<uint64_t>(head.contentLength) == m_limit);
+    // A file that starts afresh keeps the validator of this answer for a later resume. A small
+    // one is fetched in a moment and is not worth a second file: without a record a partial file
+    // is resumed as before, and a changed one then fails its CRC and starts again.
+    if (start == 0 &&
+        (head.contentLength < 0 || static_cast<uint64_t>(head.contentLength) > kWriteBlockBytes)) {
+        const std::string validator = Validator(head);
+        recordWritten =
+            !validator.empty() && platform::WriteFileAtomic(m_resumeRecord, validator) == platform::kOk;
+        if (!recordWritten)
+            platform::DeleteFile(m_resumeRecord);
+    }
     if (start > 0)
         SendDownloadEvent(DL_EVT_FILE_SIZE, start);
     // The file is cut to the start only once the first chunk has passed the not-found test, so
@@ -341,6 +369,11 @@ int UI_HTTP_Downloader::Download(std::string_view objectPath, std::string_view l
     request.bufferSize = kChunkBytes;
     request.headers = {"Accept-Ranges: bytes", "User-Agent: HttpDownload",
                        "Range: bytes=" + std::to_string(offset) + "-"};
+    const std::string resumeRecord = ResumeRecordPath(localPath);
+    std::string validator;
+    if (offset > 0 && platform::ReadFileToString(resumeRecord, validator, 1024) == platform::kOk &&
+        !validator.empty() && validator.find_first_of("\r\n") == std::string::npos)
+        request.headers.push_back("If-Range: " + validator);
     if (m_listedSize) {
         request.deadlineSeconds = TransferDeadlineSeconds(expectedSize - offset, floorSpeed);
         base::TimedLog("[Download] %llu bytes to fetch within %ld s",
@@ -363,7 +396,8 @@ int UI_HTTP_Downloader::Download(std::string_view objectPath, std::string_view l
         SetDownloadState(kStateStopped);
         return DL_ERR_WRITE;
     }
-    FileSink sink(file, offset, m_listedSize ? expectedSize : UINT64_MAX, BaseName(localPath), m_halt);
+    FileSink sink(file, offset, m_listedSize ? expectedSize : UINT64_MAX, BaseName(localPath), resumeRecord,
+                  m_halt);
     std::string why;
     const platform::HttpDownloadResult r = platform::HttpDownload(request, sink, &why);
     if (sink.decided && sink.result == DL_ERR_TOO_LONG)
@@ -405,6 +439,8 @@ int UI_HTTP_Downloader::Download(std::string_view objectPath, std::string_view l
     uint64_t size = 0;
     if (result == DL_OK && sink.FileCrc(&crc, &size))
         SetTransferCrc(true, crc, size);
+    if (result == DL_OK && (sink.recordWritten || !validator.empty()))
+        platform::DeleteFile(resumeRecord); // a whole file resumes nothing
     EndTransferState(result);
     return result;
 }

@@ -33,6 +33,8 @@ struct HttpResponseHead {
     uint64_t rangeLast = 0;       // b
     int64_t rangeTotal = -1;      // n, −1 for "*"
     int64_t contentLength = -1;   // −1 when the server sent none
+    std::string etag;             // the "ETag" as sent (quotes included), empty when none
+    std::string lastModified;     // the "Last-Modified" as sent, empty when none
 };
 
 class HttpDownloadSink {

@@ -90,6 +90,10 @@ size_t OnHeaderLine(char* data, size_t size, size_t count, void* user) {
             t->head.status = std::atoi(std::string(line.substr(space + 1, 3)).c_str());
     } else if (StartsWithNoCase(line, "Content-Range:")) {
         ParseContentRange(line.substr(14), t->head);
+    } else if (StartsWithNoCase(line, "ETag:")) {
+        t->head.etag = std::string(Trim(line.substr(5)));
+    } else if (StartsWithNoCase(line, "Last-Modified:")) {
+        t->head.lastModified = std::string(Trim(line.substr(14)));
     } else if (StartsWithNoCase(line, "Content-Length:")) {
         uint64_t length = 0;
         t->head.contentLength =

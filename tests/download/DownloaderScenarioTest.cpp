@@ -420,6 +420,37 @@ TEST_F(DownloaderEdges, DiskFullAndOtherWriteFaults) {
     platform::InjectWriteFault(platform::kOk, 0);
 }
 
+// A partial file resumes only on the version of the file it came from: once the server's file has
+// changed, the download starts again at byte 0 rather than put the new end on the old beginning.
+TEST_F(DownloaderEdges, APartialFileOfAnotherVersionStartsAgain) {
+    constexpr size_t kBig = 3 << 20; // large enough to keep a resume record
+    const char* request = "update/v1/updates/7/map/files/downloads?path=/data/big.bin";
+    const std::string local = dir / "big.bin";
+    const auto fetch = [&](const std::string& content, int64_t cutAfter) {
+        dltest::WriteFile(dir / "content/updates/7/map/data/big.bin", content);
+        updateserver::ServerOptions options;
+        options.cutAfter = cutAfter;
+        ServerFixture server(dir, options);
+        EventRecorder::Take();
+        return RunDownload(local, kBig, request);
+    };
+    const auto resumedAt = [] {
+        for (const Event& e : EventRecorder::Take())
+            if (e.code == DL_EVT_FILE_SIZE)
+                return e.value;
+        return uint64_t{0};
+    };
+    ASSERT_EQ(fetch(std::string(kBig, 'a'), 1 << 20), DL_ERR_CONNECT);
+    EXPECT_TRUE(dltest::Exists(local + ".resume"));
+    ASSERT_EQ(fetch(std::string(kBig, 'a'), 1 << 20), DL_ERR_CONNECT); // the same file: resumed
+    EXPECT_EQ(resumedAt(), 1u << 20);
+    EXPECT_TRUE(dltest::ReadFile(local) == std::string(2 << 20, 'a'));
+    ASSERT_EQ(fetch(std::string(kBig, 'b'), -1), DL_OK); // changed on the server: from byte 0
+    EXPECT_EQ(resumedAt(), 0u);
+    EXPECT_TRUE(dltest::ReadFile(local) == std::string(kBig, 'b'));
+    EXPECT_FALSE(dltest::Exists(local + ".resume"));
+}
+
 // An answer of exactly the listed size is the file, even when its bytes read like an error page;
 // the same page in place of a file of another size is no file (the not-found-200 scenario).
 TEST_F(DownloaderEdges, NotFoundTextInsideTheDataIsData) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -15,6 +16,13 @@ namespace {
 
 const char* const kNotFoundPage =
     "<html><head><title>404 Not Found</title></head><body><h1>404 Not Found</h1></body></html>";
+
+// A strong validator of the file's content: its CRC and size.
+std::string ETagOf(const ListedFile& file) {
+    char text[48];
+    std::snprintf(text, sizeof text, "\"%08x-%llx\"", file.crc, static_cast<unsigned long long>(file.size));
+    return text;
+}
 
 bool ParseNumber(const std::string& text, uint64_t& out) {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 19)
@@ -82,7 +90,12 @@ void DownloadResponder::Answer(const httplib::Request& req, httplib::Response& r
     } else {
         const ListedFile& file = found->second;
         std::optional<ByteRange> range = ParseRangeHeader(req.get_header_value("Range"));
-        bool ignore = fault && m_options.ignoreRanges;
+        // A range of another version of the file (If-Range names another validator) is no part
+        // of this one: the whole file goes out.
+        const std::string etag = ETagOf(file);
+        res.set_header("ETag", etag);
+        const std::string ifRange = req.get_header_value("If-Range");
+        bool ignore = (fault && m_options.ignoreRanges) || (!ifRange.empty() && ifRange != etag);
         if (!range || ignore || (range->first == 0 && !range->last)) {
             // "bytes=0-" asks for everything: answered as a whole (also for an empty file).
             res.status = range && !ignore && file.size > 0 ? 206 : 200;
