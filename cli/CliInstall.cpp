@@ -162,6 +162,7 @@ void InstallOnto(Target& t, const Job& job) {
         // The prepared medium's identity: the copy and the records hold to it, so a card swapped
         // at the same place meanwhile is caught instead of given the records.
         param.medium = media::DescribeMedium(t.root);
+        param.verify = app::AppSettings().verifyAfterCopy;
         t.listedBytes = job.bytes;
         t.outcome = media::RunInstall(param);
     }

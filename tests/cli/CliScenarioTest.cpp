@@ -129,6 +129,22 @@ TEST_F(CliScenario, EmptyOrBrokenListsNeverClearTheCard) {
     }
 }
 
+// VERIFY_AFTER_COPY=0 leaves the read-back out, as in the window; by default every file is read back.
+TEST_F(CliScenario, TheVerifySettingIsHeard) {
+    Serve();
+    ASSERT_EQ(Run({"download", "ALDER", "AL-24"}), 0) << m_err.str();
+    const fs::path ini = Tmp() / "env" / "config" / "MirevoQRNB" / "Software_MirevoQRNB_Updater_reserved.ini";
+    for (const bool verify : {false, true}) {
+        SCOPED_TRACE(verify);
+        WriteFile(ini,
+                  std::string("[Software\\\\MirevoQRNB\\\\Updater\\\\reserved\\\\]\nVERIFY_AFTER_COPY=") +
+                      (verify ? "1" : "0") + "\n");
+        EXPECT_EQ(Run({"install", "ALDER", "AL-24", "--to", "E:\\", "--clear"}), 0) << m_err.str();
+        EXPECT_EQ(m_out.str().find("E: verify") != std::string::npos, verify) << m_out.str();
+        fs::remove_all(m_card / "swversion"); // not up to date any more: the next run copies again
+    }
+}
+
 // Names and records come from the server and the medium: their control characters reach the
 // terminal escaped, never as escape sequences.
 TEST_F(CliScenario, ServerAndMediumTextIsPrintedEscaped) {
