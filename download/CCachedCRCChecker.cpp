@@ -1,5 +1,6 @@
 #include "download/CCachedCRCChecker.h"
 
+#include "base/PathRules.h"
 #include "download/CrcJournal.h"
 #include "platform/Files.h"
 
@@ -133,6 +134,28 @@ void CCachedCRCChecker::ReplayJournal() {
         if (ParseCrcJournalLine(std::string_view(text).substr(start, end - start), &kind, &rel, &entry))
             AddEntry(m_baseFolder + rel, entry, kind);
     }
+}
+
+bool CCachedCRCChecker::Forget(std::string_view relativePath) {
+    const auto place = [](std::string_view path) {
+        std::string out = base::ToBackslashes(path);
+        return !out.empty() && out.front() == '\\' ? out.substr(1) : out;
+    };
+    const std::string wanted = place(relativePath);
+    std::lock_guard lock(m_mutex);
+    bool forgotten = false;
+    for (Table* table : {&m_mapTable, &m_firmwareTable}) {
+        for (auto it = table->begin(); it != table->end();) {
+            if (place(Relative(it->first)) == wanted) {
+                it = table->erase(it);
+                forgotten = true;
+            } else {
+                ++it;
+            }
+        }
+    }
+    m_changed = m_changed || forgotten;
+    return forgotten;
 }
 
 std::string_view CCachedCRCChecker::Relative(std::string_view path) const {

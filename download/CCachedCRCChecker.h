@@ -43,6 +43,10 @@ class CCachedCRCChecker : public CCRCChecker {
     bool LoadText(std::string_view text);
     // Writes crc.dat with every entry (the journal's included) and removes the journal.
     bool Save();
+    // Drops what is known of a file below the base folder ("\\NAVI\\a.bin", either separator), in
+    // both tables: its next check reads it again. For a file that rotted behind an unchanged size
+    // and time. True when an entry went.
+    bool Forget(std::string_view relativePath);
     // Right after Load: drops a table whose version is not the latest one.
     void Reconcile(std::string_view latestFirmware, std::string_view latestMap);
 

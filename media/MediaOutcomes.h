@@ -31,9 +31,10 @@ enum class CopyFailure {
     kRefused,    // its path would leave the medium
     kCopyFailed, // the copy failed or its size differs from the list
     kFlushFailed,
-    kDriveGone,    // the medium vanished before or during its copy
-    kNotReached,   // the copy ended (medium gone, stopped) before this file
-    kVerifyFailed, // copied, but the medium gave other bytes (or none) when read back
+    kDriveGone,     // the medium vanished before or during its copy
+    kNotReached,    // the copy ended (medium gone, stopped) before this file
+    kVerifyFailed,  // copied, but the medium gave other bytes (or none) when read back
+    kSourceDamaged, // the downloaded file itself no longer matches the list: downloaded again next run
 };
 
 struct FailedCopy {

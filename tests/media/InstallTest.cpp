@@ -4,6 +4,10 @@
 #include "MediaTestSupport.h"
 #include "app/Settings.h"
 #include "base/Clock.h"
+#include "base/PathRules.h"
+#include "download/CCachedCRCChecker.h"
+#include "download/Crc32.h"
+#include "download/FileEntry.h"
 #include "media/InstallWorker.h"
 #include "media/MediaSeams.h"
 #include "platform/Files.h"
@@ -56,7 +60,8 @@ class InstallTest : public MediaFixture {
         m_source = Tmp() / "Download/ALDER";
         fs::create_directories(m_source);
         service::Facts().firmwareVersion = kFirmware;
-        // The copy's own events and checks; the read-back after it has its rows in HostileMediumTest.
+        // The copy's own events and checks; the read-back after it has its rows in HostileMediumTest
+        // (here only where the download folder is at fault).
         app::AppSettings().verifyAfterCopy = false;
         g_doneCount = 0;
         g_recordSeenEarly = false;
@@ -288,6 +293,34 @@ TEST_F(InstallTest, TheLongestNamesAreCopied) {
     EXPECT_TRUE(Run(list).Complete());
     EXPECT_EQ(ReadFile(m_card / longest), "long");
     EXPECT_EQ(ReadFile(m_card / "NAVI" / korean), "한글");
+}
+
+// A downloaded file that rotted behind the size and time the CRC cache trusts is copied faithfully
+// and reads back wrong: the update fails naming it as damaged at the source, and the cache forgets
+// it, so that the next run downloads it again instead of blaming the card for ever.
+TEST_F(InstallTest, ARottenDownloadIsForgottenByTheCrcCache) {
+    const std::string good = "good data";
+    auto list = Source({{"\\NAVI\\a.dat", good}});
+    list[0].crc = download::Crc32Update(0, reinterpret_cast<const uint8_t*>(good.data()), good.size());
+    const std::string source = base::JoinUnderRoot(m_source.string(), "\\NAVI\\a.dat");
+    download::CCachedCRCChecker& cache = download::CrcCache();
+    cache.Clear();
+    cache.SetBaseFolder(m_source.string());
+    cache.Add(source, list[0].crc, download::kKindMap);
+    const auto time = fs::last_write_time(m_source / "NAVI/a.dat");
+    WriteFile(m_source / "NAVI/a.dat", "good dbta");
+    fs::last_write_time(m_source / "NAVI/a.dat", time);
+    uint32_t cached = 0;
+    ASSERT_TRUE(cache.CachedCheck(source, &cached, download::kKindMap));
+    ASSERT_EQ(cached, list[0].crc); // trusted by size and time
+
+    app::AppSettings().verifyAfterCopy = true;
+    const media::InstallOutcome outcome = Run(list);
+    ASSERT_EQ(outcome.failed.size(), 1u);
+    EXPECT_EQ(outcome.failed[0].why, media::CopyFailure::kSourceDamaged);
+    EXPECT_FALSE(HasRecords());
+    download::CCachedCRCChecker::Entry entry;
+    EXPECT_FALSE(cache.Lookup(source, download::kKindMap, &entry));
 }
 
 // Every file reached the card, but a folder holding their names could not be flushed: the names may
