@@ -169,12 +169,19 @@ TEST_F(CliScenario, ServerAndMediumTextIsPrintedEscaped) {
     }
 }
 
-// The program itself, for the signal rows.
+// The program itself, for the signal rows: a copy in the test's folder, since mirevo-cli keeps its
+// debug log beside itself and the build's program folder must stay as built.
 class CliProgram {
   public:
-    CliProgram(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
-               const fs::path& errFile, const fs::path& outFile = "/dev/null") {
-        std::vector<std::string> argv = {MIREVO_PROGRAM_DIR "/mirevo-cli"};
+    CliProgram(const fs::path& tmp, const std::vector<std::string>& args,
+               const std::map<std::string, std::string>& env, const fs::path& errFile,
+               const fs::path& outFile = "/dev/null") {
+        const fs::path program = tmp / "bin" / "mirevo-cli";
+        if (!fs::exists(program)) {
+            fs::create_directories(program.parent_path());
+            fs::copy_file(MIREVO_PROGRAM_DIR "/mirevo-cli", program);
+        }
+        std::vector<std::string> argv = {program.string()};
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<std::string> envText;
         for (char** e = environ; *e; ++e) {
@@ -254,7 +261,7 @@ TEST_F(CliScenario, SignalsEndTheCommandCleanly) {
         silent.latencyMs = 60000; // each answer starts a minute late
         Serve(silent);
         {
-            CliProgram models(Command({"models"}), env, Tmp() / "err.txt");
+            CliProgram models(Tmp(), Command({"models"}), env, Tmp() / "err.txt");
             ASSERT_TRUE(models.Started());
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             models.Signal(signal);
@@ -267,7 +274,7 @@ TEST_F(CliScenario, SignalsEndTheCommandCleanly) {
         Serve(slow);
         fs::remove(mapDump);
         {
-            CliProgram install(Command({"install", "ALDER", "AL-24", "--to", "E:\\", "--clear"}), env,
+            CliProgram install(Tmp(), Command({"install", "ALDER", "AL-24", "--to", "E:\\", "--clear"}), env,
                                Tmp() / "err.txt");
             ASSERT_TRUE(install.Started());
             ASSERT_TRUE(WaitFor([&] { return fs::exists(mapDump); }, 60)); // the firmware list is on its way
@@ -285,7 +292,7 @@ TEST_F(CliScenario, SignalsEndTheCommandCleanly) {
         slowFile.faultPath = "app.bin";
         Serve(slowFile);
         {
-            CliProgram download(Command({"download", "ALDER", "AL-24"}), env, Tmp() / "err.txt");
+            CliProgram download(Tmp(), Command({"download", "ALDER", "AL-24"}), env, Tmp() / "err.txt");
             ASSERT_TRUE(download.Started());
             ASSERT_TRUE(WaitFor([&] { return fs::exists(app); }, 60)); // its transfer has begun
             download.Signal(signal);
@@ -429,7 +436,7 @@ TEST_F(CliScenario, QuietByDefaultTheTraceOnlyWithVerbose) {
         if (verbose)
             words.insert(words.begin(), "--verbose");
         {
-            CliProgram download(Command(words), env, Tmp() / "err.txt", Tmp() / "out.txt");
+            CliProgram download(Tmp(), Command(words), env, Tmp() / "err.txt", Tmp() / "out.txt");
             ASSERT_TRUE(download.Started());
             EXPECT_EQ(download.Exit(120), 0) << ReadFile(Tmp() / "err.txt");
         }
