@@ -61,6 +61,13 @@ std::string JoinUnderRoot(std::string_view root, std::string_view relative) {
     return out + rel;
 }
 
+std::string PlaceBelowRoot(std::string_view rel) {
+    std::string out = ToBackslashes(rel);
+    if (!out.empty() && out.front() == '\\')
+        out.erase(0, 1);
+    return out;
+}
+
 std::string ParentFolder(std::string_view path) {
     const size_t slash = path.find_last_of("\\/");
     if (slash == std::string_view::npos)

@@ -15,6 +15,9 @@ bool IsSafeListPath(std::string_view path);
 
 // rel with every "/" turned into "\\".
 std::string ToBackslashes(std::string_view rel);
+// The place below a root that a list path names, as one text: '\\' separators, no leading one
+// ("/NAVI/a.bin" and "NAVI\\a.bin" are both "NAVI\\a.bin").
+std::string PlaceBelowRoot(std::string_view rel);
 
 // root (a separator added when missing; "E:" becomes "E:\\") + the relative path with '\\'
 // separators. Empty when the relative path is not a safe list path (IsSafeListPath) or the root

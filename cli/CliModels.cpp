@@ -2,9 +2,8 @@
 #include "app/Settings.h"
 #include "cli/CliCommand.h"
 #include "cli/CliJson.h"
+#include "cli/CliSession.h"
 #include "platform/Console.h"
-#include "service/HttpServiceRequest.h"
-#include "service/ServiceApi.h"
 #include "service/SessionToken.h"
 #include "workflow/CatalogueLoader.h"
 
@@ -53,10 +52,7 @@ int RunModels(const std::vector<std::string>& args, CliContext& context) {
     options.fetch = nullptr; // the pictures are not needed here
     workflow::LoadCatalogue(worker, options);
     std::vector<workflow::ModelEntry> models = workflow::Catalogue().Rows();
-    if (const std::string token = service::AccessToken(); !token.empty()) {
-        service::ServiceCallTimeLimit limit(5); // the last call: also after Ctrl-C, but not for long
-        service::NAVI_SVAPI_SESSION_DELETE(token);
-    }
+    CloseSession(service::AccessToken());
     if (models.empty() && platform::InterruptRequested())
         return Fail(context, "interrupted");
     if (models.empty())

@@ -12,11 +12,14 @@ constexpr long kCloseSeconds = 5;
 CliSession::CliSession() : m_token(service::OpenSession(service::CurrentServiceEndpoint().installationId)) {}
 
 CliSession::~CliSession() {
-    if (m_token.empty())
+    CloseSession(m_token);
+}
+
+void CloseSession(const std::string& token) {
+    if (token.empty())
         return;
-    // Also after Ctrl-C: the server keeps no session we left open, but waits no longer than this.
     service::ServiceCallTimeLimit limit(kCloseSeconds);
-    service::NAVI_SVAPI_SESSION_DELETE(m_token);
+    service::NAVI_SVAPI_SESSION_DELETE(token);
 }
 
 } // namespace cli

@@ -17,4 +17,8 @@ class CliSession {
     std::string m_token;
 };
 
+// Closes a session at a command's end: also after Ctrl-C (the server keeps no session we left
+// open), but waiting no longer than a few seconds.
+void CloseSession(const std::string& token);
+
 } // namespace cli

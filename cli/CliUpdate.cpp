@@ -42,15 +42,15 @@ int FetchUpdate(const std::string& model, const std::string& submodel, const Cli
                 CliReport& report, size_t job, download::FileListTotals& totals) {
     report.Phase(job, "lists");
     // A call that Ctrl-C or SIGTERM cut short is no fault of the server's.
-    const auto interrupted = [&] {
+    const auto toldInterrupted = [&] {
         if (platform::InterruptRequested())
             report.Error(job, "중단되었습니다. 이동식 저장매체와 받은 파일은 그대로입니다.", "interrupted");
         return platform::InterruptRequested();
     };
-    if (interrupted())
+    if (toldInterrupted())
         return -1;
     if (session.Token().empty()) {
-        if (interrupted())
+        if (toldInterrupted())
             return -1;
         report.Error(
             job, "업데이트 서버에 연결하지 못했습니다. 서버 주소와 네트워크를 확인한 후 다시 실행해 주세요.",
@@ -59,7 +59,7 @@ int FetchUpdate(const std::string& model, const std::string& submodel, const Cli
     }
     service::SetAccessToken(session.Token());
     if (!SelectVehicle(model, submodel, session.Token())) {
-        if (interrupted())
+        if (toldInterrupted())
             return -1;
         report.Error(job,
                      "서버의 차량 목록에 " + model + " " + submodel +
@@ -68,7 +68,7 @@ int FetchUpdate(const std::string& model, const std::string& submodel, const Cli
         return -1;
     }
     if (workflow::RefreshLocalVersionRecord() != 1 || service::Facts().latest.updateId.empty()) {
-        if (interrupted())
+        if (toldInterrupted())
             return -1;
         report.Error(job, "서버에서 최신 버전 정보를 받지 못했습니다. 잠시 후에 다시 실행해 주세요.",
                      "no-latest");
@@ -76,7 +76,7 @@ int FetchUpdate(const std::string& model, const std::string& submodel, const Cli
     }
     const int fetched =
         download::FetchFileLists(workflow::FileListContextAt(workflow::CurrentDownloadLocation()), &totals);
-    if (fetched < 0 && !interrupted())
+    if (fetched < 0 && !toldInterrupted())
         report.Error(job, "서버에서 파일 목록을 받지 못했습니다. 잠시 후에 다시 실행해 주세요.",
                      "file-lists");
     return fetched;

@@ -137,16 +137,12 @@ void CCachedCRCChecker::ReplayJournal() {
 }
 
 bool CCachedCRCChecker::Forget(std::string_view relativePath) {
-    const auto place = [](std::string_view path) {
-        std::string out = base::ToBackslashes(path);
-        return !out.empty() && out.front() == '\\' ? out.substr(1) : out;
-    };
-    const std::string wanted = place(relativePath);
+    const std::string wanted = base::PlaceBelowRoot(relativePath);
     std::lock_guard lock(m_mutex);
     bool forgotten = false;
     for (Table* table : {&m_mapTable, &m_firmwareTable}) {
         for (auto it = table->begin(); it != table->end();) {
-            if (place(Relative(it->first)) == wanted) {
+            if (base::PlaceBelowRoot(Relative(it->first)) == wanted) {
                 it = table->erase(it);
                 forgotten = true;
             } else {

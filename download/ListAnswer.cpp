@@ -10,37 +10,37 @@
 namespace download {
 namespace {
 
-// A non-negative JSON integer, or a string of decimal digits only, that fits 32 bits (FAT32 holds
-// no larger file). "-5", "12abc", "" and values that overflow are no size.
-bool ReadSize(const Json::Value& v, uint64_t* out) {
-    uint64_t value = 0;
-    if (v.isUInt64()) {
-        value = v.asUInt64();
-    } else if (v.isString()) {
-        const std::string s = v.asString();
-        if (s.empty() || s.size() > 10 || s.find_first_not_of("0123456789") != std::string::npos)
-            return false;
-        value = std::stoull(s);
-    } else {
-        return false;
-    }
-    if (value > 0xFFFFFFFFULL)
-        return false;
-    *out = value;
-    return true;
+// Decimal digits only, read whole, that fit 64 bits: "-5", "+5", "12abc" and "" are no number.
+bool WholeDigits(std::string_view text, uint64_t* out) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *out);
+    return !text.empty() && error == std::errc() && end == text.data() + text.size();
 }
 
-// Seconds since 1970 (or a longer stamp): a non-negative JSON integer or a string of digits.
-bool ReadStamp(const Json::Value& v, uint64_t* out) {
+// A non-negative JSON integer, or a string of decimal digits, read whole.
+bool ReadUnsigned(const Json::Value& v, uint64_t* out) {
     if (v.isUInt64()) {
         *out = v.asUInt64();
         return true;
     }
-    if (!v.isString())
+    return v.isString() && WholeDigits(v.asString(), out);
+}
+
+// A size fits 32 bits: FAT32 holds no larger file.
+bool ReadSize(const Json::Value& v, uint64_t* out) {
+    return ReadUnsigned(v, out) && *out <= 0xFFFFFFFFULL;
+}
+
+// "crc" as a JSON integer or a decimal string read whole, unsigned or signed 32-bit (some
+// publishers write the CRC as a signed int).
+bool ReadListedCrc(std::string_view text, uint32_t* crc) {
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative)
+        text.remove_prefix(1);
+    uint64_t magnitude = 0;
+    if (!WholeDigits(text, &magnitude) || magnitude > (negative ? 0x80000000ULL : 0xFFFFFFFFULL))
         return false;
-    const std::string s = v.asString();
-    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), *out);
-    return !s.empty() && error == std::errc() && end == s.data() + s.size();
+    *crc = negative ? static_cast<uint32_t>(0x100000000ULL - magnitude) : static_cast<uint32_t>(magnitude);
+    return true;
 }
 
 bool ReadCrc(const Json::Value& v, uint32_t* out) {
@@ -72,23 +72,13 @@ ListedFile ReadEntry(const Json::Value& item) {
         file.fault = "the path cannot be stored safely";
     else if (!ReadSize(item["size"], &file.size))
         file.fault = "the size is no number of at most 32 bits";
-    else if (!ReadStamp(item["modified_date"], &file.stamp))
+    else if (!ReadUnsigned(item["modified_date"], &file.stamp))
         file.fault = "the modified_date is no time";
     else if (!ReadCrc(item["crc"], &file.crc))
         file.fault = "the crc is no 32-bit number";
     if (file.fault)
         file.size = file.stamp = file.crc = 0;
     return file;
-}
-
-// The place below the medium's root that a path names: one kind of separator, no leading one.
-std::string Place(std::string_view path) {
-    std::string out(path);
-    for (char& c : out)
-        c = c == '\\' ? '/' : c;
-    if (!out.empty() && out.front() == '/')
-        out.erase(0, 1);
-    return out;
 }
 
 // The place as FAT compares names: ASCII letters without regard to case.
@@ -99,22 +89,6 @@ std::string Folded(std::string out) {
 }
 
 } // namespace
-
-bool ReadListedCrc(std::string_view text, uint32_t* crc) {
-    const bool negative = !text.empty() && text.front() == '-';
-    if (negative)
-        text.remove_prefix(1);
-    if (text.empty() || text.front() == '+' || text.front() == '-')
-        return false;
-    uint64_t magnitude = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
-    if (error != std::errc() || end != text.data() + text.size())
-        return false;
-    if (negative ? magnitude > 0x80000000ULL : magnitude > 0xFFFFFFFFULL)
-        return false;
-    *crc = negative ? static_cast<uint32_t>(0x100000000ULL - magnitude) : static_cast<uint32_t>(magnitude);
-    return true;
-}
 
 std::optional<std::vector<ListedFile>> ReadListAnswer(std::string_view answer) {
     while (!answer.empty() && answer.back() == '\0')
@@ -133,7 +107,7 @@ std::optional<std::vector<ListedFile>> ReadListAnswer(std::string_view answer) {
 }
 
 ListedNames::Seen ListedNames::Add(const ListedFile& file) {
-    std::string place = Place(file.path);
+    std::string place = base::PlaceBelowRoot(file.path);
     const auto [at, added] = m_files.try_emplace(Folded(place), Known{place, file.size, file.crc});
     if (added)
         return Seen::kNew;

@@ -30,10 +30,6 @@ struct ListedFile {
 // nothing is never an update: it would end with a cleared medium that got nothing.
 std::optional<std::vector<ListedFile>> ReadListAnswer(std::string_view answer);
 
-// "crc" as a JSON integer or a decimal string read whole, unsigned or signed 32-bit (some
-// publishers write the CRC as a signed int). False for anything else.
-bool ReadListedCrc(std::string_view text, uint32_t* crc);
-
 // The names of one update's lists (map and firmware go to the same medium), as the medium's FAT
 // file system sees them: without regard to letter case or to the kind of separator.
 class ListedNames {

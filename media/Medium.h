@@ -35,9 +35,10 @@ bool MediumHoldsPath(const Medium& medium, std::string_view path);
 
 // One update per medium at a time: a lock keyed by the medium's identity, held while a MediumLock
 // that took it lives. Another process (a second updater or mirevo-cli, in any login and as any
-// user) holding it refuses the update, and so does a lock that cannot be taken at all. Within one process the
-// workers already run one at a time (a copy given up on stays stopped), so the lock is shared there. A medium
-// without an identity (gone already) takes no lock: every operation on it fails anyway.
+// user) holding it refuses the update, and so does a lock that cannot be taken at all. Within one
+// process the workers already run one at a time (a copy given up on stays stopped), so the lock is
+// shared there. A medium without an identity (gone already) takes no lock: every operation on it
+// fails anyway.
 class MediumLock {
   public:
     bool Take(const Medium& medium); // false when another process holds the medium
