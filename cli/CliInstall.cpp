@@ -40,7 +40,8 @@ const char* const kUsage = "install MODEL SUBMODEL --to ROOT [--to ROOT ...] [--
 
 // One medium of the run and what its copy did so far.
 struct Target {
-    std::string root; // "E:\\"
+    std::string root;     // "E:\\"
+    media::Medium medium; // once prepared: the medium to copy to and to record on
     size_t job = 0;
     bool upToDate = false;
     bool prepared = false;
@@ -102,15 +103,25 @@ void OnMediaNotice(const std::string& /*caption*/, const std::string& text) {
 }
 
 // The medium is made ready as asked; false (after the message) when it cannot take the update.
-bool PrepareMedium(const Target& t, const std::string& how, uint64_t needed) {
+bool PrepareMedium(Target& t, const std::string& how, uint64_t needed) {
     CliReport& report = *g_report;
+    t.medium = media::DescribeMedium(t.root);
     if (how == "--format") {
         report.Phase(t.job, "format");
-        if (!media::FormatDrive(t.root[0], "", "FAT32", true)) {
+        const media::FormatOutcome formatted = media::FormatMedium(t.medium);
+        if (formatted.mediumChanged) {
+            report.Error(t.job,
+                         "업데이트를 시작한 이동식 저장매체가 아닙니다. 이동식 저장매체를 확인한 후 다시 "
+                         "시도해 주십시오.",
+                         "medium-changed");
+            return false;
+        }
+        if (!formatted.formatted) {
             report.Error(t.job, "FAT32 포맷을 하는 데 실패하였습니다. 이동식 저장매체를 확인해 주세요.",
                          "format-failed");
             return false;
         }
+        t.medium = formatted.medium; // the new file system, wherever the system mounted it
         platform::FreeSpace space;
         if (platform::GetFreeSpace(t.root, space) == platform::kOk && space.available < needed) {
             report.Error(t.job,
@@ -161,7 +172,7 @@ void InstallOnto(Target& t, const Job& job) {
         param.targetRoot = t.root;
         // The prepared medium's identity: the copy and the records hold to it, so a card swapped
         // at the same place meanwhile is caught instead of given the records.
-        param.medium = media::DescribeMedium(t.root);
+        param.medium = t.medium;
         param.verify = app::AppSettings().verifyAfterCopy;
         t.listedBytes = job.bytes;
         t.outcome = media::RunInstall(param);

@@ -24,14 +24,7 @@ void FormatWorker(const Medium& medium, const WorkerTicket& ticket) {
     if (UI_IsQuitting() || medium.Empty())
         return;
     DebugOutput("___LOG_FORMAT_START_\n");
-    FormatOutcome outcome;
-    outcome.mediumChanged = !SameMedium(medium);
-    if (outcome.mediumChanged) {
-        base::LogBoth("[FormatWorker] %s is not the medium chosen for this update; not formatted",
-                      medium.root.c_str());
-    } else {
-        outcome.formatted = FormatDrive(medium.root[0], "", "FAT32", true);
-    }
+    const FormatOutcome outcome = FormatMedium(medium);
     DebugOutput("___LOG_FORMAT_END_\n");
     if (!ticket.IsCurrent())
         return;
@@ -76,6 +69,24 @@ bool FormatDrive(char letter, std::string_view label, std::string_view fileSyste
     const int code = runner ? runner(line, &message) : platform::RunFormatCommand(line, &message);
     base::LogBoth("[FormatDrive] %s : exit %d (%s)", line.c_str(), code, message.c_str());
     return code == 0;
+}
+
+FormatOutcome FormatMedium(const Medium& medium) {
+    FormatOutcome outcome;
+    if (!SameMedium(medium)) {
+        base::LogBoth("[FormatMedium] %s is not the medium chosen for this update; not formatted",
+                      medium.root.c_str());
+        outcome.mediumChanged = true;
+        return outcome;
+    }
+    if (!FormatDrive(medium.root[0], "", "FAT32", true))
+        return outcome;
+    outcome.medium = FollowFormattedMedium(medium);
+    outcome.formatted = !outcome.medium.Empty();
+    outcome.mediumChanged = !outcome.formatted;
+    base::LogBoth("[FormatMedium] %s", outcome.formatted ? MediumName(outcome.medium).c_str()
+                                                         : "the formatted medium is no longer at its drive");
+    return outcome;
 }
 
 bool StartFormat(const Medium& medium) {

@@ -1,6 +1,7 @@
 #pragma once
 // Formatting the medium as FAT32 on a worker thread. The outcome arrives as a FormatOutcome
 // through the outcome seam (MediaSeams.h).
+#include "media/MediaOutcomes.h"
 #include "media/Medium.h"
 #include "media/WorkerSlot.h"
 
@@ -20,7 +21,11 @@ std::string BuildFormatCommandLine(char letter, std::string_view label, std::str
 // a–z or an unknown file system returns false without running anything.
 bool FormatDrive(char letter, std::string_view label, std::string_view fileSystem, bool quick);
 
-// Starts FormatWorker unless a download is running or being stopped. `driveText` only has to be
+// Formats the medium as FAT32 unless the volume at its root is no longer the one chosen (another one
+// is never formatted), and follows it to its new file system: the outcome's medium is the one to
+// copy to. A medium that cannot be found on its device after the format counts as changed.
+FormatOutcome FormatMedium(const Medium& medium);
+
 // Starts FormatWorker for the medium unless a download is running or being stopped. Right before the
 // formatter runs the worker checks that the volume at the medium's root is still the one chosen;
 // another one is never formatted. The worker hands a FormatOutcome to the outcome seam. A previous

@@ -4,6 +4,8 @@
 // on the medium and why the others are not. The update controller installs the seam that receives
 // them (MediaSeams.h: SetOutcomeSink) and decides from them what the user and the server are told;
 // the workers know nothing of the controller's states.
+#include "media/Medium.h"
+
 #include <string>
 #include <variant>
 #include <vector>
@@ -13,6 +15,7 @@ namespace media {
 struct FormatOutcome {
     bool formatted = false;
     bool mediumChanged = false; // refused: another volume answers at the chosen medium's root
+    Medium medium;              // formatted: the medium with its new file system, where it is now
 };
 
 // ClearOutcome::result values.

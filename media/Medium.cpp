@@ -32,6 +32,13 @@ bool SameMedium(const Medium& medium) {
     return platform::GetVolumeIdentity(medium.root, now) == platform::kOk && now == medium.identity;
 }
 
+Medium FollowFormattedMedium(const Medium& before) {
+    if (before.Empty() || before.identity.hostDevice.empty())
+        return {};
+    Medium now = DescribeMedium(before.root);
+    return now.identity.hostDevice == before.identity.hostDevice ? now : Medium{};
+}
+
 bool MediumStillMounted(const Medium& medium) {
     return !medium.Empty() && platform::StillAtMountPoint(medium.identity);
 }

@@ -25,6 +25,9 @@ struct Medium {
 Medium DescribeMedium(std::string_view root);
 // True while the volume at medium.root is still the one described. False for an empty medium.
 bool SameMedium(const Medium& medium);
+// The medium after its format: the volume now at its letter, when it lives on the same device
+// (the new file system may be mounted at a new place). Empty when another device or none is there.
+Medium FollowFormattedMedium(const Medium& before);
 // The same, by one look at the medium's mount point: between the files of a run that asked SameMedium
 // at its start. A card pulled or changed there is seen; a letter moved elsewhere is left to SameMedium.
 bool MediumStillMounted(const Medium& medium);

@@ -44,6 +44,9 @@ struct VolumeIdentity {
     uint64_t inode = 0;
     std::string mountPoint;
     bool declared = false;
+    // What the volume lives on: the device ("/dev/sdb1"), a declared volume's folder. It outlasts
+    // a format, which writes a new file system that may be mounted at a new place.
+    std::string hostDevice;
     bool operator==(const VolumeIdentity&) const = default;
 };
 

@@ -185,17 +185,34 @@ std::vector<VolumeRecord> VolumeTable::Merge() {
         const bool keep = present.count(it->second) && !reserved.count(it->first);
         it = keep ? std::next(it) : m_assigned.erase(it);
     }
+    const auto letterOf = [this](const std::string& key) {
+        for (const auto& [l, k] : m_assigned) {
+            if (k == key)
+                return l;
+        }
+        return '\0';
+    };
+    const auto take = [&](const RealMount& m, char letter) {
+        m_assigned[letter] = m.key;
+        m_lastLetter[m.info.device] = letter;
+    };
+    // A device mounted again (at a new place after a format, say) gets back the letter it had,
+    // before any newcomer takes the lowest free one.
     for (const RealMount& m : m_mounts) {
-        char letter = 0;
-        for (const auto& [l, key] : m_assigned)
-            letter = key == m.key ? l : letter;
+        const auto last = m_lastLetter.find(m.info.device);
+        if (!letterOf(m.key) && last != m_lastLetter.end() && !reserved.count(last->second) &&
+            !m_assigned.count(last->second))
+            take(m, last->second);
+    }
+    for (const RealMount& m : m_mounts) {
+        char letter = letterOf(m.key);
         for (char l = 'D'; !letter && l <= 'Z'; ++l) {
             if (!reserved.count(l) && !m_assigned.count(l))
                 letter = l;
         }
         if (!letter)
             continue; // more volumes than letters
-        m_assigned[letter] = m.key;
+        take(m, letter);
         VolumeRecord r;
         r.info = m.info;
         r.info.letter = letter;
@@ -231,6 +248,7 @@ void VolumeTable::SetSources(const VolumeSources& sources) {
     m_sources = sources;
     m_haveMounts = false;
     m_assigned.clear();
+    m_lastLetter.clear();
     m_labelOverrides.clear();
 }
 
@@ -243,6 +261,7 @@ void VolumeTable::Reset() {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_haveMounts = false;
     m_assigned.clear();
+    m_lastLetter.clear();
     m_labelOverrides.clear();
 }
 

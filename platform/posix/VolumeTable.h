@@ -9,7 +9,9 @@
 // and a mount point that is a file (a bound /etc/hosts) never is. Later mounts still translate:
 // their paths fall under the volume that holds the mount point.
 //
-// Letters: D: onwards, lowest free letter at first sight, kept while the mount stays; a declared
+// Letters: D: onwards, lowest free letter at first sight, kept while the mount stays; a device
+// mounted again takes back its last letter when that is free (the card udisks2 mounts at a new
+// place after a format stays the drive it was); a declared
 // folder takes its declared letter while the folder exists, and a mounted volume holding that
 // letter moves to another.
 #include "platform/Volumes.h"
@@ -66,6 +68,7 @@ class VolumeTable {
     VolumeInfo m_root;
     std::vector<RealMount> m_mounts;
     std::map<char, std::string> m_assigned;              // letter → mount key
+    std::map<std::string, char> m_lastLetter;            // device → the letter it had last
     std::map<std::string, std::string> m_labelOverrides; // "E\tfolder" → label
 };
 

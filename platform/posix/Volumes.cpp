@@ -128,6 +128,7 @@ Error GetVolumeIdentity(std::string_view root, VolumeIdentity& out) {
     out.inode = static_cast<uint64_t>(st.st_ino);
     out.mountPoint = r.info.mountPoint;
     out.declared = r.info.declared;
+    out.hostDevice = r.info.declared ? r.info.mountPoint : r.info.device;
     return kOk;
 }
 

@@ -114,6 +114,52 @@ TEST_F(FormatImageTest, DeviceFormatUnmountsFormatsAndMountsAgain) {
     EXPECT_NE(Capture("mlabel -s -i " + m_image.string() + " ::").find("NAVI"), std::string::npos);
 }
 
+// The system mounts the new file system where it likes (udisks2: /media/USER/<label or UUID>): the
+// format follows the card there by its device and keeps its letter. Another device at the letter
+// afterwards is not the card that was formatted.
+std::string g_mountsAfterFormat; // the mount table once the tools mount again
+TEST_F(FormatImageTest, FormatMediumFollowsTheCardByItsDevice) {
+    const fs::path before = Tmp() / "media/user/OLD", after = Tmp() / "media/user/3A1F-09C2";
+    fs::create_directories(before);
+    fs::create_directories(after);
+    const struct {
+        const char* what;
+        std::string remounted;
+        bool formatted;
+    } cases[] = {
+        {.what = "mounted again at a new place",
+         .remounted = MountLine(41, "65:145", "/dev/sdz1", after.string()),
+         .formatted = true},
+        {.what = "another device at the letter",
+         .remounted = MountLine(42, "65:161", "/dev/sdz3", after.string()),
+         .formatted = false},
+        {.what = "not mounted again", .remounted = "", .formatted = false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::ResetDriveLetters();
+        SetMounts(MountLine(40, "65:145", "/dev/sdz1", before.string()));
+        const media::Medium medium = media::DescribeMedium("D:\\");
+        ASSERT_FALSE(medium.Empty());
+        g_image = m_image.string();
+        g_mountsAfterFormat = c.remounted;
+        platform::SetFormatToolRunner([this](const std::vector<std::string>& argv) {
+            const int code = ImageRunner(argv);
+            if (argv[0] == "mount" || (argv[0] == "udisksctl" && argv[1] == "mount"))
+                SetMounts(g_mountsAfterFormat);
+            return code;
+        });
+        const media::FormatOutcome outcome = media::FormatMedium(medium);
+        EXPECT_EQ(outcome.formatted, c.formatted);
+        EXPECT_EQ(outcome.mediumChanged, !c.formatted);
+        if (c.formatted) {
+            EXPECT_EQ(outcome.medium.root, "D:\\");
+            EXPECT_EQ(outcome.medium.identity.mountPoint, after.string());
+            EXPECT_TRUE(media::SameMedium(outcome.medium));
+        }
+    }
+}
+
 TEST_F(FormatImageTest, RefusedDevicesRunNoToolAndExitNonZero) {
     fs::create_directories(Tmp() / "usb");
     SetMounts(MountLine(40, "65:145", "/dev/sdz1", (Tmp() / "usb").string()), "/dev/sdz2");

@@ -214,6 +214,22 @@ TEST_F(VolumeFixture, LettersStayWhileMountedAndAreFreedAfter) {
     EXPECT_EQ(LettersByMountPoint()[m_tmp / "data"], 'D');
 }
 
+// udisks2 mounts a freshly formatted card at a new place (/media/USER/<label or UUID>): the card
+// stays the drive it was, even when a stick arrives at the same moment.
+TEST_F(VolumeFixture, ADeviceMountedAgainElsewhereKeepsItsLetter) {
+    const std::string data = Mount(31, "8:33", "/", "/data", "ext4", "/dev/sdc1");
+    SetMounts(data + Mount(30, "8:17", "/", "/media/old", "vfat", "/dev/sdb1"));
+    ASSERT_EQ(LettersByMountPoint()[m_tmp / "media/old"], 'E');
+    SetMounts(data); // unmounted for the format
+    EXPECT_EQ(LettersByMountPoint().count(m_tmp / "media/old"), 0u);
+    fs::create_directories(m_tmp / "media/NEW");
+    SetMounts(data + Mount(38, "8:49", "/", "/stick", "vfat", "/dev/sdd1") +
+              Mount(39, "8:17", "/", "/media/NEW", "vfat", "/dev/sdb1"));
+    const auto letters = LettersByMountPoint();
+    EXPECT_EQ(letters.at(m_tmp / "media/NEW"), 'E');
+    EXPECT_EQ(letters.at(m_tmp / "stick"), 'F');
+}
+
 TEST_F(VolumeFixture, DeclaredVolumesTakeTheirLetterWhileTheirFolderExists) {
     SetMounts(Mount(31, "8:33", "/", "/data", "ext4", "/dev/sdc1"));
     EXPECT_EQ(LettersByMountPoint()[m_tmp / "data"], 'D');

@@ -106,6 +106,9 @@ void UpdateController::onFormatEnd() {
         m_ui.setCloseEnabled(true);
     if (outcome.formatted) {
         m_formatConsent.reset(); // one answer, one format
+        // The new file system is the medium now, wherever the system mounted it.
+        m_medium = outcome.medium;
+        base::LogBoth("[UpdateController] medium after the format: %s", media::MediumName(m_medium).c_str());
         onCopyStart();
         return;
     }

@@ -145,6 +145,7 @@ void ControllerTest::MakeController() {
     };
     sv.startInstall = [r](const std::string& source, const media::Medium& target) {
         r->installs.push_back(source + "|" + target.root);
+        r->installMounts.push_back(target.identity.mountPoint);
         return true;
     };
     sv.stopAllWorkers = [r] { ++r->workerStops; };

@@ -47,7 +47,8 @@ struct Recorder {
     int downloadStarts = 0, pauses = 0, stops = 0, workerStops = 0;
     bool downloadStartsOk = true;
     std::vector<std::string> formats, clears, deleted;
-    std::vector<std::string> installs; // "source|target"
+    std::vector<std::string> installs;      // "source|target"
+    std::vector<std::string> installMounts; // where each copy's medium is mounted
     bool mediumCurrent = false;
     uint64_t tick = 0;
     // The medium: the selected drive, described with this device number; still there while same.

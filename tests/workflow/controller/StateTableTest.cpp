@@ -160,7 +160,8 @@ TEST_F(ControllerTest, FormatFailureKeepsTheMediumAndEndsOnAFailedFinish) {
     Event(download::DL_EVT_BATCH_DONE);
     controller->OnTick();
     ASSERT_EQ(State(), CURRENT_STATE_FORMAT_START);
-    Outcome(media::FormatOutcome{false, false});
+    media::FormatOutcome failed;
+    Outcome(failed);
     EXPECT_EQ(rec.popups.back(),
               "포맷|FAT32 포맷을 하는 데 실패하였습니다. \n이동식 저장매체를 확인해 주세요.");
     EXPECT_EQ(media::Drives().selectedDrive, "E:\\");
@@ -172,14 +173,19 @@ TEST_F(ControllerTest, FormatFailureKeepsTheMediumAndEndsOnAFailedFinish) {
     EXPECT_EQ(app::ResultReportFor(app::LastUpdateOutcome()).code, 0);
 }
 
-TEST_F(ControllerTest, FormatSuccessCopiesAndFinishes) {
+// The system mounts the new file system at a new place: the copy goes there, not to the old one.
+TEST_F(ControllerTest, FormatSuccessCopiesOntoTheFormattedMediumWhereverItIsNow) {
     SelectDrive("E:\\");
     StartDownloading(1);
     Event(download::DL_EVT_BATCH_DONE);
     controller->OnTick();
-    Outcome(media::FormatOutcome{true, false});
+    media::Medium formatted;
+    formatted.root = "E:\\";
+    formatted.identity.mountPoint = "/media/user/3A1F-09C2";
+    Outcome(media::FormatOutcome{true, false, formatted});
     EXPECT_EQ(State(), CURRENT_STATE_COPY_START);
     EXPECT_EQ(rec.installs, std::vector<std::string>{"D:\\Download\\CAR|E:\\"});
+    EXPECT_EQ(rec.installMounts, std::vector<std::string>{"/media/user/3A1F-09C2"});
     EXPECT_EQ(media::Drives().installDrive, "E:\\");
 }
 
@@ -286,7 +292,9 @@ TEST_F(ControllerTest, CallbacksReachOnlyTheRegisteredController) {
     SetCurrentUpdateController(controller.get());
     DownloadProgressCallback(download::DL_EVT_TOTAL, 77, 1, "x");
     CopyProgressCallback(media::CP_EVT_FILE_SIZE, 5, 0, "y");
-    HandOutcomeToController(media::FormatOutcome{true, false});
+    media::FormatOutcome formatted;
+    formatted.formatted = true;
+    HandOutcomeToController(formatted);
     SetCurrentUpdateController(nullptr);
     EXPECT_EQ(controller->View().fileTotal, (1ull << 32) + 77);
     EXPECT_EQ(controller->View().copyFileSize, 5u);
