@@ -7,6 +7,7 @@
 // file in hand finish on each medium, then stops with exit code 1; those media carry no records.
 // An interrupt before the formatting or clearing leaves the media untouched.
 #include "app/Settings.h"
+#include "app/UpdateOutcome.h"
 #include "cli/CliCommand.h"
 #include "cli/CliDrive.h"
 #include "cli/CliReport.h"
@@ -24,6 +25,8 @@
 #include "platform/Console.h"
 #include "platform/Files.h"
 #include "platform/Volumes.h"
+#include "service/HttpServiceRequest.h"
+#include "service/ServiceApi.h"
 #include "service/UpdateFacts.h"
 #include "workflow/MediaDownloadLink.h"
 #include "workflow/versions/VersionRecord.h"
@@ -31,10 +34,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace cli {
 namespace {
+
+constexpr long kReportSeconds = 5;
 
 const char* const kUsage = "install MODEL SUBMODEL --to ROOT [--to ROOT ...] [--format | --clear]";
 
@@ -45,6 +51,7 @@ struct Target {
     size_t job = 0;
     bool upToDate = false;
     bool prepared = false;
+    app::FailureReason refused = app::FailureReason::kNone; // why it could not be prepared
     media::InstallOutcome outcome;
     std::atomic<int> filesDone{0};
     std::atomic<uint64_t> doneBytes{0};    // of the files finished
@@ -110,6 +117,7 @@ bool PrepareMedium(Target& t, const std::string& how, uint64_t needed) {
         report.Phase(t.job, "format");
         const media::FormatOutcome formatted = media::FormatMedium(t.medium);
         if (formatted.mediumChanged) {
+            t.refused = app::FailureReason::kMediumChanged;
             report.Error(t.job,
                          "업데이트를 시작한 이동식 저장매체가 아닙니다. 이동식 저장매체를 확인한 후 다시 "
                          "시도해 주십시오.",
@@ -117,6 +125,7 @@ bool PrepareMedium(Target& t, const std::string& how, uint64_t needed) {
             return false;
         }
         if (!formatted.formatted) {
+            t.refused = app::FailureReason::kFormatFailed;
             report.Error(t.job, "FAT32 포맷을 하는 데 실패하였습니다. 이동식 저장매체를 확인해 주세요.",
                          "format-failed");
             return false;
@@ -124,6 +133,7 @@ bool PrepareMedium(Target& t, const std::string& how, uint64_t needed) {
         t.medium = formatted.medium; // the new file system, wherever the system mounted it
         platform::FreeSpace space;
         if (platform::GetFreeSpace(t.root, space) == platform::kOk && space.available < needed) {
+            t.refused = app::FailureReason::kMediumTooSmall;
             report.Error(t.job,
                          "업데이트 할 이동식 저장매체의 남은 용량이 부족합니다. 더 큰 매체를 사용해 주세요.",
                          "not-enough-space");
@@ -133,15 +143,18 @@ bool PrepareMedium(Target& t, const std::string& how, uint64_t needed) {
         report.Phase(t.job, "clear");
         const int result = media::ClearMedia(media::ClearRequestFor(t.root, needed));
         if (result == media::kClearNoFreeSpaceInfo) {
+            t.refused = app::FailureReason::kMediumUnreadable;
             report.Error(t.job, "업데이트 할 이동식 저장매체를 읽는데 실패했습니다. 매체를 확인해 주세요.",
                          "unreadable");
             return false;
         }
         if (result == media::kClearMediumBusy) {
+            t.refused = app::FailureReason::kMediumBusy;
             ReportMediumBusy(t);
             return false;
         }
         if (result == media::kClearNotEnoughSpace) {
+            t.refused = app::FailureReason::kMediumTooSmall;
             report.Error(
                 t.job,
                 "업데이트 할 이동식 저장매체의 남은 용량이 부족합니다. [2] 더 큰 매체를 사용해 주세요.",
@@ -218,14 +231,19 @@ void InstallAll(std::vector<Target>& targets, const Job& job) {
     media::SetMediaNotice(nullptr);
 }
 
-// How one medium ended, told on its job; true when it has the whole update.
-bool Settle(Target& t, const Job& job) {
+// How one medium ended, told on its job; its outcome as the server is told it.
+app::UpdateOutcome Settle(Target& t, const Job& job) {
     CliReport& report = *g_report;
     const media::InstallOutcome& o = t.outcome;
     const int listed = static_cast<int>(job.list.size());
+    app::UpdateOutcome result;
+    result.listed = listed;
+    result.mediumRoot = t.root;
     if (t.upToDate) {
         report.End(t.job, {"up-to-date", listed, listed, 0, 0});
-        return true;
+        result.kind = app::OutcomeKind::kCopied;
+        result.good = listed;
+        return result;
     }
     const bool complete = t.prepared && o.Complete();
     const bool interrupted = platform::InterruptRequested() && !complete;
@@ -249,7 +267,19 @@ bool Settle(Target& t, const Job& job) {
                        : interrupted ? "interrupted"
                                      : "failed",
                        listed, o.good, static_cast<int>(o.failed.size()), t.doneBytes.load()});
-    return complete;
+    result.good = o.good;
+    if (complete) {
+        result.kind = app::OutcomeKind::kCopied;
+    } else if (!interrupted) { // an interrupt is reported as the user's cancel
+        result.kind = app::OutcomeKind::kFailed;
+        result.reason = !t.prepared  ? t.refused
+                        : o.mediumBusy ? app::FailureReason::kMediumBusy
+                        : o.driveGone  ? app::FailureReason::kMediumChanged
+                                       : app::FailureReason::kCopyIncomplete;
+        for (const media::FailedCopy& f : o.failed)
+            result.failedFiles.push_back(f.relativePath);
+    }
+    return result;
 }
 
 // The media that already carry the latest update are left alone.
@@ -295,12 +325,21 @@ int Install(const std::string& model, const std::string& submodel, std::vector<T
     const download::FileListStore& store = download::FileLists();
     const Job job{media::InstallListFromStore(store), store.VehicleFolder(), how, store.TotalBytes()};
     InstallAll(targets, job);
-    bool allGood = true, allUpToDate = true;
+    bool allUpToDate = true;
+    std::optional<app::UpdateOutcome> told; // the first medium that did not get the update
     for (Target& t : targets) {
-        allGood = Settle(t, job) && allGood;
+        const app::UpdateOutcome settled = Settle(t, job);
         allUpToDate = allUpToDate && t.upToDate;
+        if (!told || (told->Succeeded() && !settled.Succeeded()))
+            told = settled;
     }
-    return !allGood ? kExitFailure : allUpToDate ? kExitNothingToDo : kExitOk;
+    const app::ResultReport result = allUpToDate ? app::ResultReport{1, app::kReportAlreadyCurrent}
+                                                 : app::ResultReportFor(*told);
+    {
+        service::ServiceCallTimeLimit limit(kReportSeconds); // Ctrl-C must not cut the report short
+        service::NAVI_SVAPI_DOWNLOADED_RESULT(result.code, result.message);
+    }
+    return !told->Succeeded() ? kExitFailure : allUpToDate ? kExitNothingToDo : kExitOk;
 }
 
 // The words of the command line: two names, the roots, and at most one way to prepare.

@@ -56,16 +56,22 @@ void MakeFolders(const std::string& path) {
     }
 }
 
-bool Fail(std::string* message, const std::string& text) {
+// The tool's own words, on one line, after ours.
+bool Fail(std::string* message, const std::string& text, std::string said = {}) {
+    for (char& c : said)
+        c = c == '\n' || c == '\r' ? ' ' : c;
+    while (!said.empty() && said.back() == ' ')
+        said.pop_back();
     if (message)
-        *message = text;
+        *message = said.empty() ? text : text + ": " + said;
     return false;
 }
 
 // As root: unmount, write the file system, mount at the same place again.
 bool FormatAsRoot(const VolumeInfo& volume, const FormatCommand& cmd, std::string* message) {
-    if (detail::RunFormatTool({"umount", volume.mountPoint}) != 0)
-        return Fail(message, "could not unmount " + volume.mountPoint);
+    std::string said;
+    if (detail::RunFormatTool({"umount", volume.mountPoint}, &said) != 0)
+        return Fail(message, "could not unmount " + volume.mountPoint, said);
     const int made = cmd.fileSystem == "FAT32"
                          ? MakeFat32(volume.device, cmd.label)
                          : detail::RunFormatTool({MkfsProgram(), "-n",
@@ -84,18 +90,20 @@ bool FormatAsRoot(const VolumeInfo& volume, const FormatCommand& cmd, std::strin
 
 // As a user: the desktop's disk service does what a disk tool does.
 bool FormatThroughUdisks(const VolumeInfo& volume, const FormatCommand& cmd, std::string* message) {
-    if (detail::RunFormatTool({"udisksctl", "unmount", "--no-user-interaction", "-b", volume.device}) != 0)
-        return Fail(message, "could not unmount " + volume.device);
+    std::string said, formatSaid, mountSaid;
+    if (detail::RunFormatTool({"udisksctl", "unmount", "--no-user-interaction", "-b", volume.device}, &said) != 0)
+        return Fail(message, "could not unmount " + volume.device, said);
     const int made = detail::RunFormatTool({"gdbus", "call", "--system", "--dest", "org.freedesktop.UDisks2",
                                             "--object-path", UdisksObjectPath(volume.device), "--method",
                                             "org.freedesktop.UDisks2.Block.Format", "vfat",
-                                            UdisksFormatOptions(cmd.label)});
+                                            UdisksFormatOptions(cmd.label)},
+                                           &formatSaid);
     const bool mounted =
-        detail::RunFormatTool({"udisksctl", "mount", "--no-user-interaction", "-b", volume.device}) == 0;
+        detail::RunFormatTool({"udisksctl", "mount", "--no-user-interaction", "-b", volume.device}, &mountSaid) == 0;
     if (made != 0)
-        return Fail(message, "udisks2 could not format " + volume.device);
+        return Fail(message, "udisks2 could not format " + volume.device, formatSaid);
     if (!mounted)
-        return Fail(message, "formatted, but could not mount " + volume.device + " again");
+        return Fail(message, "formatted, but could not mount " + volume.device + " again", mountSaid);
     if (message)
         *message = "formatted " + volume.device;
     return true;
@@ -120,13 +128,19 @@ int MakeFat32(const std::string& hostDevice, std::string_view label) {
 
 namespace detail {
 
-int RunFormatTool(const std::vector<std::string>& argv) {
+int RunFormatTool(const std::vector<std::string>& argv, std::string* said) {
     FormatToolRunner runner;
     {
         std::lock_guard lock(g_runnerMutex);
         runner = g_runner;
     }
-    return runner ? runner(argv) : RunAndWait(argv);
+    if (runner)
+        return runner(argv);
+    std::string output;
+    const int code = RunAndWait(argv, output);
+    if (said)
+        *said = output;
+    return code;
 }
 
 bool FormatDeclaredVolume(const VolumeInfo& volume, const FormatCommand& cmd, std::string* message) {

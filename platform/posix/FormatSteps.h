@@ -10,7 +10,8 @@ bool FormatDeclaredVolume(const VolumeInfo& volume, const FormatCommand& cmd, st
 bool FormatDeviceVolume(const VolumeInfo& volume, const FormatCommand& cmd, std::string* message);
 
 // Runs one outside tool through the runner of SetFormatToolRunner.
-int RunFormatTool(const std::vector<std::string>& argv);
+// What the tool wrote is kept in `said` (when given), never in our own output.
+int RunFormatTool(const std::vector<std::string>& argv, std::string* said = nullptr);
 
 // Removes everything inside a host folder without following links; the folder stays.
 bool EmptyHostFolder(const std::string& folder);

@@ -3,7 +3,9 @@
 
 #include "platform/Paths.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -31,8 +33,11 @@ class SpawnAttributes {
     posix_spawnattr_t m_attr;
 };
 
-// The argument vector is passed as it stands: no shell ever sees it.
-pid_t Spawn(const std::vector<std::string>& argv, bool newSession) {
+constexpr size_t kOutputKept = 64 * 1024;
+
+// The argument vector is passed as it stands: no shell ever sees it. outputFd, when given, becomes
+// the child's standard output and error.
+pid_t Spawn(const std::vector<std::string>& argv, bool newSession, int outputFd = -1) {
     if (argv.empty() || argv[0].empty())
         return -1;
     std::vector<char*> args;
@@ -40,10 +45,16 @@ pid_t Spawn(const std::vector<std::string>& argv, bool newSession) {
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     SpawnAttributes attr(newSession);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (outputFd >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, outputFd, 1);
+        posix_spawn_file_actions_adddup2(&actions, outputFd, 2);
+    }
     pid_t pid = -1;
-    if (posix_spawnp(&pid, args[0], nullptr, attr.Get(), args.data(), environ) != 0)
-        return -1;
-    return pid;
+    const int rc = posix_spawnp(&pid, args[0], &actions, attr.Get(), args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
 }
 
 int WaitForExit(pid_t pid) {
@@ -62,6 +73,26 @@ int RunAndWait(const std::vector<std::string>& argv) {
     if (pid < 0)
         return -1;
     return WaitForExit(pid);
+}
+
+int RunAndWait(const std::vector<std::string>& argv, std::string& output) {
+    output.clear();
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return -1;
+    const pid_t pid = Spawn(argv, false, fds[1]);
+    close(fds[1]);
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(fds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        output.append(buffer, std::min(static_cast<size_t>(n), kOutputKept - std::min(kOutputKept, output.size())));
+    }
+    close(fds[0]);
+    return pid < 0 ? -1 : WaitForExit(pid);
 }
 
 bool StartDetached(const std::vector<std::string>& argv) {
