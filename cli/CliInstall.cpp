@@ -272,7 +272,7 @@ app::UpdateOutcome Settle(Target& t, const Job& job) {
         result.kind = app::OutcomeKind::kCopied;
     } else if (!interrupted) { // an interrupt is reported as the user's cancel
         result.kind = app::OutcomeKind::kFailed;
-        result.reason = !t.prepared  ? t.refused
+        result.reason = !t.prepared    ? t.refused
                         : o.mediumBusy ? app::FailureReason::kMediumBusy
                         : o.driveGone  ? app::FailureReason::kMediumChanged
                                        : app::FailureReason::kCopyIncomplete;
@@ -333,8 +333,8 @@ int Install(const std::string& model, const std::string& submodel, std::vector<T
         if (!told || (told->Succeeded() && !settled.Succeeded()))
             told = settled;
     }
-    const app::ResultReport result = allUpToDate ? app::ResultReport{1, app::kReportAlreadyCurrent}
-                                                 : app::ResultReportFor(*told);
+    const app::ResultReport result =
+        allUpToDate ? app::ResultReport{1, app::kReportAlreadyCurrent} : app::ResultReportFor(*told);
     {
         service::ServiceCallTimeLimit limit(kReportSeconds); // Ctrl-C must not cut the report short
         service::NAVI_SVAPI_DOWNLOADED_RESULT(result.code, result.message);

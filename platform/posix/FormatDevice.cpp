@@ -91,7 +91,8 @@ bool FormatAsRoot(const VolumeInfo& volume, const FormatCommand& cmd, std::strin
 // As a user: the desktop's disk service does what a disk tool does.
 bool FormatThroughUdisks(const VolumeInfo& volume, const FormatCommand& cmd, std::string* message) {
     std::string said, formatSaid, mountSaid;
-    if (detail::RunFormatTool({"udisksctl", "unmount", "--no-user-interaction", "-b", volume.device}, &said) != 0)
+    if (detail::RunFormatTool({"udisksctl", "unmount", "--no-user-interaction", "-b", volume.device},
+                              &said) != 0)
         return Fail(message, "could not unmount " + volume.device, said);
     const int made = detail::RunFormatTool({"gdbus", "call", "--system", "--dest", "org.freedesktop.UDisks2",
                                             "--object-path", UdisksObjectPath(volume.device), "--method",
@@ -99,7 +100,8 @@ bool FormatThroughUdisks(const VolumeInfo& volume, const FormatCommand& cmd, std
                                             UdisksFormatOptions(cmd.label)},
                                            &formatSaid);
     const bool mounted =
-        detail::RunFormatTool({"udisksctl", "mount", "--no-user-interaction", "-b", volume.device}, &mountSaid) == 0;
+        detail::RunFormatTool({"udisksctl", "mount", "--no-user-interaction", "-b", volume.device},
+                              &mountSaid) == 0;
     if (made != 0)
         return Fail(message, "udisks2 could not format " + volume.device, formatSaid);
     if (!mounted)

@@ -89,7 +89,8 @@ int RunAndWait(const std::vector<std::string>& argv, std::string& output) {
             continue;
         if (n <= 0)
             break;
-        output.append(buffer, std::min(static_cast<size_t>(n), kOutputKept - std::min(kOutputKept, output.size())));
+        output.append(buffer,
+                      std::min(static_cast<size_t>(n), kOutputKept - std::min(kOutputKept, output.size())));
     }
     close(fds[0]);
     return pid < 0 ? -1 : WaitForExit(pid);

@@ -1,10 +1,10 @@
 // mirevo-cli as an ordinary desktop user on a real block device: a loop device the kernel reports
 // removable, formatted through (a stand-in for) udisks2, which mounts the new file system at a new
 // place. Skipped, saying why, where a loop device cannot be staged.
+#include "tests/support/StagedCard.h"
 #include "platform/Volumes.h"
 #include "tests/service/TestServer.h"
 #include "tests/support/ChildProcess.h"
-#include "tests/support/StagedCard.h"
 
 #include <gtest/gtest.h>
 
@@ -43,12 +43,16 @@ class StagedCardCli : public ::testing::Test {
     // mirevo-cli run as the ordinary user; its exit code.
     int Cli(const std::vector<std::string>& words) {
         const fs::path home = m_tmp.Path() / "home";
-        std::vector<std::string> argv = {std::string(MIREVO_TOOLS_DIR) + "/mirevo-cli", "--server",
-                                         m_server.Host(), "--http", "--download-dir", (home / "Download").string()};
+        std::vector<std::string> argv = {std::string(MIREVO_TOOLS_DIR) + "/mirevo-cli",
+                                         "--server",
+                                         m_server.Host(),
+                                         "--http",
+                                         "--download-dir",
+                                         (home / "Download").string()};
         argv.insert(argv.end(), words.begin(), words.end());
-        const std::vector<std::string> env = {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / ".config").string(),
-                                              "XDG_RUNTIME_DIR=" + (home / "run").string(),
-                                              "MIREVO_LOCK_DIR=" + (home / "lock").string()};
+        const std::vector<std::string> env = {
+            "HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / ".config").string(),
+            "XDG_RUNTIME_DIR=" + (home / "run").string(), "MIREVO_LOCK_DIR=" + (home / "lock").string()};
         testsupport::ChildProcesses children;
         const pid_t pid = children.Start(m_card.AsUser(argv, env), (m_tmp.Path() / "cli.log").string());
         return pid > 0 ? children.WaitForExit(pid) : -1;

@@ -78,7 +78,8 @@ std::string ObjectPathOf(const std::string& device) {
 std::string StagedCard::Stage(const fs::path& work, int megabytes, const std::string& label) {
     if (geteuid() != 0)
         return "staging a loop device needs root";
-    for (const char* tool : {"/usr/sbin/losetup", "/usr/sbin/mkfs.fat", "/usr/bin/setpriv", "/usr/sbin/blkid"}) {
+    for (const char* tool :
+         {"/usr/sbin/losetup", "/usr/sbin/mkfs.fat", "/usr/bin/setpriv", "/usr/sbin/blkid"}) {
         if (access(tool, X_OK) != 0)
             return std::string(tool) + " is not installed";
     }
@@ -152,8 +153,9 @@ StagedCard::~StagedCard() {
 bool StagedCard::Mount(const std::string& folder) {
     fs::create_directories(folder);
     const std::string owner = "uid=" + std::to_string(kUser) + ",gid=" + std::to_string(kUser);
-    const std::string command = m_fat ? "mount -t vfat -o " + owner + " " + m_device + " " + folder
-                                      : "mount -t tmpfs -o size=64m,mode=0755," + owner + " " + m_device + " " + folder;
+    const std::string command =
+        m_fat ? "mount -t vfat -o " + owner + " " + m_device + " " + folder
+              : "mount -t tmpfs -o size=64m,mode=0755," + owner + " " + m_device + " " + folder;
     return Shell(command) == 0;
 }
 
@@ -183,9 +185,15 @@ std::vector<std::string> StagedCard::Requests() const {
 std::vector<std::string> StagedCard::AsUser(const std::vector<std::string>& argv,
                                             const std::vector<std::string>& env) const {
     const std::string user = std::to_string(kUser);
-    std::vector<std::string> out = {"/usr/bin/setpriv", "--reuid=" + user, "--regid=" + user, "--clear-groups",
-                                    "/usr/bin/env", "-i", "PATH=" + ToolsFolder().string() + ":/usr/bin:/bin",
-                                    "USER=user", "LANG=C.UTF-8"};
+    std::vector<std::string> out = {"/usr/bin/setpriv",
+                                    "--reuid=" + user,
+                                    "--regid=" + user,
+                                    "--clear-groups",
+                                    "/usr/bin/env",
+                                    "-i",
+                                    "PATH=" + ToolsFolder().string() + ":/usr/bin:/bin",
+                                    "USER=user",
+                                    "LANG=C.UTF-8"};
     out.insert(out.end(), env.begin(), env.end());
     out.insert(out.end(), argv.begin(), argv.end());
     return out;

@@ -35,7 +35,7 @@ class StagedCard {
     std::string Stage(const std::filesystem::path& work, int megabytes, const std::string& label);
 
     const std::string& Device() const { return m_device; } // "/dev/loop3"
-    std::string MountPoint() const;                         // where the card is mounted now; empty if not
+    std::string MountPoint() const;                        // where the card is mounted now; empty if not
     std::filesystem::path ToolsFolder() const { return m_work / "udisks-tools"; }
     const std::string& Note() const { return m_note; }
     // What the stand-in was asked, one line per request ("udisksctl unmount …").

@@ -23,6 +23,8 @@
 #include "media/ChosenDrives.h"
 #include "media/InstallWorker.h"
 #include "media/MediaSeams.h"
+#include "platform/Format.h"
+#include "platform/Volumes.h"
 #include "service/CloseRequest.h"
 #include "service/ReportingHooks.h"
 #include "service/ServiceApi.h"
@@ -620,6 +622,39 @@ TEST_F(UpdateScenario, EveryOutcomeIsToldAsItIs) {
         if (row.after)
             row.after(*this);
     }
+}
+
+// The desktop's disk service mounts the freshly formatted card at a new place (its UUID under
+// /media/USER): the copy, the read-back and the records follow it there, and the server is told 1.
+TEST_F(UpdateScenario, AFormattedCardMountedAtANewPlaceGetsTheWholeUpdate) {
+    const Row row{.name = "remounted", .format = true};
+    StartRow(row);
+    Declare("");
+    const fs::path before = Tmp() / "media/user/NAVI", after = Tmp() / "media/user/3A1F-09C2";
+    mediatest::WriteFile(before / "NAVI/old.dat", "old update");
+    mediatest::WriteFile(before / "swversion/swversion.info", "OLD.STD_H.23.0.0.AL-24");
+    platform::ResetDriveLetters();
+    SetMounts(MountLine(40, "65:145", "/dev/sdz1", before.string()));
+    media::Drives().selectedDrive = "D:\\";
+    static std::string s_remounted;
+    s_remounted = MountLine(41, "65:145", "/dev/sdz1", after.string());
+    platform::SetFormatToolRunner([this, after](const std::vector<std::string>& argv) {
+        if (argv[0] == "mount" || (argv[0] == "udisksctl" && argv[1] == "mount")) {
+            fs::create_directories(after);
+            SetMounts(s_remounted);
+        }
+        return 0;
+    });
+    auto controller = MakeController();
+    Update(*controller);
+    EXPECT_EQ(m_state, CURRENT_STATE_COPY_FINISH);
+    EXPECT_EQ(app::LastUpdateOutcome().kind, OutcomeKind::kCopied);
+    ASSERT_FALSE(m_seen.popups.empty());
+    EXPECT_EQ(m_seen.popups.back(), kCopyComplete);
+    EXPECT_EQ(mediatest::ReadFile(after / "swversion/swversion.info"), kNewFirmware);
+    EXPECT_EQ(mediatest::ReadFile(after / "APP/app.bin"), std::string(70000, 'a'));
+    Exit();
+    EXPECT_EQ(LastReport()["body"]["result"].asInt(), 1);
 }
 
 // A file list that cannot be read, or that names no file, ends the update where it started: the
