@@ -1,8 +1,8 @@
 #include "media/MediaSeams.h"
 
+#include "base/DebugLog.h"
 #include "platform/Console.h"
 #include "platform/Text.h"
-#include "platform/Ui.h"
 
 #include <atomic>
 #include <cstdio>
@@ -63,7 +63,8 @@ void SetMediaMessageBox(MediaMessageBox box) {
 int ShowMediaMessage(const std::string& caption, const std::string& text, int buttons) {
     if (MediaMessageBox box = g_messageBox.load())
         return box(caption, text, buttons);
-    return platform::UiSystemMessageBox(caption, text, buttons);
+    base::LogBoth("[media] %s: %s", caption.c_str(), text.c_str());
+    return buttons == 0 ? 1 : 0;
 }
 
 void SetMediaNotice(MediaNotice notice) {
@@ -74,8 +75,7 @@ void ShowMediaNotice(const std::string& caption, const std::string& text) {
         notice(caption, text);
         return;
     }
-    // A worker never holds a window: the user-interface thread shows the box at its next turn.
-    platform::UiPost([caption, text] { platform::UiSystemMessageBox(caption, text, 0); });
+    base::LogBoth("[media] %s: %s", caption.c_str(), text.c_str());
 }
 
 void SetSelectDeviceDialog(SelectDeviceDialog dialog) {

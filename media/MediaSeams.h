@@ -35,13 +35,14 @@ void SetDownloadWorkerStopper(DownloadWorkerStopper stopper);
 void StopDownloadWorker();
 
 // Modal message on the user-interface thread. buttons: 0 OK, 1 Yes/No. Returns 1 for OK/Yes,
-// 0 for No. The default is the platform's system message box.
+// 0 for No. Without a box set (no window) the message is logged and the answer is "No" (OK for
+// a plain message): the engine never opens a window of its own.
 using MediaMessageBox = int (*)(const std::string& caption, const std::string& text, int buttons);
 void SetMediaMessageBox(MediaMessageBox box);
 int ShowMediaMessage(const std::string& caption, const std::string& text, int buttons);
 
-// A message from a worker thread: shown without waiting for the answer. The default posts the
-// system message box to the user-interface thread.
+// A message from a worker thread: shown without waiting for the answer. Without a notice set it
+// is logged.
 using MediaNotice = void (*)(const std::string& caption, const std::string& text);
 void SetMediaNotice(MediaNotice notice);
 void ShowMediaNotice(const std::string& caption, const std::string& text);

@@ -8,11 +8,11 @@
 #include <optional>
 
 #include "media/MediaWatch.h"
+#include "screens/KeepAwake.h"
 #include "screens/select/CarSelectLists.h"
 #include "uikit/draw/XBMP.h"
 #include "uikit/views/DLG_BASE.h"
 #include "uikit/widgets/UILIST.h"
-#include "workflow/KeepAwake.h"
 
 namespace screens {
 
@@ -65,7 +65,7 @@ class DLG_CAR_SELECT : public DLG_BASE {
     void DrawPicture(XDC& dc);
     void DrawHints(XDC& dc);
 
-    std::optional<workflow::KeepAwake> m_keepAwake;
+    std::optional<screens::KeepAwake> m_keepAwake;
     UILIST m_modelList;
     UILIST m_submodelList;
     CarSelectLists m_lists;

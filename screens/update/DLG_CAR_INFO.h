@@ -12,9 +12,9 @@
 #include <thread>
 
 #include "media/MediaWatch.h"
+#include "screens/KeepAwake.h"
 #include "uikit/draw/XBMP.h"
 #include "uikit/views/DLG_BASE.h"
-#include "workflow/KeepAwake.h"
 #include "workflow/controller/UpdateController.h"
 
 namespace screens {
@@ -76,7 +76,7 @@ class DLG_CAR_INFO : public DLG_BASE {
 
     std::thread::id m_uiThread = std::this_thread::get_id();
     uint64_t m_generation = 0;
-    std::optional<workflow::KeepAwake> m_keepAwake;
+    std::optional<screens::KeepAwake> m_keepAwake;
     workflow::UpdateController m_controller;
     media::MediaWatch m_watch;
     bool m_rebuildFormatBox = true;

@@ -7,7 +7,6 @@
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/SettingsStore.h"
-#include "platform/Ui.h"
 #include "service/ServiceEndpoint.h"
 #include "service/UpdateFacts.h"
 #include "workflow/versions/Sha256.h"
@@ -119,8 +118,8 @@ int SelfUpdateCheckWith(const std::string& answer, unsigned programVersion) {
     const std::string text = "켈베인 프로그램이 변경되었습니다.\n정상적인 사용을 위하여 최신버전으로 "
                              "변경하여야 합니다.\n변경하시겠습니까?";
     const SelfUpdateHooks hooks = Hooks();
-    const bool yes = hooks.askYesNo ? hooks.askYesNo(text, "프로그램 업데이트")
-                                    : platform::UiSystemMessageBox("프로그램 업데이트", text, 1) == 1;
+    // Without a window to ask in, nothing is replaced behind the user's back.
+    const bool yes = hooks.askYesNo && hooks.askYesNo(text, "프로그램 업데이트");
     if (yes)
         return 0;
     if (hooks.exitProgram)

@@ -12,7 +12,7 @@
 namespace workflow {
 
 struct SelfUpdateHooks {
-    // Yes/No question; returns true for Yes. Default: the system message box.
+    // Yes/No question; returns true for Yes. Default: none, which counts as No (no window to ask in).
     std::function<bool(const std::string& text, const std::string& title)> askYesNo;
     // Ends the program without asking (ConfirmExit). Default: nothing.
     std::function<void()> exitProgram;

@@ -4,7 +4,7 @@
 // periodically: the guard asks when it is made and lets go when it ends. User-interface thread only.
 #include "platform/Ui.h"
 
-namespace workflow {
+namespace screens {
 
 class KeepAwake {
   public:
@@ -14,4 +14,4 @@ class KeepAwake {
     KeepAwake& operator=(const KeepAwake&) = delete;
 };
 
-} // namespace workflow
+} // namespace screens
