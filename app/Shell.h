@@ -63,7 +63,7 @@ void ConfirmExit(bool ask);
 void ConfirmExitAndReport(const ExitRequest& request);
 
 // The request a window-close makes, from the update's start and end times; a failed run reports
-// its failure (code 0 and why), never "I'm ok". service::CloseRequestNow() gives it the run's
+// its failure (code 0 and why), never "I'm ok". workflow::CloseRequestNow() gives it the run's
 // values as they are now.
 ExitRequest CloseRequestFromTimes(const std::string& start, const std::string& end, const std::string& token,
                                   const UpdateOutcome& outcome = {});

@@ -7,6 +7,7 @@
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "service/ServiceEndpoint.h"
+#include "workflow/EndpointFromSettings.h"
 
 #include <algorithm>
 #include <cstring>
@@ -91,7 +92,7 @@ void ApplySettings(const GlobalOptions& o) {
         s.mode = o.mode.substr(0, 20);
     if (o.dirSet)
         s.downloadPath = app::NormaliseDownloadPath(platform::ToProgramPath(o.downloadDir));
-    service::SetServiceEndpoint(service::MakeServiceEndpoint(s, app::ProgramVersion()));
+    service::SetServiceEndpoint(workflow::MakeServiceEndpoint(s, app::ProgramVersion()));
 }
 
 } // namespace

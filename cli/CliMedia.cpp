@@ -5,6 +5,7 @@
 #include "cli/CliDrive.h"
 #include "cli/CliJson.h"
 #include "media/MediaRecordReader.h"
+#include "media/MediumRecordsRead.h"
 #include "platform/Files.h"
 
 namespace cli {
@@ -29,21 +30,21 @@ int RunMedia(const std::vector<std::string>& args, CliContext& context) {
     const std::string mapFile = UnderRoot(root, "NAVI\\ZQ\\DATA\\KOR\\map_version.set");
     if (platform::PathExists(mapFile))
         media::ReadMapVersionFile(mapFile);
-    const app::AppState& s = app::App();
+    const media::MediumRecordsRead& s = media::RecordsRead();
     if (context.json) {
         Json::Value out(Json::objectValue);
-        out["sd_version"] = s.mediaSdVersion;
-        out["firmware_version"] = s.mediaFirmwareVersion;
-        out["model"] = s.mediaModelCode;
-        out["submodel"] = s.mediaSubmodelCode;
-        out["map_version"] = s.mediaMapVersion;
+        out["sd_version"] = s.sdVersion;
+        out["firmware_version"] = s.firmwareVersion;
+        out["model"] = s.modelCode;
+        out["submodel"] = s.submodelCode;
+        out["map_version"] = s.mapVersion;
         context.out << JsonLine(out);
     } else {
-        context.out << "card version:     " << Printable(s.mediaSdVersion) << "\n"
-                    << "firmware version: " << Printable(s.mediaFirmwareVersion) << "\n"
-                    << "model:            " << Printable(s.mediaModelCode) << "\n"
-                    << "submodel:         " << Printable(s.mediaSubmodelCode) << "\n"
-                    << "map version:      " << Printable(s.mediaMapVersion) << "\n";
+        context.out << "card version:     " << Printable(s.sdVersion) << "\n"
+                    << "firmware version: " << Printable(s.firmwareVersion) << "\n"
+                    << "model:            " << Printable(s.modelCode) << "\n"
+                    << "submodel:         " << Printable(s.submodelCode) << "\n"
+                    << "map version:      " << Printable(s.mapVersion) << "\n";
     }
     if (!firmware) {
         context.err << "mirevo-cli: " << Printable(root)

@@ -9,6 +9,7 @@
 #include "cli/CliJson.h"
 #include "cli/CliProgress.h"
 #include "media/MediaRecordReader.h"
+#include "media/MediumRecordsRead.h"
 #include "media/VehicleLists.h"
 #include "platform/Console.h"
 #include "platform/Files.h"
@@ -114,7 +115,7 @@ int Verify(const std::string& root, CliContext& context) {
                                    UnderRoot(root, "swversion\\sdversion.info")))
         return Fail(context, "이동식 저장매체에 업데이트 기록이 없습니다. 업데이트를 마친 매체인지 확인해 "
                              "주세요. (no records)");
-    const std::string firmware = app::App().mediaFirmwareRaw;
+    const std::string firmware = media::RecordsRead().firmwareRaw;
     const media::VehicleLists lists = media::FindVehicleLists(app::AppSettings().downloadPath, firmware);
     if (const std::string failure = ListsFailure(lists, firmware); !failure.empty())
         return Fail(context, failure);

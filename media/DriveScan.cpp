@@ -1,8 +1,8 @@
 #include "media/DriveScan.h"
 
-#include "app/AppState.h"
 #include "media/ChosenDrives.h"
 #include "media/DriveList.h"
+#include "media/MediumRecordsRead.h"
 #include "platform/Files.h"
 #include "platform/Volumes.h"
 
@@ -53,10 +53,10 @@ int ScanRemovableDrives(DriveListSink& list) {
         SelectDrive(CurrentOrFirst(list)->root);
     } else if (count == 0) {
         SelectDrive("");
-        app::AppState& s = app::App();
+        media::MediumRecordsRead& s = media::RecordsRead();
         std::lock_guard lock(s.mutex); // the medium's records
-        s.mediaFirmwareVersion.clear();
-        s.mediaSdVersion.clear();
+        s.firmwareVersion.clear();
+        s.sdVersion.clear();
     }
     return count;
 }

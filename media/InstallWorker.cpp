@@ -1,6 +1,5 @@
 #include "media/InstallWorker.h"
 
-#include "app/Settings.h"
 #include "base/Clock.h"
 #include "base/DebugLog.h"
 #include "base/PathRules.h"
@@ -536,7 +535,8 @@ InstallOutcome RunInstall(const InstallParam& param) {
     return RunInstallWith(normalised, nullptr, NewRunToken());
 }
 
-bool StartInstall(std::vector<InstallEntry> list, std::string_view sourceRoot, const Medium& target) {
+bool StartInstall(std::vector<InstallEntry> list, std::string_view sourceRoot, const Medium& target,
+                  bool verify) {
     WorkerSlot& slot = InstallWorkerSlot();
     if (!slot.WaitFor(kPreviousRunWaitMs)) {
         base::LogBoth("[StartInstall] a copy is still running; request ignored");
@@ -547,7 +547,7 @@ bool StartInstall(std::vector<InstallEntry> list, std::string_view sourceRoot, c
     param.sourceRoot = std::string(sourceRoot.substr(0, 260));
     param.medium = target;
     param.targetRoot = target.root;
-    param.verify = app::AppSettings().verifyAfterCopy;
+    param.verify = verify;
     g_copyState.store(kCopyStarting);
     slot.Start([param = std::move(param), token = NewRunToken()](const WorkerTicket& ticket) {
         RunInstallWith(param, &ticket, token);
@@ -555,13 +555,14 @@ bool StartInstall(std::vector<InstallEntry> list, std::string_view sourceRoot, c
     return true;
 }
 
-bool StartInstall(std::vector<InstallEntry> list, std::string_view sourceRoot, std::string_view targetRoot) {
+bool StartInstall(std::vector<InstallEntry> list, std::string_view sourceRoot, std::string_view targetRoot,
+                  bool verify) {
     // A bare "E:" (the drive selection's form) names the drive's root here, so that the old
     // records are removed before the copy and the new ones written after it.
     Medium target = DescribeMedium(targetRoot);
     if (target.Empty())
         target.root = base::DriveRootForm(targetRoot.substr(0, 260)); // gone already: every file fails
-    return StartInstall(std::move(list), sourceRoot, target);
+    return StartInstall(std::move(list), sourceRoot, target, verify);
 }
 
 platform::CopyReply ProgressCopyCallback(uint64_t total, uint64_t transferred) {

@@ -28,10 +28,12 @@ InstallOutcome RunInstall(const InstallParam& param);
 // Starts InstallWorker onto the medium; the worker hands an InstallOutcome to the outcome seam when
 // it ends. Each run has its own stop token: a run that StopAllWorkers gave up on stays stopped, and
 // never writes beside a later one. False when a previous copy is still running after 100 ms (two
-// copies onto one medium never run together).
-bool StartInstall(std::vector<InstallEntry> list, std::string_view sourceRoot, const Medium& target);
+// copies onto one medium never run together). verify: the copied files are read back.
+bool StartInstall(std::vector<InstallEntry> list, std::string_view sourceRoot, const Medium& target,
+                  bool verify);
 // The same onto the volume now at targetRoot ("E:\\" or "E:").
-bool StartInstall(std::vector<InstallEntry> list, std::string_view sourceRoot, std::string_view targetRoot);
+bool StartInstall(std::vector<InstallEntry> list, std::string_view sourceRoot, std::string_view targetRoot,
+                  bool verify);
 
 // The progress routine of each file copy: stop when the program quits (or StopAllWorkers asks),
 // else report the bytes and go quiet once the file is complete.

@@ -1,9 +1,9 @@
 #include "media/MediaRecordReader.h"
 
-#include "app/AppState.h"
 #include "base/DebugLog.h"
 #include "media/ChosenDrives.h"
 #include "media/MediaSeams.h"
+#include "media/MediumRecordsRead.h"
 #include "platform/Files.h"
 #include "platform/Folder.h"
 #include "platform/Text.h"
@@ -20,9 +20,9 @@ namespace media {
 namespace {
 
 constexpr size_t kLineBytes = 199;        // the records' first line
-constexpr size_t kVersionFieldBytes = 49; // mediaSdVersion, mediaFirmwareVersion, mediaMapVersion
-constexpr size_t kRawFieldBytes = 1023;   // mediaFirmwareRaw
-constexpr size_t kCodeFieldBytes = 31;    // mediaModelCode, mediaSubmodelCode
+constexpr size_t kVersionFieldBytes = 49; // sdVersion, firmwareVersion, mapVersion
+constexpr size_t kRawFieldBytes = 1023;   // firmwareRaw
+constexpr size_t kCodeFieldBytes = 31;    // modelCode, submodelCode
 constexpr size_t kMapFileBytes = 1023;
 constexpr size_t kMapTextBytes = 1500;
 constexpr size_t kMapJsonFieldBytes = 259;
@@ -83,9 +83,9 @@ bool ReadMapFile(std::string_view path, std::string& text) {
 }
 
 void SetMapVersion(std::string_view version) {
-    app::AppState& s = app::App();
+    media::MediumRecordsRead& s = media::RecordsRead();
     std::lock_guard lock(s.mutex); // the medium's records
-    s.mediaMapVersion = platform::CutAtCharBoundary(version, kVersionFieldBytes);
+    s.mapVersion = platform::CutAtCharBoundary(version, kVersionFieldBytes);
 }
 
 } // namespace
@@ -114,12 +114,12 @@ bool ReadFirmwareRecord(std::string_view swversionPath, std::string_view sdversi
                         bool* selectedFromMedium) {
     if (selectedFromMedium)
         *selectedFromMedium = false;
-    app::AppState& s = app::App();
+    media::MediumRecordsRead& s = media::RecordsRead();
     std::string sdLine;
     const bool sdRead = ReadFirstLine(sdversionPath, sdLine);
     {
         std::lock_guard lock(s.mutex); // the medium's records
-        s.mediaSdVersion = sdRead ? platform::CutAtCharBoundary(sdLine, kVersionFieldBytes) : std::string();
+        s.sdVersion = sdRead ? platform::CutAtCharBoundary(sdLine, kVersionFieldBytes) : std::string();
     }
     std::string line;
     if (!ReadFirstLine(swversionPath, line))
@@ -128,12 +128,12 @@ bool ReadFirmwareRecord(std::string_view swversionPath, std::string_view sdversi
     std::string model, submodel;
     {
         std::lock_guard lock(s.mutex); // the medium's records
-        s.mediaFirmwareRaw = platform::CutAtCharBoundary(line, kRawFieldBytes);
-        s.mediaModelCode = platform::CutAtCharBoundary(fields.modelCode, kCodeFieldBytes);
-        s.mediaSubmodelCode = platform::CutAtCharBoundary(fields.submodelCode, kCodeFieldBytes);
-        s.mediaFirmwareVersion = platform::CutAtCharBoundary(line, kVersionFieldBytes);
-        model = s.mediaModelCode;
-        submodel = s.mediaSubmodelCode;
+        s.firmwareRaw = platform::CutAtCharBoundary(line, kRawFieldBytes);
+        s.modelCode = platform::CutAtCharBoundary(fields.modelCode, kCodeFieldBytes);
+        s.submodelCode = platform::CutAtCharBoundary(fields.submodelCode, kCodeFieldBytes);
+        s.firmwareVersion = platform::CutAtCharBoundary(line, kVersionFieldBytes);
+        model = s.modelCode;
+        submodel = s.submodelCode;
     }
     const bool matched = MatchVehicleFromMedium(model, submodel);
     if (selectedFromMedium)
@@ -145,9 +145,9 @@ bool ReadMapVersionFile(std::string_view path) {
     std::string text, version;
     const bool read = ReadMapFile(path, text);
     if (read) {
-        app::AppState& s = app::App();
+        media::MediumRecordsRead& s = media::RecordsRead();
         std::lock_guard lock(s.mutex); // the medium's records
-        s.mediaMapJson = platform::CutAtCharBoundary(text, kMapJsonFieldBytes);
+        s.mapJson = platform::CutAtCharBoundary(text, kMapJsonFieldBytes);
     }
     const bool parsed = read && ParseMapVersion(text, version);
     SetMapVersion(parsed ? version : std::string(kUnknownVersion));

@@ -7,14 +7,14 @@
 namespace media {
 
 // Reads sdversion.info (optional) and swversion.info; true when swversion.info was read. Fills
-// AppState::mediaSdVersion, mediaFirmwareRaw, mediaFirmwareVersion, mediaModelCode and
-// mediaSubmodelCode (cut to their field widths), and asks the catalogue to select the vehicle the
+// RecordsRead().sdVersion, firmwareRaw, firmwareVersion, modelCode and
+// submodelCode (cut to their field widths), and asks the catalogue to select the vehicle the
 // record names. *selectedFromMedium (optional) tells whether it did.
 bool ReadFirmwareRecord(std::string_view swversionPath, std::string_view sdversionPath,
                         bool* selectedFromMedium = nullptr);
 
-// Reads "map_data_version" of a map version file into AppState::mediaMapVersion (and the file's
-// text into mediaMapJson). A missing, unreadable or invalid file gives "알 수 없음." and false.
+// Reads "map_data_version" of a map version file into RecordsRead().mapVersion (and the file's
+// text into mapJson). A missing, unreadable or invalid file gives "알 수 없음." and false.
 bool ReadMapVersionFile(std::string_view path);
 
 // The six "."-separated fields of a firmware record after the model rule (JQNT with STD_H reads as

@@ -1,7 +1,7 @@
 #include "root/CMainWindow.h"
 
 #include "app/Shell.h"
-#include "service/CloseRequest.h"
+#include "workflow/CloseRequest.h"
 
 namespace app {
 
@@ -104,7 +104,7 @@ void CMainWindow::OnEvent(const platform::UiEvent& e) {
             m_hooks.present();
         break;
     case K::kCloseRequest:
-        ConfirmExitAndReport(service::CloseRequestNow());
+        ConfirmExitAndReport(workflow::CloseRequestNow());
         break;
     }
 }

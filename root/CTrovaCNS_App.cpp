@@ -9,6 +9,7 @@
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 #include "service/ServiceEndpoint.h"
+#include "workflow/EndpointFromSettings.h"
 
 #include <cstdio>
 
@@ -73,7 +74,7 @@ bool CTrovaCNS_App::StartChecks() {
     base::OpenTimedLog();
     base::TimedLog("VERSION IS : %d", ProgramVersion());
     LoadSettings();
-    service::SetServiceEndpoint(service::MakeServiceEndpoint(AppSettings(), ProgramVersion()));
+    service::SetServiceEndpoint(workflow::MakeServiceEndpoint(AppSettings(), ProgramVersion()));
     // The self-update check follows once the window shows: nothing that waits for the server
     // runs before the window is there.
     return true;

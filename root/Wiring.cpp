@@ -21,7 +21,6 @@
 #include "screens/select/VehicleSelectScreen.h"
 #include "screens/update/UpdateScreen.h"
 #include "screens/wait/WaitPopup.h"
-#include "service/ReportingHooks.h"
 #include "service/ServiceApi.h"
 #include "service/SessionToken.h"
 #include "uikit/draw/ScreenBuffer.h"
@@ -35,6 +34,7 @@
 #include "uikit/views/UiViews.h"
 #include "uikit/widgets/UiPlatformHost.h"
 #include "workflow/MediaDownloadLink.h"
+#include "workflow/ReportingHooks.h"
 #include "workflow/VehicleSelection.h"
 #include "workflow/versions/SelfUpdate.h"
 
@@ -156,7 +156,7 @@ void WireShell() {
     h.stopAllWorkers = [] { media::StopAllWorkers(); };
     h.closeAllScreens = [] { UI_CloseAll(); };
     h.toolkitTick = [] { UI_TimerTick(); };
-    service::InstallSessionReportingHooks();
+    workflow::InstallSessionReportingHooks();
     DLG_BASE::SetCloseHook([] {
         ConfirmExitAndReport({-1, "The user canceled the download.", service::AccessToken(), true});
     });

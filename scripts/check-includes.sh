@@ -19,9 +19,10 @@ MAY_INCLUDE = {
     "images": {"platform", "base"},
     "app": {"platform", "base"},
     "uikit": {"platform", "base", "images"},
-    "service": BELOW_ENGINE,
-    "download": BELOW_ENGINE | {"service"},
-    "media": BELOW_ENGINE | {"service", "download"},
+    # The engine knows nothing of the shell (app/): what it needs is handed to it as values.
+    "service": {"platform", "base"},
+    "download": {"platform", "base", "service"},
+    "media": {"platform", "base", "service", "download"},
     "workflow": BELOW_ENGINE | ENGINE | {"images"},
     "screens": BELOW_ENGINE | ENGINE | {"images", "uikit", "workflow"},
     "cli": BELOW_ENGINE | ENGINE | {"workflow"},

@@ -14,19 +14,6 @@ std::string ServiceEndpoint::Address(const std::string& pathAfterHost) const {
     return scheme + "://" + host + "/" + pathAfterHost;
 }
 
-ServiceEndpoint MakeServiceEndpoint(const app::Settings& settings, int programVersion) {
-    ServiceEndpoint e;
-    e.scheme = settings.scheme;
-    e.host = settings.serverUrl;
-    e.caFile = settings.caFile;
-    e.mode = settings.mode;
-    e.installationId = settings.uuid;
-    e.programVersion = programVersion;
-    e.parallelDownloads = settings.parallelDownloads;
-    e.minDownloadSpeed = settings.minDownloadSpeed;
-    return e;
-}
-
 void SetServiceEndpoint(const ServiceEndpoint& endpoint) {
     std::lock_guard lock(g_mutex);
     g_endpoint = endpoint;

@@ -4,29 +4,24 @@
 // the service calls here and to every downloader when it is made; neither reads the settings.
 //
 // Threads: set before any worker starts (tests set it between runs); read from any thread.
-#include "app/Settings.h"
-
 #include <cstdint>
 #include <string>
 
 namespace service {
 
 struct ServiceEndpoint {
-    std::string scheme = "https";                              // "http" when "SSL" is exactly "0"
-    std::string host;                                          // "UPDATE_SERVER_URL", host[:port]
-    std::string caFile;                                        // an extra CA bundle; empty: the system's only
-    std::string mode;                                          // "MODE", sent with the calls
-    std::string installationId = "0000-0000-0000-0000";        // "UUID"
-    int programVersion = 0;                                    // reported with the session and the result
-    int parallelDownloads = 1;                                 // transfers at once (1 … 16)
-    uint64_t minDownloadSpeed = app::kDefaultMinDownloadSpeed; // bytes per second; 0: none
+    std::string scheme = "https";                       // "http" when "SSL" is exactly "0"
+    std::string host;                                   // "UPDATE_SERVER_URL", host[:port]
+    std::string caFile;                                 // an extra CA bundle; empty: the system's only
+    std::string mode;                                   // "MODE", sent with the calls
+    std::string installationId = "0000-0000-0000-0000"; // "UUID"
+    int programVersion = 0;                             // reported with the session and the result
+    int parallelDownloads = 1;                          // transfers at once (1 … 16)
+    uint64_t minDownloadSpeed = 8192;                   // bytes per second; 0: none
 
     // "scheme://host/" + the path after the host.
     std::string Address(const std::string& pathAfterHost) const;
 };
-
-// The endpoint the settings name.
-ServiceEndpoint MakeServiceEndpoint(const app::Settings& settings, int programVersion);
 
 // The endpoint of the service calls from now on.
 void SetServiceEndpoint(const ServiceEndpoint& endpoint);

@@ -54,8 +54,8 @@ std::vector<InstallEntry> InstallListFromStore(const download::FileListStore& st
     return list;
 }
 
-bool StartInstall(std::string_view sourceRoot, const Medium& target) {
-    return StartInstall(InstallListFromStore(download::FileLists()), sourceRoot, target);
+bool StartInstall(std::string_view sourceRoot, const Medium& target, bool verify) {
+    return StartInstall(InstallListFromStore(download::FileLists()), sourceRoot, target, verify);
 }
 
 } // namespace media

@@ -23,6 +23,6 @@ void ConnectDownloadEngine();
 std::vector<InstallEntry> InstallListFromStore(const download::FileListStore& store);
 
 // The process's one file-list store onto the medium.
-bool StartInstall(std::string_view sourceRoot, const Medium& target);
+bool StartInstall(std::string_view sourceRoot, const Medium& target, bool verify);
 
 } // namespace media

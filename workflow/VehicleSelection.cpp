@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "base/DebugLog.h"
+#include "media/MediumRecordsRead.h"
 #include "service/ResultBody.h"
 #include "service/UpdateFacts.h"
 #include "workflow/ModelCatalogue.h"
@@ -67,10 +68,10 @@ RowIndex MatchMediumCodes(const std::vector<ModelEntry>& models, const std::stri
 bool AutoSelectFromMedium() {
     std::string modelCode, submodelCode;
     {
-        app::AppState& state = app::App();
+        media::MediumRecordsRead& state = media::RecordsRead();
         std::lock_guard lock(state.mutex); // the medium's records
-        modelCode = state.mediaModelCode;
-        submodelCode = state.mediaSubmodelCode;
+        modelCode = state.modelCode;
+        submodelCode = state.submodelCode;
     }
     std::optional<VehicleSelection> chosen;
     Catalogue().Read([&](const std::vector<ModelEntry>& models) {

@@ -41,7 +41,7 @@ struct RowIndex {
 RowIndex MatchMediumCodes(const std::vector<ModelEntry>& models, const std::string& modelCode,
                           const std::string& submodelCode);
 
-// Automatic selection from the medium's codes (AppState::mediaModelCode, mediaSubmodelCode),
+// Automatic selection from the medium's codes (RecordsRead().modelCode, submodelCode),
 // called by the medium's record reader: when both rows are found, sets the selection (logging the
 // folder name) and returns true; the caller sets the main screen's selected-from-medium mark.
 bool AutoSelectFromMedium();

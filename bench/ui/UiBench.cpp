@@ -11,10 +11,10 @@
 #include "root/CTrovaCNS_App.h"
 #include "root/Wiring.h"
 #include "screens/update/DLG_CAR_INFO.h"
-#include "service/CloseRequest.h"
 #include "uikit/views/CMessageBoxDlg.h"
 #include "uikit/views/UiViewInput.h"
 #include "uikit/views/UiViews.h"
+#include "workflow/CloseRequest.h"
 
 #include <chrono>
 #include <cstdio>
@@ -56,7 +56,7 @@ void AnswerBox(CMessageBoxDlg& box) {
 
 void Leave() {
     g_pilot.finished = true;
-    app::ExitRequest request = service::CloseRequestNow();
+    app::ExitRequest request = workflow::CloseRequestNow();
     request.ask = false;
     app::ConfirmExitAndReport(request);
 }

@@ -5,6 +5,7 @@
 #include "base/AppPaths.h"
 #include "fuzz/FuzzFolder.h"
 #include "media/MediaRecordReader.h"
+#include "media/MediumRecordsRead.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -39,10 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!media::ReadFirmwareRecord(sw, sd))
         __builtin_trap(); // the file exists: it is always read
     media::ReadMapVersionFile(Put("map_version.set", map));
-    const app::AppState& s = app::App();
-    if (s.mediaModelCode.size() > 31 || s.mediaSubmodelCode.size() > 31 ||
-        s.mediaFirmwareVersion.size() > 49 || s.mediaSdVersion.size() > 49 || s.mediaMapVersion.size() > 49 ||
-        s.mediaFirmwareRaw.size() > 1023)
+    const media::MediumRecordsRead& s = media::RecordsRead();
+    if (s.modelCode.size() > 31 || s.submodelCode.size() > 31 || s.firmwareVersion.size() > 49 ||
+        s.sdVersion.size() > 49 || s.mapVersion.size() > 49 || s.firmwareRaw.size() > 1023)
         __builtin_trap();
     const media::FirmwareFields fields = media::SplitFirmwareRecord(record);
     if (fields.modelCode.size() > record.size() || fields.submodelCode.size() > record.size())

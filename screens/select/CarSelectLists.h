@@ -16,7 +16,7 @@ struct ModelMatch {
     enum class Against { Nothing, MediumCode, Selection };
     Against against = Against::Nothing;
     std::string code;               // the medium's model code, or the current selection's
-    bool mediumHasFirmware = false; // AppState::mediaFirmwareVersion is not empty
+    bool mediumHasFirmware = false; // RecordsRead().firmwareVersion is not empty
 };
 
 class CarSelectLists {

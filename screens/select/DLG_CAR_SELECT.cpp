@@ -1,5 +1,6 @@
 #include "screens/select/DLG_CAR_SELECT.h"
 
+#include "media/MediumRecordsRead.h"
 #include <mutex>
 #include <string>
 
@@ -77,10 +78,10 @@ void DLG_CAR_SELECT::Refill() {
     ModelMatch match;
     std::string mediumCode;
     {
-        app::AppState& state = app::App();
+        media::MediumRecordsRead& state = media::RecordsRead();
         std::lock_guard lock(state.mutex); // the medium's records
-        mediumCode = state.mediaModelCode;
-        match.mediumHasFirmware = !state.mediaFirmwareVersion.empty();
+        mediumCode = state.modelCode;
+        match.mediumHasFirmware = !state.firmwareVersion.empty();
     }
     // Once the user has acted here, a refill keeps to the choice already made; before that, a
     // screen the main screen left for compares with the medium, any other finds the current

@@ -11,12 +11,12 @@
 #include "platform/Ui.h"
 #include "screens/ScreenFrame.h"
 #include "screens/ScreenNavigation.h"
-#include "service/CloseRequest.h"
 #include "uikit/draw/ScreenBuffer.h"
 #include "uikit/draw/XTheme.h"
 #include "uikit/views/CMessageBoxDlg.h"
 #include "uikit/views/UiViews.h"
 #include "uikit/widgets/UiWidgetDefs.h"
+#include "workflow/CloseRequest.h"
 #include "workflow/DownloadLocation.h"
 #include "workflow/ModelCatalogue.h"
 #include "workflow/VehicleSelection.h"
@@ -285,7 +285,7 @@ workflow::UpdateUiHooks DLG_CAR_INFO::MakeHooks() {
     };
     // The close request says that the medium was current (AppState::upToDate).
     h.endProgramUpToDate = [] {
-        app::ExitRequest request = service::CloseRequestNow();
+        app::ExitRequest request = workflow::CloseRequestNow();
         request.ask = false;
         app::ConfirmExitAndReport(request);
     };
@@ -329,7 +329,7 @@ int DLG_CAR_INFO::OnEvent(int widgetId, int event, void* /*param*/) {
 void DLG_CAR_INFO::CloseProgram() {
     if (m_controller.MediumIsCurrent() &&
         m_controller.GetCurrentUpdateState() == workflow::CURRENT_STATE_READY) {
-        app::ConfirmExitAndReport(service::CloseRequestNow());
+        app::ConfirmExitAndReport(workflow::CloseRequestNow());
         return;
     }
     // A run that failed says why; any other unfinished run was cancelled.

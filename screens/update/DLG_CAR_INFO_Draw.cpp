@@ -7,6 +7,7 @@
 #include "app/AppState.h"
 #include "base/DebugLog.h"
 #include "media/ChosenDrives.h"
+#include "media/MediumRecordsRead.h"
 #include "screens/CommonSkin.h"
 #include "screens/ScreenFrame.h"
 #include "screens/ShownPath.h"
@@ -217,10 +218,10 @@ void DLG_CAR_INFO::DrawTexts(XDC& dc) {
         map = f.latest.map;
     }
     {
-        app::AppState& s = app::App();
+        media::MediumRecordsRead& s = media::RecordsRead();
         std::lock_guard lock(s.mutex); // the medium's records
-        mediumFirmware = s.mediaFirmwareVersion;
-        mediumMap = s.mediaMapVersion;
+        mediumFirmware = s.firmwareVersion;
+        mediumMap = s.mapVersion;
     }
     Text(dc, "차종:", {384, 232, 484, 252}, theme::kWhite, 14);
     Text(dc, m_modelName, {428, 232, 784, 252}, theme::kAccent, 14);

@@ -5,12 +5,12 @@
 #include "app/Shell.h"
 #include "base/Clock.h"
 #include "platform/Text.h"
-#include "service/CloseRequest.h"
 #include "uikit/draw/ScreenBuffer.h"
 #include "uikit/draw/XDC.h"
 #include "uikit/draw/XTheme.h"
 #include "uikit/views/UiViews.h"
 #include "uikit/widgets/UiWidgetDefs.h"
+#include "workflow/CloseRequest.h"
 
 namespace {
 
@@ -187,7 +187,7 @@ int DLG_WAIT_PROGRESS::OnEvent(int widgetId, int event, void* /*param*/) {
     if (widgetId == kQuitId) {
         // Ending the program from here is the window's own close: asked, then reported as the
         // update's times tell.
-        app::ConfirmExitAndReport(service::CloseRequestNow());
+        app::ConfirmExitAndReport(workflow::CloseRequestNow());
         return 1;
     }
     if (Contains(std::begin(kCloseIds), std::end(kCloseIds), widgetId)) {

@@ -2,6 +2,7 @@
 // one row of the table: the server's faults, the local file before, the result, the file after.
 #include "DownloadTestSupport.h"
 #include "app/AppState.h"
+#include "app/Settings.h"
 #include "download/DownloadBatch.h"
 #include "download/DownloadEvents.h"
 #include "download/UI_HTTP_Downloader.h"

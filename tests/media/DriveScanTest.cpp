@@ -8,6 +8,7 @@
 #include "media/DriveChecks.h"
 #include "media/DriveList.h"
 #include "media/MediaWatch.h"
+#include "media/MediumRecordsRead.h"
 #include "media/SelectDeviceRules.h"
 
 using namespace mediatest;
@@ -113,8 +114,8 @@ TEST_F(DriveScanTest, RealRemovableDeviceIsListedAndAReaderWithoutCardIsNot) {
 
 TEST_F(DriveScanTest, SelectionRuleByCount) {
     media::Drives().selectedDrive = "Q:\\";
-    app::App().mediaFirmwareVersion = "ALDER.1";
-    app::App().mediaSdVersion = "ALDER.1";
+    media::RecordsRead().firmwareVersion = "ALDER.1";
+    media::RecordsRead().sdVersion = "ALDER.1";
     RecordingList list;
 
     // Two drives: the user chooses; nothing changes.
@@ -127,14 +128,14 @@ TEST_F(DriveScanTest, SelectionRuleByCount) {
     fs::remove_all(Tmp() / "f");
     EXPECT_EQ(media::ScanRemovableDrives(list), 1);
     EXPECT_EQ(Selected(), "E:\\");
-    EXPECT_EQ(app::App().mediaFirmwareVersion, "ALDER.1");
+    EXPECT_EQ(media::RecordsRead().firmwareVersion, "ALDER.1");
 
     // None: the selection and the medium's versions are forgotten.
     fs::remove_all(Tmp() / "e");
     EXPECT_EQ(media::ScanRemovableDrives(list), 0);
     EXPECT_EQ(Selected(), "");
-    EXPECT_EQ(app::App().mediaFirmwareVersion, "");
-    EXPECT_EQ(app::App().mediaSdVersion, "");
+    EXPECT_EQ(media::RecordsRead().firmwareVersion, "");
+    EXPECT_EQ(media::RecordsRead().sdVersion, "");
     EXPECT_TRUE(media::DetectedDrives().empty());
 }
 
@@ -166,11 +167,11 @@ TEST_F(DriveScanTest, MainVariantKeepsTheDriveTheUserChose) {
 
 TEST_F(DriveScanTest, MainVariantWithoutDrivesKeepsTheMediumTexts) {
     media::Drives().selectedDrive = "E:\\";
-    app::App().mediaFirmwareVersion = "ALDER.1";
+    media::RecordsRead().firmwareVersion = "ALDER.1";
     media::ThrowAwayDriveList list;
     EXPECT_EQ(media::ScanRemovableDrivesForMain(list), 0);
     EXPECT_EQ(Selected(), "");
-    EXPECT_EQ(app::App().mediaFirmwareVersion, "ALDER.1");
+    EXPECT_EQ(media::RecordsRead().firmwareVersion, "ALDER.1");
     EXPECT_FALSE(media::SelectCurrentDrive(list));
 }
 
@@ -314,7 +315,7 @@ TEST_F(DriveScanTest, WatchReadsTheRecordsWhenAMediumArrives) {
     Seams().matcherResult = true;
     r = watch.Tick();
     EXPECT_TRUE(r.arrived && r.changed && r.firmwareRead && r.selectedFromMedium);
-    EXPECT_EQ(app::App().mediaModelCode, "ALDER");
+    EXPECT_EQ(media::RecordsRead().modelCode, "ALDER");
     EXPECT_EQ(Seams().matcherCalls, std::vector<std::string>{"ALDER|STD"});
 
     r = watch.Tick(); // nothing new: the records are not read again

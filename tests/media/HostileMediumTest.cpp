@@ -82,7 +82,7 @@ class HostileMediumTest : public MediaFixture {
     media::InstallOutcome Install(const std::vector<media::InstallEntry>& list,
                                   const std::string& root = "E:\\") {
         Seams().outcomes.clear();
-        EXPECT_TRUE(media::StartInstall(list, m_source.string(), root));
+        EXPECT_TRUE(media::StartInstall(list, m_source.string(), root, app::AppSettings().verifyAfterCopy));
         EXPECT_TRUE(media::InstallWorkerSlot().WaitFor(60000));
         const auto handed = Seams().Outcomes<media::InstallOutcome>();
         return handed.empty() ? media::InstallOutcome{} : handed.back();

@@ -87,7 +87,7 @@ class InstallTest : public MediaFixture {
     media::InstallOutcome Run(const std::vector<media::InstallEntry>& list,
                               const std::string& target = "E:\\") {
         Seams().outcomes.clear();
-        EXPECT_TRUE(media::StartInstall(list, m_source.string(), target));
+        EXPECT_TRUE(media::StartInstall(list, m_source.string(), target, app::AppSettings().verifyAfterCopy));
         EXPECT_TRUE(media::InstallWorkerSlot().WaitFor(20000));
         const std::vector<media::InstallOutcome> handed = Seams().Outcomes<media::InstallOutcome>();
         EXPECT_EQ(handed.size(), 1u);
@@ -507,7 +507,7 @@ void HoldUntilStopRequested(const CopyEventRecord& e) {
 TEST_F(InstallTest, StopAllWorkersStopsARunningCopyCooperatively) {
     SetEventHook(HoldUntilStopRequested);
     ASSERT_TRUE(media::StartInstall(Source({{"\\NAVI\\a.dat", "aaaa"}, {"\\NAVI\\b.dat", "b"}}),
-                                    m_source.string(), "E:\\"));
+                                    m_source.string(), "E:\\", app::AppSettings().verifyAfterCopy));
     WaitUntil(g_hookStarted);
     int stopped = 0;
     std::thread ui([&] { stopped = media::StopAllWorkers(); }); // plays the user-interface thread
@@ -526,9 +526,11 @@ TEST_F(InstallTest, StopAllWorkersStopsARunningCopyCooperatively) {
 
 TEST_F(InstallTest, AStuckCopyIsAbandonedAfterABoundedWaitAndStaysSilent) {
     SetEventHook(HoldFirstFile);
-    ASSERT_TRUE(media::StartInstall(Source({{"\\NAVI\\a.dat", "a"}}), m_source.string(), "E:\\"));
+    ASSERT_TRUE(media::StartInstall(Source({{"\\NAVI\\a.dat", "a"}}), m_source.string(), "E:\\",
+                                    app::AppSettings().verifyAfterCopy));
     WaitUntil(g_hookStarted);
-    EXPECT_FALSE(media::StartInstall({}, m_source.string(), "E:\\")); // never two copies at once
+    EXPECT_FALSE(media::StartInstall({}, m_source.string(), "E:\\",
+                                     app::AppSettings().verifyAfterCopy)); // never two copies at once
     EXPECT_EQ(media::StopAllWorkers(), 1);
     EXPECT_FALSE(media::InstallWorkerSlot().IsRegistered());
     media::RegisterCopyReporter(nullptr);
@@ -556,7 +558,7 @@ TEST_F(InstallTest, AnAbandonedCopyStaysStoppedWhenANewOneStarts) {
     g_holdsLeft = 1;
     SetEventHook(HoldFirstRunOnly);
     const auto list = Source({{"\\NAVI\\a.dat", std::string(kLarge, 'a')}, {"\\NAVI\\b.dat", "b"}});
-    ASSERT_TRUE(media::StartInstall(list, m_source.string(), "E:\\"));
+    ASSERT_TRUE(media::StartInstall(list, m_source.string(), "E:\\", app::AppSettings().verifyAfterCopy));
     WaitUntil(g_hookStarted);
     EXPECT_EQ(media::StopAllWorkers(), 1); // gives up after its wait
     ASSERT_FALSE(media::InstallWorkerSlot().IsRegistered());

@@ -9,6 +9,7 @@
 #include "media/InstallWorker.h"
 #include "media/MediaClear.h"
 #include "media/MediaSeams.h"
+#include "media/MediumRecordsRead.h"
 #include "platform/Format.h"
 #include "platform/Volumes.h"
 #include "service/UpdateFacts.h"
@@ -89,15 +90,15 @@ void ResetAppState() {
         std::lock_guard lock(f.mutex);
         f.firmwareVersion.clear();
     }
-    app::AppState& s = app::App();
+    media::MediumRecordsRead& s = media::RecordsRead();
     std::lock_guard lock(s.mutex);
-    s.mediaModelCode.clear();
-    s.mediaSubmodelCode.clear();
-    s.mediaFirmwareVersion.clear();
-    s.mediaSdVersion.clear();
-    s.mediaMapVersion.clear();
-    s.mediaMapJson.clear();
-    s.mediaFirmwareRaw.clear();
+    s.modelCode.clear();
+    s.submodelCode.clear();
+    s.firmwareVersion.clear();
+    s.sdVersion.clear();
+    s.mapVersion.clear();
+    s.mapJson.clear();
+    s.firmwareRaw.clear();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "media/ChosenDrives.h"
 #include "media/MediaRecordReader.h"
 #include "media/MediaRecords.h"
+#include "media/MediumRecordsRead.h"
 #include "service/UpdateFacts.h"
 
 using namespace mediatest;
@@ -135,25 +136,25 @@ TEST_F(RecordsTest, FirmwareRecordFieldsAndRules) {
     };
     for (const RecordCase& c : cases) {
         ASSERT_TRUE(ReadRecord(c.line)) << c.name;
-        EXPECT_EQ(app::App().mediaModelCode, c.model) << c.name;
-        EXPECT_EQ(app::App().mediaSubmodelCode, c.submodel) << c.name;
-        EXPECT_EQ(app::App().mediaFirmwareVersion, c.version) << c.name;
-        EXPECT_LE(app::App().mediaFirmwareRaw.size(), 199u) << c.name;
+        EXPECT_EQ(media::RecordsRead().modelCode, c.model) << c.name;
+        EXPECT_EQ(media::RecordsRead().submodelCode, c.submodel) << c.name;
+        EXPECT_EQ(media::RecordsRead().firmwareVersion, c.version) << c.name;
+        EXPECT_LE(media::RecordsRead().firmwareRaw.size(), 199u) << c.name;
     }
 }
 
 TEST_F(RecordsTest, CardVersionIsOptionalAndFirmwareRecordIsNot) {
     WriteFile(Card() / "swversion/sdversion.info", "SD.7\r\n");
     ASSERT_TRUE(ReadRecord("ALDER.1.2.3.4.STD"));
-    EXPECT_EQ(app::App().mediaSdVersion, "SD.7");
+    EXPECT_EQ(media::RecordsRead().sdVersion, "SD.7");
     fs::remove(Card() / "swversion/sdversion.info");
     ASSERT_TRUE(ReadRecord("ALDER.1.2.3.4.STD"));
-    EXPECT_EQ(app::App().mediaSdVersion, "");
+    EXPECT_EQ(media::RecordsRead().sdVersion, "");
 
     // Without swversion.info the codes stay as they were.
     fs::remove(Card() / "swversion/swversion.info");
     EXPECT_FALSE(media::ReadFirmwareRecord("E:\\swversion\\swversion.info", "E:\\swversion\\sdversion.info"));
-    EXPECT_EQ(app::App().mediaModelCode, "ALDER");
+    EXPECT_EQ(media::RecordsRead().modelCode, "ALDER");
 }
 
 TEST_F(RecordsTest, VehicleIsSelectedThroughTheCatalogueMatcher) {
@@ -200,32 +201,32 @@ TEST_F(RecordsTest, MapVersionFileCases) {
     for (const MapCase& c : cases) {
         WriteFile(file, c.content);
         EXPECT_EQ(media::ReadMapVersionFile("E:\\NAVI\\ZQ\\DATA\\KOR\\map_version.set"), c.read) << c.name;
-        EXPECT_EQ(app::App().mediaMapVersion, c.version) << c.name;
-        EXPECT_LE(app::App().mediaMapJson.size(), 259u) << c.name;
+        EXPECT_EQ(media::RecordsRead().mapVersion, c.version) << c.name;
+        EXPECT_LE(media::RecordsRead().mapJson.size(), 259u) << c.name;
     }
     EXPECT_FALSE(media::ReadMapVersionFile("E:\\NAVI\\missing.set"));
-    EXPECT_EQ(app::App().mediaMapVersion, kUnknown);
+    EXPECT_EQ(media::RecordsRead().mapVersion, kUnknown);
 }
 
 TEST_F(RecordsTest, ReadMediaVersionsReadsTheSelectedRemovableDrive) {
     WriteFile(Card() / "swversion/swversion.info", "BIRCH.1.2.3.4.LUX");
-    app::App().mediaMapVersion = "previous";
+    media::RecordsRead().mapVersion = "previous";
 
     media::Drives().selectedDrive = "C:\\"; // not removable: nothing is read
     media::MediaRecordReader reader;
     EXPECT_FALSE(reader.ReadMediaVersions());
-    EXPECT_EQ(app::App().mediaModelCode, "");
+    EXPECT_EQ(media::RecordsRead().modelCode, "");
 
     media::Drives().selectedDrive = "E:\\";
     EXPECT_TRUE(reader.ReadMediaVersions());
-    EXPECT_EQ(app::App().mediaSubmodelCode, "LUX");
-    EXPECT_EQ(app::App().mediaMapVersion, "previous"); // no map file: the map fields keep their values
+    EXPECT_EQ(media::RecordsRead().submodelCode, "LUX");
+    EXPECT_EQ(media::RecordsRead().mapVersion, "previous"); // no map file: the map fields keep their values
 
     WriteFile(Card() / "NAVI/ZQ/DATA/KOR/map_version.set", R"({"map_data_version":"M3"})");
     WriteFile(Card() / "swversion/swversion.info", "OTHER.1.2.3.4.X");
     EXPECT_TRUE(reader.ReadMediaVersions());
-    EXPECT_EQ(app::App().mediaMapVersion, "M3");
-    EXPECT_EQ(app::App().mediaModelCode, "BIRCH"); // already read: not read again by this reader
+    EXPECT_EQ(media::RecordsRead().mapVersion, "M3");
+    EXPECT_EQ(media::RecordsRead().modelCode, "BIRCH"); // already read: not read again by this reader
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "app/Settings.h"
 #include "app/Shell.h"
 #include "service/HttpServiceRequest.h"
-#include "service/ReportingHooks.h"
 #include "service/ResultBody.h"
 #include "service/ServiceApi.h"
 #include "service/ServiceTransport.h"
@@ -12,6 +11,7 @@
 #include "service/SessionToken.h"
 #include "service/UpdateFacts.h"
 #include "tests/service/TestServer.h"
+#include "workflow/ReportingHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -353,7 +353,7 @@ TEST_F(ServiceCalls, ShellReportingExitSendsTheReportAndClosesTheSession) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.code) + " '" + c.token + "'");
         app::ResetShellForTest();
-        service::InstallSessionReportingHooks();
+        workflow::InstallSessionReportingHooks();
         bool asked = false;
         app::Hooks().messageBox = [&](const std::string& text, const std::string& title, int) {
             asked = text == "미레보를 종료하시겠습니까?" && title == "미레보";
@@ -378,7 +378,7 @@ TEST_F(ServiceCalls, ShellReportingExitSendsTheReportAndClosesTheSession) {
     }
     // A declined question sends nothing.
     app::ResetShellForTest();
-    service::InstallSessionReportingHooks();
+    workflow::InstallSessionReportingHooks();
     app::Hooks().messageBox = [](const std::string&, const std::string&, int) { return 0; };
     m_sent.clear();
     app::ConfirmExitAndReport({1, "I'm ok", "tok", true});

@@ -7,6 +7,7 @@
 #include "platform/Process.h"
 #include "service/ServiceEndpoint.h"
 #include "service/SessionToken.h"
+#include "workflow/EndpointFromSettings.h"
 
 #include <cstdlib>
 #include <sstream>
@@ -121,7 +122,7 @@ void UseServer(const std::string& host, bool https, const std::string& caFile) {
 }
 
 void UseSettingsEndpoint() {
-    service::SetServiceEndpoint(service::MakeServiceEndpoint(app::AppSettings(), app::ProgramVersion()));
+    service::SetServiceEndpoint(workflow::MakeServiceEndpoint(app::AppSettings(), app::ProgramVersion()));
 }
 
 } // namespace testsupport

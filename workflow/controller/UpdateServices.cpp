@@ -1,4 +1,5 @@
 // The controller's services on the real layers.
+#include "app/Settings.h"
 #include "base/Clock.h"
 #include "download/DownloadBatch.h"
 #include "download/DownloadEvents.h"
@@ -117,7 +118,7 @@ bool StartCopy(const std::string& source, const media::Medium& target) {
     CreateDownloadFolders(CurrentDownloadLocation());
     media::RegisterCopyReporter(&CopyProgressCallback);
     media::SetCopyBytesReporter(&CopyProgressCallback);
-    return media::StartInstall(std::string_view(source), target);
+    return media::StartInstall(std::string_view(source), target, app::AppSettings().verifyAfterCopy);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "app/Shell.h"
 #include "app/UpdateOutcome.h"
 #include "media/ChosenDrives.h"
+#include "media/MediumRecordsRead.h"
 #include "platform/Files.h"
 #include "screens/finish/FinishScreen.h"
 #include "screens/finish/FinishTexts.h"
@@ -107,7 +108,7 @@ TEST_F(FinishTest, TheKindAndTheVehicleAreFixedWhenTheScreenIsCreated) {
     workflow::SetSelection({});
     Tick();
     EXPECT_EQ(media::Drives().selectedDrive, "E:\\");
-    EXPECT_EQ(app::App().mediaModelCode, "ALDER"); // the watch read the new medium's records
+    EXPECT_EQ(media::RecordsRead().modelCode, "ALDER"); // the watch read the new medium's records
     screens::ShowFinishScreen();
     EXPECT_EQ(Finish()->Kind(), FinishKind::PcOnly);
     EXPECT_EQ(Finish()->ModelName(), "알더");

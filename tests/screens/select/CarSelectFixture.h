@@ -8,6 +8,7 @@
 #include "CatalogueRows.h"
 #include "app/AppState.h"
 #include "app/Shell.h"
+#include "media/MediumRecordsRead.h"
 #include "screens/ScreenNavigation.h"
 #include "screens/select/DLG_CAR_SELECT.h"
 #include "tests/media/MediaTestSupport.h"
@@ -65,10 +66,10 @@ class CarSelectTest : public mediatest::MediaFixture {
 
     // The medium's records as the main screen left them.
     static void SetMedium(const std::string& modelCode, const std::string& firmwareVersion) {
-        app::AppState& state = app::App();
+        media::MediumRecordsRead& state = media::RecordsRead();
         std::lock_guard lock(state.mutex);
-        state.mediaModelCode = modelCode;
-        state.mediaFirmwareVersion = firmwareVersion;
+        state.modelCode = modelCode;
+        state.firmwareVersion = firmwareVersion;
     }
 
     // A card on E: whose firmware record names the model and submodel.

@@ -10,6 +10,7 @@
 #include "download/DownloadTypes.h"
 #include "images/PngWriter.h"
 #include "media/InstallWorker.h"
+#include "media/MediumRecordsRead.h"
 #include "screens/CommonSkin.h"
 #include "service/UpdateFacts.h"
 #include "tests/support/BuiltSkin.h"
@@ -32,8 +33,8 @@ class UpdateRenderTest : public UpdateScreenTest {
     void SetUp() override { UpdateScreenTest::SetUp(); }
     void TearDown() override {
         service::Facts().latest = {};
-        app::App().mediaFirmwareVersion.clear();
-        app::App().mediaMapVersion.clear();
+        media::RecordsRead().firmwareVersion.clear();
+        media::RecordsRead().mapVersion.clear();
         UI_CloseAll();
         UI_CollectDestroyed();
         UpdateScreenTest::TearDown();
@@ -46,8 +47,8 @@ class UpdateRenderTest : public UpdateScreenTest {
     static void Versions(const std::string& mediumFirmware, const std::string& mediumMap) {
         service::Facts().latest.firmware = "ALDER.STD_H.2024.1.0.AL-24";
         service::Facts().latest.map = "26.12.01";
-        app::App().mediaFirmwareVersion = mediumFirmware;
-        app::App().mediaMapVersion = mediumMap;
+        media::RecordsRead().firmwareVersion = mediumFirmware;
+        media::RecordsRead().mapVersion = mediumMap;
     }
     // Paints the whole screen and keeps it as /tmp/<name>.png.
     static void SaveAs(const std::string& name) {

@@ -3,6 +3,7 @@
 // selection.
 #include "app/AppState.h"
 #include "app/Settings.h"
+#include "media/MediumRecordsRead.h"
 #include "service/UpdateFacts.h"
 #include "tests/service/TestServer.h"
 #include "workflow/DownloadLocation.h"
@@ -194,13 +195,13 @@ TEST_F(Selection, MediumCodesMatchTheFirstModelOnly) {
 }
 
 TEST_F(Selection, AutomaticSelectionNeedsBothCodes) {
-    app::App().mediaModelCode = "A";
-    app::App().mediaSubmodelCode = "";
+    media::RecordsRead().modelCode = "A";
+    media::RecordsRead().submodelCode = "";
     EXPECT_FALSE(workflow::AutoSelectFromMedium());
     EXPECT_TRUE(workflow::CurrentSelection().IsEmpty());
 
-    app::App().mediaSubmodelCode = "B1";
-    app::App().mediaModelCode = "B";
+    media::RecordsRead().submodelCode = "B1";
+    media::RecordsRead().modelCode = "B";
     ASSERT_TRUE(workflow::AutoSelectFromMedium());
     workflow::VehicleSelection s = workflow::CurrentSelection();
     EXPECT_EQ(s.modelName, "Model B");
@@ -236,8 +237,8 @@ TEST_F(Selection, ConfirmingNeedsValidRowsAndRecordsTheStartTime) {
 // The server's description reaches the disk only as one folder directly inside the download folder.
 TEST_F(Selection, DownloadLocationKeepsTheVehicleFolderInsideTheDownloadFolder) {
     app::AppSettings().downloadPath = "D:\\Download";
-    app::App().mediaModelCode = "B";
-    app::App().mediaSubmodelCode = "B1";
+    media::RecordsRead().modelCode = "B";
+    media::RecordsRead().submodelCode = "B1";
     ASSERT_TRUE(workflow::AutoSelectFromMedium()); // description "../B one"
     const workflow::DownloadLocation location = workflow::CurrentDownloadLocation();
     EXPECT_EQ(location.folder, "D:\\Download");

@@ -3,8 +3,8 @@
 
 #include "app/UpdateOutcome.h"
 #include "download/DownloadTypes.h"
-#include "service/CloseRequest.h"
 #include "service/UpdateFacts.h"
+#include "workflow/CloseRequest.h"
 
 #include <atomic>
 #include <chrono>
@@ -201,7 +201,7 @@ TEST_F(ControllerTest, ANewRunIsNotReportedAsFinishedByTheEndOfTheRunBefore) {
     ASSERT_EQ(controller->PrepareUpdate(), 1);
     EXPECT_EQ(controller->MainButtonClicked(), 1);
     EXPECT_EQ(rec.downloadStarts, 1); // the new run is downloading when the window is closed
-    const app::ExitRequest close = service::CloseRequestNow();
+    const app::ExitRequest close = workflow::CloseRequestNow();
     EXPECT_NE(close.resultCode, 1);
     EXPECT_STRNE(close.message.c_str(), app::kReportOk);
     stamp("", "");

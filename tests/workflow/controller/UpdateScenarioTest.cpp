@@ -25,14 +25,14 @@
 #include "media/MediaSeams.h"
 #include "platform/Format.h"
 #include "platform/Volumes.h"
-#include "service/CloseRequest.h"
-#include "service/ReportingHooks.h"
 #include "service/ServiceApi.h"
 #include "service/SessionToken.h"
 #include "service/UpdateFacts.h"
 #include "tests/media/MediaTestSupport.h"
 #include "tests/service/TestServer.h"
+#include "workflow/CloseRequest.h"
 #include "workflow/MediaDownloadLink.h"
+#include "workflow/ReportingHooks.h"
 #include "workflow/VehicleSelection.h"
 #include "workflow/controller/ControllerRegistry.h"
 #include "workflow/controller/UpdateController.h"
@@ -155,7 +155,7 @@ class UpdateScenario : public mediatest::MediaFixture {
         service::OpenSession(app::AppSettings().uuid);
         Select("ALDER", "AL-24", "ALDER_AL24");
         // The shell's exit as the program wires it: the report, the closing call, the workers.
-        service::InstallSessionReportingHooks();
+        workflow::InstallSessionReportingHooks();
         app::Hooks().messageBox = [](const std::string&, const std::string&, int) { return 1; };
         app::Hooks().stopAllWorkers = [] {
             download::UI_StopDownload();
@@ -201,7 +201,7 @@ class UpdateScenario : public mediatest::MediaFixture {
         ui.setMainButtonText = [this](const std::string& text) { m_seen.mainText = text; };
         ui.showFinish = [this] { ++m_seen.finished; };
         ui.endProgramUpToDate = [] {
-            app::ExitRequest request = service::CloseRequestNow();
+            app::ExitRequest request = workflow::CloseRequestNow();
             request.ask = false;
             app::ConfirmExitAndReport(request);
         };
@@ -210,7 +210,7 @@ class UpdateScenario : public mediatest::MediaFixture {
                                                                      const media::Medium& target) {
                 media::RegisterCopyReporter(reporter);
                 media::SetCopyBytesReporter(nullptr);
-                return media::StartInstall(source, target);
+                return media::StartInstall(source, target, app::AppSettings().verifyAfterCopy);
             };
         }
         auto controller = std::make_unique<UpdateController>(std::move(ui), std::move(services));

@@ -3,8 +3,8 @@
 // user's Yes and the CRC save, the shell reports the result (unless the code is −1) and closes the
 // session (when the token is not empty) through these hooks. The composition root calls this once
 // at start.
-namespace service {
+namespace workflow {
 
 void InstallSessionReportingHooks();
 
-} // namespace service
+} // namespace workflow

@@ -1,4 +1,4 @@
-#include "service/CloseRequest.h"
+#include "workflow/CloseRequest.h"
 
 #include "app/AppState.h"
 #include "app/UpdateOutcome.h"
@@ -7,14 +7,14 @@
 
 #include <mutex>
 
-namespace service {
+namespace workflow {
 
 app::ExitRequest CloseRequestNow() {
     const app::UpdateOutcome outcome = app::LastUpdateOutcome();
-    const std::string token = AccessToken();
+    const std::string token = service::AccessToken();
     std::string start, end;
     {
-        UpdateFacts& f = Facts();
+        service::UpdateFacts& f = service::Facts();
         std::lock_guard lock(f.mutex); // the update times
         start = f.updateStartTime;
         end = f.updateEndTime;
@@ -28,4 +28,4 @@ app::ExitRequest CloseRequestNow() {
     return r;
 }
 
-} // namespace service
+} // namespace workflow

@@ -1,11 +1,11 @@
-#include "service/ReportingHooks.h"
+#include "workflow/ReportingHooks.h"
 
 #include "app/Shell.h"
 #include "service/HttpServiceRequest.h"
 #include "service/ServiceApi.h"
 #include "service/SessionToken.h"
 
-namespace service {
+namespace workflow {
 
 namespace {
 
@@ -18,16 +18,16 @@ constexpr long kExitCallSeconds = 10;
 void InstallSessionReportingHooks() {
     app::ShellHooks& hooks = app::Hooks();
     hooks.reportResult = [](int code, const std::string& message) {
-        ServiceCallTimeLimit limit(kExitCallSeconds);
-        NAVI_SVAPI_DOWNLOADED_RESULT(code, message);
+        service::ServiceCallTimeLimit limit(kExitCallSeconds);
+        service::NAVI_SVAPI_DOWNLOADED_RESULT(code, message);
     };
     // The report may have opened a new session (the server had lost the one the exit began with):
     // the newest one is the one to close.
     hooks.closeSession = [](const std::string& token) {
-        ServiceCallTimeLimit limit(kExitCallSeconds);
-        const std::string current = AccessToken();
-        NAVI_SVAPI_SESSION_DELETE(current.empty() ? token : current);
+        service::ServiceCallTimeLimit limit(kExitCallSeconds);
+        const std::string current = service::AccessToken();
+        service::NAVI_SVAPI_SESSION_DELETE(current.empty() ? token : current);
     };
 }
 
-} // namespace service
+} // namespace workflow

@@ -1,0 +1,10 @@
+#include "media/MediumRecordsRead.h"
+
+namespace media {
+
+MediumRecordsRead& RecordsRead() {
+    static MediumRecordsRead records;
+    return records;
+}
+
+} // namespace media
