@@ -1,7 +1,7 @@
 #pragma once
 // The application shell's process-wide flags, the timer gate and the two exits. The steps that
 // belong to other subsystems are reached through ShellHooks, which the composition root fills.
-#include "app/UpdateOutcome.h"
+#include "app/ResultReport.h"
 
 #include <atomic>
 #include <functional>

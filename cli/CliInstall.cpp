@@ -6,6 +6,8 @@
 // when every medium already carried it (none is touched then), else 1. Ctrl-C or SIGTERM lets the
 // file in hand finish on each medium, then stops with exit code 1; those media carry no records.
 // An interrupt before the formatting or clearing leaves the media untouched.
+#include "app/FailureTexts.h"
+#include "app/ResultReport.h"
 #include "app/Settings.h"
 #include "app/UpdateOutcome.h"
 #include "cli/CliCommand.h"
@@ -29,6 +31,7 @@
 #include "service/ServiceApi.h"
 #include "service/UpdateFacts.h"
 #include "workflow/MediaDownloadLink.h"
+#include "workflow/MediumOutcome.h"
 #include "workflow/versions/VersionRecord.h"
 
 #include <algorithm>
@@ -93,13 +96,6 @@ void OnCopyEvent(int event, uint32_t value, uint32_t value2, const char* text) {
     }
 }
 
-// The busy medium's message on one line, as every error line is.
-void ReportMediumBusy(const Target& t) {
-    std::string line = media::kMediumBusyText;
-    std::replace(line.begin(), line.end(), '\n', ' ');
-    g_report->Error(t.job, line, "medium-busy");
-}
-
 // A worker's notice (the medium vanished) belongs to the medium of its thread.
 void OnMediaNotice(const std::string& /*caption*/, const std::string& text) {
     if (Target* t = t_target) {
@@ -109,56 +105,34 @@ void OnMediaNotice(const std::string& /*caption*/, const std::string& text) {
     }
 }
 
+// Tells why a medium cannot take the update, as every face tells that reason.
+void Refuse(Target& t, app::FailureReason reason) {
+    t.refused = reason;
+    const app::FailureTexts& texts = app::TextsFor(reason);
+    g_report->Error(t.job, std::string(texts.cliLine), std::string(texts.cliCode));
+}
+
 // The medium is made ready as asked; false (after the message) when it cannot take the update.
 bool PrepareMedium(Target& t, const std::string& how, uint64_t needed) {
-    CliReport& report = *g_report;
     t.medium = media::DescribeMedium(t.root);
     if (how == "--format") {
-        report.Phase(t.job, "format");
+        g_report->Phase(t.job, "format");
         const media::FormatOutcome formatted = media::FormatMedium(t.medium);
-        if (formatted.mediumChanged) {
-            t.refused = app::FailureReason::kMediumChanged;
-            report.Error(t.job,
-                         "업데이트를 시작한 이동식 저장매체가 아닙니다. 이동식 저장매체를 확인한 후 다시 "
-                         "시도해 주십시오.",
-                         "medium-changed");
-            return false;
-        }
-        if (!formatted.formatted) {
-            t.refused = app::FailureReason::kFormatFailed;
-            report.Error(t.job, "FAT32 포맷을 하는 데 실패하였습니다. 이동식 저장매체를 확인해 주세요.",
-                         "format-failed");
+        if (const app::FailureReason why = workflow::ReasonOf(formatted); why != app::FailureReason::kNone) {
+            Refuse(t, why);
             return false;
         }
         t.medium = formatted.medium; // the new file system, wherever the system mounted it
         platform::FreeSpace space;
         if (platform::GetFreeSpace(t.root, space) == platform::kOk && space.available < needed) {
-            t.refused = app::FailureReason::kMediumTooSmall;
-            report.Error(t.job,
-                         "업데이트 할 이동식 저장매체의 남은 용량이 부족합니다. 더 큰 매체를 사용해 주세요.",
-                         "not-enough-space");
+            Refuse(t, app::FailureReason::kMediumTooSmall);
             return false;
         }
     } else if (how == "--clear") {
-        report.Phase(t.job, "clear");
-        const int result = media::ClearMedia(media::ClearRequestFor(t.root, needed));
-        if (result == media::kClearNoFreeSpaceInfo) {
-            t.refused = app::FailureReason::kMediumUnreadable;
-            report.Error(t.job, "업데이트 할 이동식 저장매체를 읽는데 실패했습니다. 매체를 확인해 주세요.",
-                         "unreadable");
-            return false;
-        }
-        if (result == media::kClearMediumBusy) {
-            t.refused = app::FailureReason::kMediumBusy;
-            ReportMediumBusy(t);
-            return false;
-        }
-        if (result == media::kClearNotEnoughSpace) {
-            t.refused = app::FailureReason::kMediumTooSmall;
-            report.Error(
-                t.job,
-                "업데이트 할 이동식 저장매체의 남은 용량이 부족합니다. [2] 더 큰 매체를 사용해 주세요.",
-                "not-enough-space");
+        g_report->Phase(t.job, "clear");
+        const media::ClearResult cleared = media::ClearMedia(media::ClearRequestFor(t.root, needed));
+        if (const app::FailureReason why = workflow::ReasonOf(cleared); why != app::FailureReason::kNone) {
+            Refuse(t, why);
             return false;
         }
     }
@@ -247,38 +221,34 @@ app::UpdateOutcome Settle(Target& t, const Job& job) {
     }
     const bool complete = t.prepared && o.Complete();
     const bool interrupted = platform::InterruptRequested() && !complete;
+    // An interrupt is reported as the user's cancel (no outcome kind).
+    if (!interrupted && t.prepared) {
+        result = workflow::OutcomeOfCopy(o, t.root);
+    } else if (!interrupted) {
+        result.kind = app::OutcomeKind::kFailed;
+        result.reason = t.refused;
+    }
     if (interrupted) {
         report.Error(t.job,
                      t.prepared ? "중단되었습니다. 이 매체에는 업데이트 기록이 없으니 다시 설치해 주세요."
                                 : "중단되었습니다. 이동식 저장매체는 그대로입니다.",
                      "interrupted");
-    } else if (t.prepared && o.mediumBusy) {
-        ReportMediumBusy(t);
     } else if (t.prepared && !complete) {
-        report.Error(t.job,
-                     o.driveGone
-                         ? "이동식 저장매체가 분리되었습니다. 다시 연결한 후 설치해 주세요."
-                         : "이동식 저장매체에 복사하지 못한 파일이 있습니다. 매체를 확인한 후 다시 설치해 "
-                           "주세요.",
-                     std::string(o.driveGone ? "medium-gone" : "copy-incomplete") + ": " +
-                         std::to_string(listed - o.good) + " of " + std::to_string(listed) + " files");
+        const app::FailureTexts& texts = app::TextsFor(result.reason);
+        const bool counted = result.reason == app::FailureReason::kCopyIncomplete;
+        // A card pulled out is named as such; the reason stays the copy that did not complete.
+        report.Error(
+            t.job,
+            o.driveGone && counted ? "이동식 저장매체가 분리되었습니다. 다시 연결한 후 설치해 주세요."
+                                   : std::string(texts.cliLine),
+            (o.driveGone && counted ? std::string("medium-gone") : std::string(texts.cliCode)) +
+                (counted ? ": " + std::to_string(listed - o.good) + " of " + std::to_string(listed) + " files"
+                         : std::string()));
     }
     report.End(t.job, {complete      ? "ok"
                        : interrupted ? "interrupted"
                                      : "failed",
                        listed, o.good, static_cast<int>(o.failed.size()), t.doneBytes.load()});
-    result.good = o.good;
-    if (complete) {
-        result.kind = app::OutcomeKind::kCopied;
-    } else if (!interrupted) { // an interrupt is reported as the user's cancel
-        result.kind = app::OutcomeKind::kFailed;
-        result.reason = !t.prepared    ? t.refused
-                        : o.mediumBusy ? app::FailureReason::kMediumBusy
-                        : o.driveGone  ? app::FailureReason::kMediumChanged
-                                       : app::FailureReason::kCopyIncomplete;
-        for (const media::FailedCopy& f : o.failed)
-            result.failedFiles.push_back(f.relativePath);
-    }
     return result;
 }
 
@@ -373,9 +343,7 @@ bool ResolveRoots(const std::vector<std::string>& to, const std::string& how, st
         }
         const media::Medium medium = media::DescribeMedium(root);
         if (!how.empty() && media::MediumHoldsPath(medium, app::AppSettings().downloadPath)) {
-            Fail(context,
-                 to[i] + ": 다운로드 폴더가 이 매체에 있어 포맷하거나 정리할 수 없습니다. 다운로드 폴더를 "
-                         "다른 드라이브로 바꿔 주세요. (download folder on the medium)");
+            Fail(context, to[i] + ": " + app::CliLineFor(app::FailureReason::kDownloadFolderOnMedium));
             return false;
         }
         for (size_t j = 0; j < i; ++j) {

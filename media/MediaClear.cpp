@@ -113,7 +113,7 @@ int DeleteTree(std::string_view path, int depth) {
     return 0;
 }
 
-int ClearMedia(const ClearRequest& request) {
+ClearResult ClearMedia(const ClearRequest& request) {
     MediumLock lock;
     if (!lock.Take(DescribeMedium(request.root))) {
         base::LogBoth("[MediaClear] %s : another update is using the medium; nothing deleted",

@@ -28,9 +28,9 @@ struct ClearRequest {
 // The request for the medium at `root` as it is now: its update paths and the update's size.
 ClearRequest ClearRequestFor(std::string_view root, uint64_t neededBytes);
 
-// The clearing itself, on the caller's thread: 1 cleared, 2 free space unknown, 3 not enough
-// room even after clearing (nothing is deleted then).
-int ClearMedia(const ClearRequest& request);
+// The clearing itself, on the caller's thread: cleared, free space unknown, not enough room even
+// after clearing (nothing is deleted then), or the medium busy.
+ClearResult ClearMedia(const ClearRequest& request);
 
 // Starts MediaClearWorker on the medium unless a download is running or being stopped; a clearing
 // that is still running is never doubled. The set to delete is taken from the medium when the

@@ -18,15 +18,23 @@ struct FormatOutcome {
     Medium medium;              // formatted: the medium with its new file system, where it is now
 };
 
-// ClearOutcome::result values.
-constexpr int kClearDone = 1;
-constexpr int kClearNoFreeSpaceInfo = 2;
-constexpr int kClearNotEnoughSpace = 3;
-constexpr int kClearMediumChanged = 4; // refused, nothing deleted: the medium is not the chosen one
-constexpr int kClearMediumBusy = 5;    // refused, nothing deleted: another update is using the medium
+// How a clearing ended.
+enum class ClearResult {
+    kNotRun, // no outcome at all: the clearing never reported
+    kDone,
+    kNoFreeSpaceInfo,
+    kNotEnoughSpace,
+    kMediumChanged, // refused, nothing deleted: the medium is not the chosen one
+    kMediumBusy,    // refused, nothing deleted: another update is using the medium
+};
+inline constexpr ClearResult kClearDone = ClearResult::kDone;
+inline constexpr ClearResult kClearNoFreeSpaceInfo = ClearResult::kNoFreeSpaceInfo;
+inline constexpr ClearResult kClearNotEnoughSpace = ClearResult::kNotEnoughSpace;
+inline constexpr ClearResult kClearMediumChanged = ClearResult::kMediumChanged;
+inline constexpr ClearResult kClearMediumBusy = ClearResult::kMediumBusy;
 
 struct ClearOutcome {
-    int result = 0;
+    ClearResult result = ClearResult::kNotRun;
 };
 
 // Why a listed file is not on the medium.

@@ -1,6 +1,7 @@
 #include "workflow/CloseRequest.h"
 
 #include "app/AppState.h"
+#include "app/ResultReport.h"
 #include "app/UpdateOutcome.h"
 #include "service/SessionToken.h"
 #include "service/UpdateFacts.h"

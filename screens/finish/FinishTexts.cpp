@@ -1,62 +1,12 @@
 #include "screens/finish/FinishTexts.h"
 
+#include "app/FailureTexts.h"
 #include "media/EjectMessage.h"
 #include "screens/ShownPath.h"
 
 #include <algorithm>
 
 namespace screens {
-
-namespace {
-
-constexpr std::string_view kCheckAndRetry = "이동식 저장매체를 확인한 후 재시도 버튼을 눌러 주십시오.";
-
-std::string_view FailureLine(app::FailureReason reason) {
-    switch (reason) {
-    case app::FailureReason::kDownloadIncomplete:
-        return "받지 못한 파일이 있어 이동식 저장매체에 복사하지 않았습니다.";
-    case app::FailureReason::kCopyIncomplete:
-        return "이동식 저장매체에 복사하지 못한 파일이 있습니다.";
-    case app::FailureReason::kFormatFailed:
-        return "FAT32 포맷을 하는 데 실패하였습니다.";
-    case app::FailureReason::kMediumTooSmall:
-        return "업데이트 할 이동식 저장매체의 용량이 부족합니다.";
-    case app::FailureReason::kMediumUnreadable:
-        return "업데이트 할 이동식 저장매체를 읽는데 실패했습니다.";
-    case app::FailureReason::kMediumChanged:
-        return "업데이트를 시작한 이동식 저장매체가 아닙니다.";
-    case app::FailureReason::kDownloadFolderOnMedium:
-        return "다운로드 폴더가 업데이트할 이동식 저장매체에 있습니다.";
-    case app::FailureReason::kLatestUnavailable:
-        return "서버에서 최신 버전 정보를 받지 못했습니다.";
-    case app::FailureReason::kMediumBusy:
-        return "다른 업데이트가 이 이동식 저장매체를 사용하고 있습니다.";
-    case app::FailureReason::kNone:
-        break;
-    }
-    return "이동식 저장매체를 정리 후 다시 진행해 주십시오.";
-}
-
-std::string_view FailureAdvice(app::FailureReason reason) {
-    switch (reason) {
-    case app::FailureReason::kDownloadIncomplete:
-        return "재시도 버튼을 누르면 받지 못한 파일만 다시 받습니다.";
-    case app::FailureReason::kMediumTooSmall:
-        return "용량이 충분한 이동식 저장매체를 연결한 후 재시도 버튼을 눌러 주십시오.";
-    case app::FailureReason::kDownloadFolderOnMedium:
-        return "다운로드 폴더를 다른 드라이브로 변경한 후 다시 시도해 주십시오.";
-    case app::FailureReason::kLatestUnavailable:
-        return "잠시 후에 재시도 버튼을 눌러 주십시오.";
-    case app::FailureReason::kMediumBusy:
-        return "그 업데이트가 끝난 뒤 재시도 버튼을 눌러 주십시오.";
-    case app::FailureReason::kNone:
-        return {};
-    default:
-        return kCheckAndRetry;
-    }
-}
-
-} // namespace
 
 FinishKind FinishKindOf(const app::UpdateOutcome& outcome, bool driveSelected) {
     switch (outcome.kind) {
@@ -92,8 +42,9 @@ std::vector<std::string_view> FinishExplanation(FinishKind kind, app::FailureRea
     if (kind == FinishKind::CopiedToMedium) {
         return {"이동식 저장매체를 차량의 내비게이션에 삽입하여", "시스템 업데이트를 진행해 주십시오."};
     }
-    std::vector<std::string_view> lines = {FailureLine(reason)};
-    if (const std::string_view advice = FailureAdvice(reason); !advice.empty())
+    const app::FailureTexts& texts = app::TextsFor(reason);
+    std::vector<std::string_view> lines = {texts.finishLine};
+    if (const std::string_view advice = texts.finishAdvice; !advice.empty())
         lines.push_back(advice);
     return lines;
 }

@@ -126,7 +126,7 @@ TEST_F(ClearTest, WorkerClearsOnlyTheMediumItWasHandedAndHandsItsOutcome) {
         const char* what;
         bool swapped;
         uint64_t needed;
-        int result;
+        media::ClearResult result;
     } cases[] = {
         {.what = "too little room",
          .swapped = false,

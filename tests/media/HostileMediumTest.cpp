@@ -87,7 +87,7 @@ class HostileMediumTest : public MediaFixture {
         const auto handed = Seams().Outcomes<media::InstallOutcome>();
         return handed.empty() ? media::InstallOutcome{} : handed.back();
     }
-    int Clear() { return media::ClearMedia(media::ClearRequestFor("E:\\", 1)); }
+    media::ClearResult Clear() { return media::ClearMedia(media::ClearRequestFor("E:\\", 1)); }
     bool HasRecords(const fs::path& card) const {
         return fs::exists(fs::symlink_status(card / "swversion/swversion.info")) ||
                fs::exists(fs::symlink_status(card / "swversion/sdversion.info"));

@@ -4,6 +4,7 @@
 #include "media/ChosenDrives.h"
 #include "media/InstallWorker.h"
 #include "service/UpdateFacts.h"
+#include "workflow/MediumOutcome.h"
 #include "workflow/controller/ControllerText.h"
 #include "workflow/controller/ProgressText.h"
 #include "workflow/controller/UpdateController.h"
@@ -19,19 +20,20 @@ std::string WithDriveLetter(const char* format, const std::string& root) {
     return text;
 }
 
-const char* ClearFailureText(int result) {
+const char* ClearFailureText(media::ClearResult result) {
     switch (result) {
-    case media::kClearNoFreeSpaceInfo:
-        return kTextMediumUnreadable;
-    case media::kClearNotEnoughSpace:
+    case media::ClearResult::kNotEnoughSpace:
         return kTextMediumFullAfterClear;
-    case media::kClearMediumChanged:
+    case media::ClearResult::kMediumChanged:
         return kTextMediumChanged;
-    case media::kClearMediumBusy:
+    case media::ClearResult::kMediumBusy:
         return media::kMediumBusyText;
-    default:
-        return kTextMediumUnreadable; // no outcome at all: the clearing never reported
+    case media::ClearResult::kNoFreeSpaceInfo:
+    case media::ClearResult::kNotRun: // no outcome at all: the clearing never reported
+    case media::ClearResult::kDone:
+        break;
     }
+    return kTextMediumUnreadable;
 }
 
 } // namespace
@@ -122,8 +124,7 @@ void UpdateController::onFormatEnd() {
         return;
     ShowRetry(CURRENT_STATE_DOWNLOAD_END);
     // The medium stays selected: the finish screen offers the retry.
-    FinishFailed(outcome.mediumChanged ? app::FailureReason::kMediumChanged
-                                       : app::FailureReason::kFormatFailed);
+    FinishFailed(ReasonOf(outcome));
 }
 
 void UpdateController::onSDCardDropStart() {
@@ -183,14 +184,12 @@ void UpdateController::onSDCardDropEnd() {
     if (Quitting())
         return;
     ShowRetry(CURRENT_STATE_DOWNLOAD_END);
-    if (outcome.result == media::kClearMediumChanged) {
-        FinishFailed(app::FailureReason::kMediumChanged);
+    if (outcome.result == media::ClearResult::kMediumChanged) {
+        FinishFailed(ReasonOf(outcome.result));
         return;
     }
     // The screen stays: the main button retries once the medium is seen to.
-    RecordFailure(outcome.result == media::kClearNotEnoughSpace ? app::FailureReason::kMediumTooSmall
-                  : outcome.result == media::kClearMediumBusy   ? app::FailureReason::kMediumBusy
-                                                                : app::FailureReason::kMediumUnreadable);
+    RecordFailure(ReasonOf(outcome.result));
 }
 
 void UpdateController::onCopyStart() {
@@ -254,18 +253,9 @@ void UpdateController::onCopyFinish() {
 }
 
 void UpdateController::SettleCopy(const media::InstallOutcome& copy) {
-    m_result = {};
-    m_result.listed = copy.listed;
-    m_result.good = copy.good;
-    m_result.mediumRoot = m_medium.root;
-    if (copy.Complete()) {
-        m_result.kind = app::OutcomeKind::kCopied;
+    m_result = OutcomeOfCopy(copy, m_medium.root);
+    if (m_result.Succeeded())
         return;
-    }
-    m_result.kind = app::OutcomeKind::kFailed;
-    m_result.reason = app::FailureReason::kCopyIncomplete;
-    for (const media::FailedCopy& f : copy.failed)
-        m_result.failedFiles.push_back(f.relativePath);
     base::LogBoth("onCopyFinish() : %d of %d files on the medium%s", copy.good, copy.listed,
                   copy.recordsWritten ? "" : "; no version records");
 }

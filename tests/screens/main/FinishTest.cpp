@@ -4,6 +4,8 @@
 
 #include "ScreensMainFixture.h"
 #include "app/AppState.h"
+#include "app/FailureTexts.h"
+#include "app/ResultReport.h"
 #include "app/Shell.h"
 #include "app/UpdateOutcome.h"
 #include "media/ChosenDrives.h"
@@ -18,6 +20,7 @@
 #include "workflow/VehicleSelection.h"
 
 #include <atomic>
+#include <set>
 
 namespace {
 
@@ -79,6 +82,41 @@ TEST(FinishTexts, KindAndHeadlineByOutcome) {
         EXPECT_EQ(screens::FinishHeadline(kind), c.headline);
         EXPECT_EQ(screens::FinishExplanation(kind, outcome.reason).size(), c.lines);
     }
+}
+
+// Every failure reason is told in every face, each face telling it apart from the others: the
+// finish screen says what happened and what to do next, the server gets an English line with the
+// counts filled in, and mirevo-cli a message with a code of its own.
+TEST(FinishTexts, EveryFailureReasonIsToldInEveryFace) {
+    std::set<std::string> reports, finishLines, cliCodes;
+    for (const app::FailureReason reason : app::kEveryFailureReason) {
+        app::UpdateOutcome outcome;
+        outcome.kind = app::OutcomeKind::kFailed;
+        outcome.reason = reason;
+        outcome.listed = 6;
+        outcome.good = 4;
+        outcome.failedFiles = {"NAVI/a.dat", "NAVI/b.dat"};
+        const std::vector<std::string_view> finish = screens::FinishExplanation(FinishKind::Failed, reason);
+        ASSERT_EQ(finish.size(), 2u);
+        EXPECT_FALSE(finish[1].empty());
+        const app::ResultReport report = app::ResultReportFor(outcome);
+        SCOPED_TRACE(report.message);
+        EXPECT_EQ(report.code, 0);
+        EXPECT_EQ(report.message.rfind("Update failed: ", 0), 0u);
+        EXPECT_EQ(report.message.find('{'), std::string::npos) << "every count is filled in";
+        const app::FailureTexts& texts = app::TextsFor(reason);
+        EXPECT_FALSE(texts.cliLine.empty());
+        EXPECT_FALSE(texts.cliCode.empty());
+        EXPECT_TRUE(reports.insert(report.message).second);
+        EXPECT_TRUE(finishLines.insert(std::string(finish[0])).second);
+        EXPECT_TRUE(cliCodes.insert(std::string(texts.cliCode)).second);
+    }
+    app::UpdateOutcome counted;
+    counted.kind = app::OutcomeKind::kFailed;
+    counted.reason = app::FailureReason::kCopyIncomplete;
+    counted.listed = 6;
+    counted.good = 4;
+    EXPECT_EQ(app::ResultReportFor(counted).message, "Update failed: 4 of 6 files copied to the medium.");
 }
 
 TEST(FinishTexts, FailedFilesAreCountedAndTheFirstOnesNamed) {

@@ -1,6 +1,7 @@
 // Failed transfers resumed by the controller itself, and the steps that run off the UI thread.
 #include "ControllerFixture.h"
 
+#include "app/ResultReport.h"
 #include "app/UpdateOutcome.h"
 #include "download/DownloadTypes.h"
 #include "service/UpdateFacts.h"

@@ -1,6 +1,7 @@
 // The update state machine through fake screen hooks and services.
 #include "ControllerFixture.h"
 
+#include "app/ResultReport.h"
 #include "download/DownloadTypes.h"
 #include "media/ChosenDrives.h"
 #include "media/InstallWorker.h"
@@ -190,15 +191,16 @@ TEST_F(ControllerTest, FormatSuccessCopiesOntoTheFormattedMediumWhereverItIsNow)
 }
 
 struct ClearCase {
-    int result;
+    media::ClearResult result;
     const char* message;
 };
 
 TEST_F(ControllerTest, ClearingFailuresKeepTheScreenWithRetry) {
-    for (const ClearCase& c :
-         {ClearCase{.result = 2, .message = "|업데이트 할 이동식 저장매체를 읽는데 실패했습니다."},
-          ClearCase{.result = 3, .message = "|업데이트 할 이동식 저장매체의 남은 용량이 부족합니다. [2]"}}) {
-        SCOPED_TRACE(c.result);
+    for (const ClearCase& c : {ClearCase{.result = media::ClearResult::kNoFreeSpaceInfo,
+                              .message = "|업데이트 할 이동식 저장매체를 읽는데 실패했습니다."},
+                               ClearCase{.result = media::ClearResult::kNotEnoughSpace,
+                               .message = "|업데이트 할 이동식 저장매체의 남은 용량이 부족합니다. [2]"}}) {
+        SCOPED_TRACE(c.message);
         rec = Recorder{};
         MakeController();
         SelectDrive("E:\\");

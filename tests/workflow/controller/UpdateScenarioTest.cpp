@@ -12,6 +12,7 @@
 #include <functional>
 #include <thread>
 
+#include "app/ResultReport.h"
 #include "app/Settings.h"
 #include "app/Shell.h"
 #include "app/UpdateOutcome.h"
