@@ -21,6 +21,7 @@
 #include "media/InstallWorker.h"
 #include "media/MediaClear.h"
 #include "media/MediaRecordReader.h"
+#include "media/MediaRecords.h"
 #include "media/MediaSeams.h"
 #include "media/Medium.h"
 #include "media/ReadBack.h"
@@ -37,6 +38,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <optional>
 #include <thread>
 
@@ -268,6 +270,19 @@ void MarkUpToDate(std::vector<Target>& targets) {
     }
 }
 
+// Files still to download before an install. A listed record does not count: the download writes
+// the vehicle's own records over it, and the install writes the medium's records itself.
+int MissingFiles(const download::FileListStore& store) {
+    int missing = 0;
+    for (int i = 0; i < store.Count(); ++i) {
+        const download::FileEntry* e = store.At(i);
+        if (e && e->needsDownload &&
+            !media::IsRecordPath(std::string_view(e->localPath, strnlen(e->localPath, sizeof e->localPath))))
+            ++missing;
+    }
+    return missing;
+}
+
 int Install(const std::string& model, const std::string& submodel, std::vector<Target>& targets,
             const std::string& how, CliReport& report) {
     const auto failAll = [&](const std::string& message, const char* code) {
@@ -280,17 +295,20 @@ int Install(const std::string& model, const std::string& submodel, std::vector<T
     const int fetched = FetchUpdate(model, submodel, session, report, 0, totals);
     if (fetched < 0)
         return kExitFailure;
-    if (fetched > 0 || totals.needDownloadCount > 0)
-        return failAll(std::to_string(totals.needDownloadCount) +
-                           "개 파일을 아직 받지 않았습니다. 먼저 mirevo-cli download " + model + " " +
-                           submodel + "를 실행해 주세요.",
+    // Media that carry the update already need nothing downloaded, as in the window.
+    MarkUpToDate(targets);
+    const bool allCurrent =
+        std::all_of(targets.begin(), targets.end(), [](const Target& t) { return t.upToDate; });
+    const int missing = MissingFiles(download::FileLists());
+    if (!allCurrent && missing > 0)
+        return failAll(std::to_string(missing) + "개 파일을 아직 받지 않았습니다. 먼저 mirevo-cli download " +
+                           model + " " + submodel + "를 실행해 주세요.",
                        "not-downloaded");
     // Nothing is formatted or cleared for an update without files, nor after an interrupt.
     if (totals.entryCount == 0)
         return failAll("업데이트에 파일이 없습니다. 이동식 저장매체는 그대로입니다.", "empty-update");
     if (platform::InterruptRequested())
         return failAll("중단되었습니다. 이동식 저장매체는 그대로입니다.", "interrupted");
-    MarkUpToDate(targets);
 
     const download::FileListStore& store = download::FileLists();
     const Job job{media::InstallListFromStore(store), store.VehicleFolder(), how, store.TotalBytes()};

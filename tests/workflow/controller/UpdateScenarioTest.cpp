@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <thread>
 
 #include "app/ResultReport.h"
@@ -17,11 +18,13 @@
 #include "app/Shell.h"
 #include "app/UpdateOutcome.h"
 #include "base/Clock.h"
+#include "cli/CliCommand.h"
 #include "download/DownloadBatch.h"
 #include "download/DownloadEvents.h"
 #include "download/FetchFileLists.h"
 #include "download/FileListStore.h"
 #include "media/ChosenDrives.h"
+#include "media/FormatWorker.h"
 #include "media/InstallWorker.h"
 #include "media/MediaSeams.h"
 #include "platform/Format.h"
@@ -623,6 +626,64 @@ TEST_F(UpdateScenario, EveryOutcomeIsToldAsItIs) {
         if (row.after)
             row.after(*this);
     }
+}
+
+// The window and mirevo-cli run one engine: the same card in the same case comes to the same end,
+// and the server is told the same line by both.
+TEST_F(UpdateScenario, TheWindowAndTheCommandLineTellTheSameOutcome) {
+    const struct Case {
+        const char* name;
+        bool format;
+        const char* capacity;
+        bool formatFails;
+        std::string firmware; // the card's records
+        int cliExit;
+        std::string report;
+    } cases[] = {
+        {"success", false, "", false, "OLD.STD_H.23.0.0.AL-24", 0, "I'm ok"},
+        {"card too small", true, "10K", false, "OLD.STD_H.23.0.0.AL-24", 1,
+         "Update failed: not enough space on the medium."},
+        {"format failure", true, "", true, "OLD.STD_H.23.0.0.AL-24", 1,
+         "Update failed: formatting the medium failed."},
+        {"up to date", false, "", false, kNewFirmware, 3, "The medium is already up to date."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Row row{.name = c.name, .format = c.format};
+        const auto card = [&](const char* face) {
+            Declare("");
+            m_card = Card('E', std::string("same-") + face + "-" + std::to_string(&c - cases), c.capacity,
+                          c.firmware);
+            if (c.firmware == kNewFirmware)
+                mediatest::WriteFile(m_card / "NAVI/ZQ/DATA/KOR/map_version.set",
+                                     R"({"map_data_version":"24.10"})");
+        };
+        media::FormatCommandRunner failing = [](std::string_view, std::string*) { return 1; };
+        media::SetFormatCommandRunner(c.formatFails ? failing : nullptr);
+
+        StartRow(row);
+        card("window");
+        auto controller = MakeController();
+        Update(*controller, {}, c.firmware != kNewFirmware);
+        Exit();
+        EXPECT_EQ(LastReport()["body"]["message"].asString(), c.report) << "the window";
+
+        // The same case through mirevo-cli, after the download the window made.
+        SetCurrentUpdateController(nullptr);
+        app::ResetShellForTest();
+        UI_SetQuit(0);
+        card("cli");
+        std::ostringstream out, err;
+        const int exit = cli::RunCli({"--server", m_server->Host(), "--http", "--download-dir",
+                                      app::AppSettings().downloadPath, "install", "ALDER", "AL-24", "--to",
+                                      "E:", c.format ? "--format" : "--clear"},
+                                     out, err);
+        EXPECT_EQ(exit, c.cliExit) << err.str();
+        EXPECT_EQ(LastReport()["body"]["message"].asString(), c.report) << "mirevo-cli\n" << err.str();
+        EXPECT_EQ(mediatest::ReadFile(m_card / "swversion/swversion.info") == kNewFirmware,
+                  c.cliExit == 0 || c.cliExit == 3);
+    }
+    media::SetFormatCommandRunner(nullptr);
 }
 
 // The desktop's disk service mounts the freshly formatted card at a new place (its UUID under
