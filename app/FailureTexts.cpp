@@ -87,6 +87,14 @@ const FailureTexts& TextsFor(FailureReason reason) {
             "다시 시도해 주십시오."};
         return t;
     }
+    case FailureReason::kMediumWriteProtected: {
+        static const FailureTexts t{
+            "Update failed: the medium is write-protected.", "이동식 저장매체가 쓰기 금지되어 있습니다.",
+            "쓰기 방지 스위치를 풀고 다시 연결한 후 재시도 버튼을 눌러 주십시오.", "write-protected",
+            "이동식 저장매체가 쓰기 금지되어 있습니다. 쓰기 방지 스위치를 풀고 다시 연결한 후 "
+            "설치해 주세요."};
+        return t;
+    }
     case FailureReason::kNone:
         break;
     }

@@ -24,9 +24,11 @@ const FailureTexts& TextsFor(FailureReason reason);
 
 // Every reason but kNone, for the tests that walk them all.
 inline constexpr FailureReason kEveryFailureReason[] = {
-    FailureReason::kLatestUnavailable, FailureReason::kDownloadIncomplete,     FailureReason::kMediumTooSmall,
-    FailureReason::kMediumUnreadable,  FailureReason::kFormatFailed,           FailureReason::kCopyIncomplete,
-    FailureReason::kMediumChanged,     FailureReason::kDownloadFolderOnMedium, FailureReason::kMediumBusy,
+    FailureReason::kLatestUnavailable, FailureReason::kDownloadIncomplete,
+    FailureReason::kMediumTooSmall,    FailureReason::kMediumUnreadable,
+    FailureReason::kFormatFailed,      FailureReason::kCopyIncomplete,
+    FailureReason::kMediumChanged,     FailureReason::kDownloadFolderOnMedium,
+    FailureReason::kMediumBusy,        FailureReason::kMediumWriteProtected,
 };
 
 // The report's line for a failed outcome, its counts filled in.

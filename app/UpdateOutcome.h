@@ -27,6 +27,7 @@ enum class FailureReason {
     kMediumChanged,          // the medium is not the one chosen for this run any more
     kDownloadFolderOnMedium, // preparing the medium would destroy the copy's source
     kMediumBusy,             // another update is using the medium
+    kMediumWriteProtected,   // the medium is mounted read-only: its write-protect switch is on
 };
 
 struct UpdateOutcome {

@@ -117,6 +117,10 @@ void Refuse(Target& t, app::FailureReason reason) {
 // The medium is made ready as asked; false (after the message) when it cannot take the update.
 bool PrepareMedium(Target& t, const std::string& how, uint64_t needed) {
     t.medium = media::DescribeMedium(t.root);
+    if (media::WriteProtected(t.medium)) {
+        Refuse(t, app::FailureReason::kMediumWriteProtected);
+        return false;
+    }
     if (how == "--format") {
         g_report->Phase(t.job, "format");
         const media::FormatOutcome formatted = media::FormatMedium(t.medium);

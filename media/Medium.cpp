@@ -39,6 +39,11 @@ Medium FollowFormattedMedium(const Medium& before) {
     return now.identity.hostDevice == before.identity.hostDevice ? now : Medium{};
 }
 
+bool WriteProtected(const Medium& medium) {
+    platform::VolumeInfo volume;
+    return !medium.Empty() && platform::FindVolume(medium.root[0], volume) && volume.readOnly;
+}
+
 bool MediumStillMounted(const Medium& medium) {
     return !medium.Empty() && platform::StillAtMountPoint(medium.identity);
 }

@@ -31,6 +31,9 @@ Medium FollowFormattedMedium(const Medium& before);
 // The same, by one look at the medium's mount point: between the files of a run that asked SameMedium
 // at its start. A card pulled or changed there is seen; a letter moved elsewhere is left to SameMedium.
 bool MediumStillMounted(const Medium& medium);
+// True when the volume at the medium's root is mounted read-only (its write-protect switch is on):
+// nothing can be formatted, cleared or copied there.
+bool WriteProtected(const Medium& medium);
 // "E: [NAVI]  14.83 GB" (as the drive lists show it): how the questions and messages name a medium.
 std::string MediumName(const Medium& medium);
 // True when the path (program form, or a host path) lies on the medium's volume.

@@ -28,6 +28,7 @@ struct VolumeInfo {
     std::string fsType;     // "vfat", "ext4", …
     DriveType type = DriveType::Unknown;
     bool declared = false; // from $MIREVO_VOLUMES
+    bool readOnly = false; // mounted read-only (a card's write-protect switch makes it so)
 };
 
 struct FreeSpace {

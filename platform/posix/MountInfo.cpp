@@ -36,6 +36,12 @@ bool ParseLine(std::string_view line, MountEntry& out) {
     out.mountPoint = DecodeOctalEscapes(f[4]);
     out.fsType = DecodeOctalEscapes(f[dash + 1]);
     out.source = dash + 2 < f.size() ? DecodeOctalEscapes(f[dash + 2]) : std::string();
+    const auto readOnly = [](std::string_view options) {
+        return options == "ro" || options.rfind("ro,", 0) == 0 ||
+               options.find(",ro,") != std::string_view::npos ||
+               (options.size() > 3 && options.substr(options.size() - 3) == ",ro");
+    };
+    out.readOnly = readOnly(f[5]) || (dash + 3 < f.size() && readOnly(f[dash + 3]));
     return !out.mountPoint.empty() && out.mountPoint[0] == '/';
 }
 

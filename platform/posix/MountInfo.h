@@ -11,7 +11,8 @@ struct MountEntry {
     std::string root;       // the folder of the file system mounted here ("/" unless a bind mount)
     std::string mountPoint;
     std::string fsType;
-    std::string source; // "/dev/sdb1", "tmpfs", …
+    std::string source;    // "/dev/sdb1", "tmpfs", …
+    bool readOnly = false; // the mount or its file system is read-only
 };
 
 // "\040" → ' ' and the like; anything that is not a three-digit octal escape stays as it is.

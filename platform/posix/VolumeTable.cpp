@@ -153,6 +153,7 @@ void VolumeTable::ReadMounts() {
         m.info.mountPoint = e.mountPoint;
         m.info.device = e.source;
         m.info.fsType = e.fsType;
+        m.info.readOnly = e.readOnly;
         m.info.type = (e.fsType == "iso9660" || e.fsType == "udf")
                           ? DriveType::CdRom
                           : ClassifyBlockDevice(m_sources.sysfsRoot, e.majorMinor, e.source);

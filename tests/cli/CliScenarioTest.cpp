@@ -384,6 +384,32 @@ TEST_F(CliScenario, JsonEventsOfADownloadWithARetryThenNothingToDo) {
 // One download, two cards at once, one of them bad (a folder stands where a file must go): the
 // good card gets the whole update and its records, the bad one fails alone without records, one
 // result each, exit 1. Installing onto the good card again has nothing to do and touches nothing.
+// A card mounted read-only (its write-protect switch on) is told as such and left alone; the server
+// hears the same reason as from the window.
+TEST_F(CliScenario, AWriteProtectedCardIsToldAndLeftAlone) {
+    updateserver::ServerOptions options;
+    options.journal = (Tmp() / "journal.jsonl").string();
+    Serve(options);
+    ASSERT_EQ(Run({"download", "ALDER", "AL-24"}), 0) << m_err.str();
+    const fs::path locked = Tmp() / "locked";
+    WriteFile(locked / "NAVI" / "old.dat", "old map");
+    std::string line = MountLine(40, "65:145", "/dev/sdz1", locked.string());
+    line.replace(line.find("rw,relatime"), 11, "ro,relatime");
+    SetMounts(line);
+    for (const char* how : {"--clear", "--format"}) {
+        SCOPED_TRACE(how);
+        EXPECT_EQ(Run({"install", "ALDER", "AL-24", "--to", "D:", how}), 1);
+        EXPECT_NE(m_err.str().find("(write-protected)"), std::string::npos) << m_err.str();
+        EXPECT_EQ(ReadFile(locked / "NAVI" / "old.dat"), "old map");
+        std::string reported;
+        for (const Json::Value& e : m_server->Journal()) {
+            if (e["event"] == "report")
+                reported = e["body"]["message"].asString();
+        }
+        EXPECT_EQ(reported, "Update failed: the medium is write-protected.");
+    }
+}
+
 TEST_F(CliScenario, InstallOntoTwoCardsOneBadCardFailsAlone) {
     Serve();
     ASSERT_EQ(Run({"download", "ALDER", "AL-24"}), 0) << m_err.str();

@@ -185,6 +185,23 @@ TEST_F(VolumeFixture, IdentityChangesWhenAnotherVolumeTakesTheLetter) {
     EXPECT_EQ(platform::GetVolumeIdentity("Q:\\", swapped), platform::kPathNotFound);
 }
 
+// A card whose write-protect switch is on is mounted read-only: by its own options or its file
+// system's.
+TEST_F(VolumeFixture, ReadOnlyMountsAreSeen) {
+    const std::string rw = Mount(30, "8:17", "/", "/rw", "vfat", "/dev/sdb1");
+    std::string ro = Mount(31, "8:33", "/", "/ro", "vfat", "/dev/sdc1");
+    ro.replace(ro.find("rw,relatime"), 11, "ro,relatime");
+    std::string superRo = Mount(32, "8:49", "/", "/super", "vfat", "/dev/sdd1");
+    superRo.replace(superRo.rfind(" rw\n"), 4, " ro,fmask=0022\n");
+    SetMounts(rw + ro + superRo);
+    std::map<std::string, bool> readOnly;
+    for (const platform::VolumeInfo& v : platform::ListVolumes())
+        readOnly[v.mountPoint] = v.readOnly;
+    EXPECT_FALSE(readOnly.at(m_tmp / "rw"));
+    EXPECT_TRUE(readOnly.at(m_tmp / "ro"));
+    EXPECT_TRUE(readOnly.at(m_tmp / "super"));
+}
+
 TEST_F(VolumeFixture, LettersStayWhileMountedAndAreFreedAfter) {
     const std::string card = Mount(30, "8:17", "/", "/card", "vfat", "/dev/sdb1");
     const std::string data = Mount(31, "8:33", "/", "/data", "ext4", "/dev/sdc1");

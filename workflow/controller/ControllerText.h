@@ -38,6 +38,9 @@ inline constexpr const char* kTextLatestUnavailable =
 inline constexpr const char* kTextDownloadFolderOnMedium =
     "다운로드 폴더가 업데이트할 이동식 저장매체에 있습니다.\n\n"
     "다운로드 폴더를 다른 드라이브로 변경한 후 다시 시도해 주십시오.";
+inline constexpr const char* kTextMediumWriteProtected =
+    "이동식 저장매체가 쓰기 금지되어 있습니다.\n\n쓰기 방지 스위치를 풀고 다시 연결한 후 다시 시도해 "
+    "주십시오.";
 inline constexpr const char* kTextMediumChanged =
     "업데이트를 시작한 이동식 저장매체가 아닙니다.\n\n이동식 저장매체를 확인한 후 다시 시도해 주십시오.";
 // The format question names the medium it is about: "E: [NAVI]  14.83 GB".

@@ -53,6 +53,15 @@ bool UpdateController::MediumStillUsable() {
             FinishFailed(app::FailureReason::kMediumChanged);
         return false;
     }
+    // Neither a format nor a clearing can touch a write-protected card: say so before either.
+    if (m_services.writeProtected && m_services.writeProtected(m_medium)) {
+        m_busyPopup.store(true);
+        Popup(kTextMediumWriteProtected, kTitleProgram, PopupKind::kOk);
+        m_busyPopup.store(false);
+        if (!Quitting())
+            FinishFailed(app::FailureReason::kMediumWriteProtected);
+        return false;
+    }
     return true;
 }
 

@@ -68,6 +68,8 @@ struct UpdateServices {
     // root is still that medium.
     std::function<media::Medium()> chosenMedium;
     std::function<bool(const media::Medium&)> sameMedium;
+    // True when the medium is mounted read-only (its write-protect switch is on).
+    std::function<bool(const media::Medium&)> writeProtected;
     // Reads the medium's records: the versions compared with the latest and reported as old.
     std::function<void(const media::Medium&)> compareWithMedium;
     // −1 (the failure was already told), 0 nothing to download, 1 something to download.

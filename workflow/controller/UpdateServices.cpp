@@ -130,6 +130,7 @@ UpdateServices DefaultUpdateServices() {
     s.isMediumCurrent = [] { return IsMediumCurrent(); };
     s.chosenMedium = ChosenMedium;
     s.sameMedium = [](const media::Medium& medium) { return media::SameMedium(medium); };
+    s.writeProtected = [](const media::Medium& medium) { return media::WriteProtected(medium); };
     s.compareWithMedium = CompareWithChosenMedium;
     s.fetchFileLists = [] { return download::FetchFileLists(FileListContextAt(CurrentDownloadLocation())); };
     s.listTotals = CurrentTotals;

@@ -108,6 +108,7 @@ void ControllerTest::MakeController() {
         return m;
     };
     sv.sameMedium = [r](const media::Medium&) { return r->sameMedium; };
+    sv.writeProtected = [r](const media::Medium&) { return r->writeProtected; };
     sv.compareWithMedium = [r](const media::Medium& m) { r->compared.push_back(m.root); };
     sv.incompleteFiles = [r] { return r->incomplete; };
     sv.holdsDownloadFolder = [r](const media::Medium&) { return r->downloadFolderOnMedium; };

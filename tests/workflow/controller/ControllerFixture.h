@@ -55,6 +55,7 @@ struct Recorder {
     uint64_t mediumDevice = 1;
     uint64_t mediumCapacity = 16ull << 30;
     bool sameMedium = true;
+    bool writeProtected = false;
     bool downloadFolderOnMedium = false;
     std::vector<std::string> compared; // the roots whose records were read
     std::vector<std::string> incomplete;

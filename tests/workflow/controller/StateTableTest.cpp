@@ -190,6 +190,30 @@ TEST_F(ControllerTest, FormatSuccessCopiesOntoTheFormattedMediumWhereverItIsNow)
     EXPECT_EQ(media::Drives().installDrive, "E:\\");
 }
 
+// A write-protected card is told as such before anything would be formatted or cleared, and the
+// finish screen offers the retry once the switch is turned.
+TEST_F(ControllerTest, AWriteProtectedCardIsToldBeforeAFormatOrAClearing) {
+    for (const bool format : {true, false}) {
+        SCOPED_TRACE(format ? "format" : "clearing");
+        rec = Recorder{};
+        rec.writeProtected = true;
+        MakeController();
+        SelectDrive("E:\\");
+        controller->SetFormatChosen(format);
+        StartDownloading(1);
+        Event(download::DL_EVT_BATCH_DONE);
+        controller->OnTick();
+        ASSERT_FALSE(rec.popups.empty());
+        EXPECT_EQ(rec.popups.back(),
+                  "미레보|이동식 저장매체가 쓰기 금지되어 있습니다.\n\n쓰기 방지 스위치를 풀고 다시 "
+                  "연결한 후 다시 시도해 주십시오.");
+        EXPECT_TRUE(rec.formats.empty());
+        EXPECT_TRUE(rec.clears.empty());
+        EXPECT_EQ(rec.finishShown, 1);
+        EXPECT_EQ(app::LastUpdateOutcome().reason, app::FailureReason::kMediumWriteProtected);
+    }
+}
+
 struct ClearCase {
     media::ClearResult result;
     const char* message;
