@@ -95,6 +95,15 @@ const FailureTexts& TextsFor(FailureReason reason) {
             "설치해 주세요."};
         return t;
     }
+    case FailureReason::kClearFailed: {
+        static const FailureTexts t{
+            "Update failed: the old update could not be removed from the medium.",
+            "이동식 저장매체의 이전 업데이트를 지우지 못했습니다.",
+            "포맷을 선택한 후 재시도 버튼을 눌러 주십시오.", "clear-failed",
+            "이동식 저장매체의 이전 업데이트를 지우지 못했습니다. --format으로 다시 설치해 "
+            "주세요."};
+        return t;
+    }
     case FailureReason::kNone:
         break;
     }

@@ -28,6 +28,7 @@ enum class FailureReason {
     kDownloadFolderOnMedium, // preparing the medium would destroy the copy's source
     kMediumBusy,             // another update is using the medium
     kMediumWriteProtected,   // the medium is mounted read-only: its write-protect switch is on
+    kClearFailed,            // the old update could not be removed from the medium
 };
 
 struct UpdateOutcome {

@@ -142,13 +142,20 @@ ClearResult ClearMedia(const ClearRequest& request) {
     // The records go first: a clearing cut short (a kill, a power cut, a card pulled out) must not
     // leave them on a half-deleted medium, where they would pass it off as current.
     DeleteMediaVersionRecords(request.root);
+    bool cleared = true;
     for (const std::string& path : request.paths) {
         if (platform::PathExists(path) || platform::IsSymbolicLink(path))
             DeleteTree(path, 1);
+        // What could not go (a tree deeper than the clearing walks, a file the medium refuses)
+        // would stay beside the new update: that is no cleared medium.
+        if (platform::PathExists(path) || platform::IsSymbolicLink(path)) {
+            base::LogBoth("[MediaClear] %s could not be removed", path.c_str());
+            cleared = false;
+        }
     }
     platform::FlushFolder(request.root);
     DebugOutput("___LOG_SDDEL_END_\n");
-    return kClearDone;
+    return cleared ? kClearDone : ClearResult::kNotCleared;
 }
 
 bool StartMediaClear(const Medium& medium, uint64_t neededBytes) {

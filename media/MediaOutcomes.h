@@ -26,6 +26,7 @@ enum class ClearResult {
     kNotEnoughSpace,
     kMediumChanged, // refused, nothing deleted: the medium is not the chosen one
     kMediumBusy,    // refused, nothing deleted: another update is using the medium
+    kNotCleared,    // something of the old update could not be removed
 };
 inline constexpr ClearResult kClearDone = ClearResult::kDone;
 inline constexpr ClearResult kClearNoFreeSpaceInfo = ClearResult::kNoFreeSpaceInfo;

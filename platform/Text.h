@@ -23,6 +23,8 @@ size_t CopyToField(char* field, size_t size, std::string_view text);
 std::string CutAtCharBoundary(std::string_view text, size_t maxBytes);
 
 bool IsValidUtf8(std::string_view text);
+// The text with every byte that is not part of a UTF-8 character replaced by U+FFFD.
+std::string ValidUtf8(std::string_view text);
 
 // Text from a server or a medium made safe to print on a terminal: control characters (C0, DEL,
 // C1) and bytes that are not UTF-8 become "\xNN", so no escape sequence reaches the terminal.

@@ -12,6 +12,8 @@ app::FailureReason ReasonOf(media::ClearResult result) {
         return app::FailureReason::kMediumChanged;
     case media::ClearResult::kMediumBusy:
         return app::FailureReason::kMediumBusy;
+    case media::ClearResult::kNotCleared:
+        return app::FailureReason::kClearFailed;
     case media::ClearResult::kNoFreeSpaceInfo:
     case media::ClearResult::kNotRun:
         break;

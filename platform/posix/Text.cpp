@@ -209,6 +209,23 @@ bool IsValidUtf8(std::string_view text) {
     return true;
 }
 
+std::string ValidUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    uint32_t cp = 0;
+    for (size_t i = 0; i < text.size();) {
+        const size_t len = Utf8SequenceAt(text, i, &cp);
+        if (len == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            out += text.substr(i, len);
+            i += len;
+        }
+    }
+    return out;
+}
+
 std::string EscapeControls(std::string_view text, bool keepLayout) {
     std::string out;
     out.reserve(text.size());

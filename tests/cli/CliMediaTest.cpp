@@ -2,6 +2,9 @@
 // of "install" (which need no server to be refused).
 #include "CliFixture.h"
 
+#include "platform/Text.h"
+
+#include <json/json.h>
 #include <sys/stat.h>
 
 using namespace mediatest;
@@ -30,6 +33,16 @@ TEST_F(CliMediaTest, MediaPrintsTheRecordsOfADriveOrItsFolder) {
     EXPECT_EQ(m_out.str(), expected);
     ASSERT_EQ(Run({"media", "E:"}), 0);
     EXPECT_NE(m_out.str().find("submodel:         STD_M"), std::string::npos) << m_out.str();
+}
+
+// Records may hold any bytes: the JSON line stays valid UTF-8 (U+FFFD for what is not).
+TEST_F(CliMediaTest, MediaJsonIsValidUtf8WhateverTheRecordsHold) {
+    WriteFile(m_card / "swversion/swversion.info", "ALDER\xFF.1.2.3.4.AL-24");
+    ASSERT_EQ(Run({"media", "E:\\", "--json"}), 0) << m_err.str();
+    EXPECT_TRUE(platform::IsValidUtf8(m_out.str())) << m_out.str();
+    Json::Value parsed;
+    ASSERT_TRUE(Json::Reader().parse(m_out.str(), parsed)) << m_out.str();
+    EXPECT_EQ(parsed["model"].asString(), "ALDER\xEF\xBF\xBD");
 }
 
 TEST_F(CliMediaTest, AMediumWithoutRecordsIsAnUnfinishedUpdate) {

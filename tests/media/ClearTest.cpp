@@ -78,6 +78,20 @@ TEST_F(ClearTest, UnreadableMediumGivesResultTwo) {
     EXPECT_EQ(media::ClearMedia(r), media::kClearNoFreeSpaceInfo);
 }
 
+// A tree deeper than the clearing walks cannot be removed whole: the clearing says so instead of
+// reporting a cleared medium with the old update's folders still on it.
+TEST_F(ClearTest, ATreeTooDeepToRemoveIsNoClearedMedium) {
+    FillOldUpdate();
+    fs::path deep = m_card / "NAVI";
+    for (int level = 0; level < 70; ++level)
+        deep /= "d";
+    WriteFile(deep / "bottom.dat", "z");
+    EXPECT_EQ(media::ClearMedia(Request(1)), media::ClearResult::kNotCleared);
+    EXPECT_TRUE(fs::exists(deep / "bottom.dat"));
+    EXPECT_FALSE(fs::exists(m_card / "swversion/swversion.info")) << "the records go first, whatever follows";
+    EXPECT_EQ(ReadFile(m_card / "MUSIC/song.mp3"), "song!");
+}
+
 TEST_F(ClearTest, ReadOnlyEntriesAreMadeWritableAndDeleted) {
     WriteFile(m_card / "NAVI/ro/file.dat", "x");
     WriteFile(m_card / "NAVI/top.dat", "y");

@@ -40,8 +40,16 @@ TEST(Text, Utf8Validity) {
         {.text = "\xE0\x80", .valid = false},         // cut short
         {.text = "\x80", .valid = false},             // stray continuation byte
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(platform::IsValidUtf8(c.text), c.valid) << c.text;
+        const std::string mended = platform::ValidUtf8(c.text);
+        EXPECT_TRUE(platform::IsValidUtf8(mended)) << c.text;
+        EXPECT_EQ(mended == c.text, c.valid) << c.text;
+    }
+    EXPECT_EQ(platform::ValidUtf8("a\x80"
+                                  "b\xEA\xB0\x80"),
+              "a\xEF\xBF\xBD"
+              "b\xEA\xB0\x80");
 }
 
 TEST(Text, CutsNeverSplitACharacter) {

@@ -38,6 +38,8 @@ inline constexpr const char* kTextLatestUnavailable =
 inline constexpr const char* kTextDownloadFolderOnMedium =
     "다운로드 폴더가 업데이트할 이동식 저장매체에 있습니다.\n\n"
     "다운로드 폴더를 다른 드라이브로 변경한 후 다시 시도해 주십시오.";
+inline constexpr const char* kTextClearFailed =
+    "이동식 저장매체의 이전 업데이트를 지우지 못했습니다.\n\n포맷을 선택한 후 다시 시도해 주십시오.";
 inline constexpr const char* kTextMediumWriteProtected =
     "이동식 저장매체가 쓰기 금지되어 있습니다.\n\n쓰기 방지 스위치를 풀고 다시 연결한 후 다시 시도해 "
     "주십시오.";

@@ -28,6 +28,8 @@ const char* ClearFailureText(media::ClearResult result) {
         return kTextMediumChanged;
     case media::ClearResult::kMediumBusy:
         return media::kMediumBusyText;
+    case media::ClearResult::kNotCleared:
+        return kTextClearFailed;
     case media::ClearResult::kNoFreeSpaceInfo:
     case media::ClearResult::kNotRun: // no outcome at all: the clearing never reported
     case media::ClearResult::kDone:
