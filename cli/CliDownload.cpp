@@ -127,6 +127,14 @@ bool DownloadWithRetries(Batch& batch, CliReport& report) {
         if (download::LastBatchOutcome() == download::BatchOutcome::kCompleted || error == 0 ||
             platform::InterruptRequested())
             return download::LastBatchOutcome() == download::BatchOutcome::kCompleted;
+        if (error == download::DL_ERR_DISK_FULL) {
+            report.Error(
+                kJob,
+                "다운로드 폴더의 디스크가 가득 찼습니다. 디스크를 정리한 후 다시 실행해 주세요. 받은 "
+                "부분은 이어서 받습니다.",
+                "disk-full");
+            return false;
+        }
         if (attempt >= static_cast<int>(std::size(kRetryPausesSeconds))) {
             report.Error(
                 kJob,

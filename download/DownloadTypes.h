@@ -34,6 +34,9 @@ constexpr int DL_ERR_HALTED = -31004;
 // The answer went on past the listed size: the transfer fails and the file starts again from
 // byte 0 next time.
 constexpr int DL_ERR_TOO_LONG = 31006;
+// The download folder's disk is full: told to the user at once (the downloader's message), never
+// retried, never blamed on the network. What arrived is kept for the resume.
+constexpr int DL_ERR_DISK_FULL = 31007;
 
 // File results of DL_EVT_FILE_DONE.
 constexpr int DL_ERR_CRC = 31200;

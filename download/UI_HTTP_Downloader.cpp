@@ -264,7 +264,7 @@ bool FileSink::Write(const uint8_t* data, size_t size) {
             return Finish(DL_ERR_HALTED);
         ShowMessage(kDiskFullMessage, "");
         SendDownloadEvent(DL_EVT_PAUSED, 0);
-        Finish(DL_ERR_PAUSED);
+        Finish(DL_ERR_DISK_FULL);
         return false;
     }
     base::LogBoth("[Download][ERR] write failed : [%d]", static_cast<int>(e));

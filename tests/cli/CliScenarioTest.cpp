@@ -3,6 +3,7 @@
 #include "cli/CliCommand.h"
 #include "download/FetchFileLists.h"
 #include "platform/Console.h"
+#include "platform/Files.h"
 #include "tests/media/MediaTestSupport.h"
 #include "tests/service/TestServer.h"
 
@@ -384,6 +385,19 @@ TEST_F(CliScenario, JsonEventsOfADownloadWithARetryThenNothingToDo) {
 // One download, two cards at once, one of them bad (a folder stands where a file must go): the
 // good card gets the whole update and its records, the bad one fails alone without records, one
 // result each, exit 1. Installing onto the good card again has nothing to do and touches nothing.
+// A full download disk is told as such at once: no retries, never "check the network"; what arrived
+// is kept, and the next run completes the download.
+TEST_F(CliScenario, AFullDownloadDiskIsToldAsSuch) {
+    Serve();
+    platform::InjectWriteFault(platform::kDiskFull, 50000);
+    EXPECT_EQ(Run({"download", "ALDER", "AL-24"}), 1);
+    platform::InjectWriteFault(platform::kOk, 0);
+    EXPECT_NE(m_err.str().find("(disk-full)"), std::string::npos) << m_err.str();
+    EXPECT_EQ(m_err.str().find("네트워크"), std::string::npos) << m_err.str();
+    EXPECT_EQ(m_out.str().find("retry"), std::string::npos) << m_out.str();
+    EXPECT_EQ(Run({"download", "ALDER", "AL-24"}), 0) << m_err.str();
+}
+
 // A card mounted read-only (its write-protect switch on) is told as such and left alone; the server
 // hears the same reason as from the window.
 TEST_F(CliScenario, AWriteProtectedCardIsToldAndLeftAlone) {

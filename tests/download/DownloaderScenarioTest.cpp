@@ -410,7 +410,7 @@ TEST_F(DownloaderEdges, DiskFullAndOtherWriteFaults) {
     ServerFixture server(dir, {});
     const std::string local = dir / "file.bin";
     platform::InjectWriteFault(platform::kDiskFull, 50000);
-    EXPECT_EQ(RunDownload(local, kFileSize), DL_ERR_PAUSED);
+    EXPECT_EQ(RunDownload(local, kFileSize), DL_ERR_DISK_FULL);
     auto messages = dltest::MessageLog::Take();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("디스크가 가득 찼습니다"), std::string::npos);

@@ -19,7 +19,7 @@ constexpr int kRetries = static_cast<int>(std::size(kRetryDelaysMs));
 // (DL_ERR_CONNECT) is retried; any other failure waits for the user, who has been told.
 void UpdateController::OnDownloadError(int result) {
     switch (result) {
-    case download::DL_ERR_PAUSED: // the user's pause (or a full disk, told as such)
+    case download::DL_ERR_PAUSED: // the user's pause
     case download::DL_ERR_STOPPED:
     case download::DL_ERR_HALTED:
         return;

@@ -103,7 +103,8 @@ TEST_F(RetryTest, OnlyConnectionFailuresAreRetried) {
         {.result = download::DL_ERR_NOT_FOUND,
          .cause = PauseCause::kFailed}, // told by the batch; retrying cannot help
         {.result = download::DL_ERR_WRITE, .cause = PauseCause::kFailed},
-        {.result = download::DL_ERR_PAUSED, .cause = PauseCause::kUser}, // the user's pause
+        {.result = download::DL_ERR_DISK_FULL, .cause = PauseCause::kFailed}, // told by the downloader
+        {.result = download::DL_ERR_PAUSED, .cause = PauseCause::kUser},      // the user's pause
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.result);
