@@ -1,10 +1,11 @@
 # Thin front over CMake. `make demo` runs the demo, `make test` builds and runs every test.
 BUILD   ?= build/release
 ASAN    ?= build/asan
+TSAN    ?= build/tsan
 CMAKE_FLAGS ?=
 JOBS    ?= $(shell nproc)
 
-.PHONY: all deps build demo test format-check include-check test-release test-asan bench package clean
+.PHONY: all deps build demo test format-check include-check test-release test-asan tsan bench package clean
 
 all: build
 
@@ -39,6 +40,20 @@ test-release: build
 test-asan: deps $(ASAN)/build.ninja
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && ctest --output-on-failure -j $(JOBS) --timeout 900 -L 'unit|integration|fuzz'
+
+# ThreadSanitizer over the engine's tests: the download batch, the media workers, the update
+# controller and mirevo-cli, where threads meet. Not part of `make test` (a third full build would
+# not fit CI's time on two cores); run it after changing anything those threads share.
+TSAN_TESTS = tests/download/download_tests tests/download/download_scenario_tests \
+	tests/media/media_tests tests/media/media_integration_tests \
+	tests/workflow/controller/controller_tests tests/workflow/controller/controller_integration_tests \
+	tests/cli/cli_scenario_tests tests/cli/media_cli_tests
+$(TSAN)/build.ninja:
+	CC=clang CXX=clang++ cmake -S . -B $(TSAN) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIREVO_TSAN=ON -DMIREVO_BENCH=OFF $(CMAKE_FLAGS)
+
+tsan: deps $(TSAN)/build.ninja
+	cmake --build $(TSAN) -j $(JOBS) --target $(notdir $(TSAN_TESTS)) mirevo-cli
+	cd $(TSAN) && for t in $(TSAN_TESTS); do TSAN_OPTIONS=halt_on_error=1 SDL_VIDEODRIVER=dummy ./$$t --gtest_brief=1 || exit 1; done
 
 package: build
 	cmake --build $(BUILD) --target package

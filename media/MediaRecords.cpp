@@ -16,6 +16,9 @@ constexpr size_t kRootBytes = 511;
 constexpr size_t kRecordBytes = 511;
 
 const char* const kRecordFolder = "swversion";
+// sdversion.info, which decides whether the medium is current, takes its name last: a run killed
+// between the two leaves an old or no sdversion.info beside the new swversion.info, never a new
+// one beside an old firmware record.
 const char* const kRecordNames[] = {"swversion.info", "sdversion.info"};
 
 // The root of the records, held open: nothing below it is followed.
@@ -77,6 +80,7 @@ bool WriteMediaVersionRecords(const platform::Folder& top, std::string_view firm
     platform::Folder records;
     if (top.MakeChild(kRecordFolder, records) != platform::kOk)
         return false;
+    records.RemoveStaleTemporaries(); // a run killed while it wrote them
     const std::string content =
         platform::ConvertCodePage(platform::CutAtCharBoundary(firmwareVersion, kRecordBytes),
                                   platform::kCodePageAnsi, platform::kCodePageUtf8);

@@ -46,6 +46,8 @@ class Folder {
     // it its name (replacing a file or link there). On any failure nothing of that name is left.
     Error WriteWholeFile(std::string_view name, std::string_view data) const;
     Error Flush() const; // the folder's own entries reach the device
+    // Removes the files a killed run left here under temporary names; how many went.
+    int RemoveStaleTemporaries() const;
 
   private:
     friend Error CopyFileInto(std::string_view, const Folder&, std::string_view, const CopyProgress&,

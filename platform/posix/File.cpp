@@ -229,29 +229,6 @@ Error ReadFileToString(std::string_view path, std::string& out, size_t maxBytes)
     return e;
 }
 
-namespace {
-
-bool AllDigits(std::string_view text) {
-    return !text.empty() && text.size() <= 18 &&
-           text.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
-// The writer's process id of a WriteFileAtomic temporary name; 0 for any other name.
-pid_t TemporaryOwner(std::string_view name) {
-    const size_t mark = name.rfind(".tmp-");
-    if (mark == std::string_view::npos || mark == 0)
-        return 0;
-    const std::string_view tail = name.substr(mark + 5);
-    const size_t dash = tail.find('-');
-    if (dash == std::string_view::npos || !AllDigits(tail.substr(0, dash)) ||
-        !AllDigits(tail.substr(dash + 1)))
-        return 0;
-    const long long pid = std::stoll(std::string(tail.substr(0, dash)));
-    return pid > 0 && pid <= INT32_MAX ? static_cast<pid_t>(pid) : 0;
-}
-
-} // namespace
-
 int RemoveStaleTemporaries(std::string_view folder) {
     const std::string native = ToNativePath(folder);
     DIR* dir = native.empty() ? nullptr : opendir(native.c_str());
@@ -259,8 +236,7 @@ int RemoveStaleTemporaries(std::string_view folder) {
         return 0;
     int removed = 0;
     while (const dirent* entry = readdir(dir)) {
-        const pid_t owner = TemporaryOwner(entry->d_name);
-        if (owner == 0 || owner == getpid() || kill(owner, 0) == 0 || errno != ESRCH)
+        if (!detail::IsStaleTemporary(entry->d_name))
             continue;
         struct stat st {};
         const std::string path = native + "/" + entry->d_name;

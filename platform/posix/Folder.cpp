@@ -162,6 +162,18 @@ FileInfo Folder::Info(std::string_view name) const {
     return InfoFromStat(st);
 }
 
+int Folder::RemoveStaleTemporaries() const {
+    std::vector<DirEntry> entries;
+    if (List(entries) != kOk)
+        return 0;
+    int removed = 0;
+    for (const DirEntry& e : entries) {
+        if (!e.isLink && !e.isDirectory && detail::IsStaleTemporary(e.name) && Remove(e.name) == kOk)
+            ++removed;
+    }
+    return removed;
+}
+
 Error Folder::Remove(std::string_view name) const {
     return unlinkat(m_fd, std::string(name).c_str(), 0) == 0 ? kOk : ErrorFromErrno(errno);
 }

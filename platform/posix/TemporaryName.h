@@ -6,11 +6,38 @@
 #include "platform/Text.h"
 
 #include <atomic>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unistd.h>
 
 namespace platform::detail {
+
+// The writer's process id of such a temporary name; 0 for any other name.
+inline pid_t TemporaryOwner(std::string_view name) {
+    const auto digits = [](std::string_view text) {
+        return !text.empty() && text.size() <= 18 &&
+               text.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    const size_t mark = name.rfind(".tmp-");
+    if (mark == std::string_view::npos || mark == 0)
+        return 0;
+    const std::string_view tail = name.substr(mark + 5);
+    const size_t dash = tail.find('-');
+    if (dash == std::string_view::npos || !digits(tail.substr(0, dash)) || !digits(tail.substr(dash + 1)))
+        return 0;
+    const long long pid = std::stoll(std::string(tail.substr(0, dash)));
+    return pid > 0 && pid <= INT32_MAX ? static_cast<pid_t>(pid) : 0;
+}
+
+// A temporary name whose writer is gone: what a killed run left.
+inline bool IsStaleTemporary(std::string_view name) {
+    const pid_t owner = TemporaryOwner(name);
+    return owner != 0 && owner != getpid() && kill(owner, 0) != 0 && errno == ESRCH;
+}
 
 inline std::string TemporaryName(std::string_view finalName) {
     static std::atomic<unsigned> counter{0};

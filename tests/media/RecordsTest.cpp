@@ -1,12 +1,14 @@
 // The medium's version records: writing and deleting them, reading them back with every rule, and
 // bad inputs (short, long, junk, not JSON).
 #include "MediaTestSupport.h"
-#include "app/AppState.h"
 #include "media/ChosenDrives.h"
 #include "media/MediaRecordReader.h"
 #include "media/MediaRecords.h"
 #include "media/MediumRecordsRead.h"
 #include "service/UpdateFacts.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace mediatest;
 
@@ -48,6 +50,25 @@ TEST_F(RecordsTest, WriteStoresTheLatestFirmwareInBothRecordsWithoutLineEnd) {
     service::Facts().firmwareVersion = "한글.1.2.3.4.표준";
     ASSERT_TRUE(media::WriteMediaVersionRecords("E:\\"));
     EXPECT_EQ(ReadFile(Card() / "swversion/swversion.info"), "한글.1.2.3.4.표준");
+}
+
+// A run killed while it wrote the records left them under temporary names: the next write removes
+// those of writers that are gone, and leaves a living writer's alone.
+TEST_F(RecordsTest, WriteRemovesTheTemporariesOfAKilledRun) {
+    const pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    ASSERT_GT(gone, 0);
+    waitpid(gone, nullptr, 0);
+    const std::string dead = "swversion.info.tmp-" + std::to_string(gone) + "-0";
+    const std::string living = "sdversion.info.tmp-" + std::to_string(getppid()) + "-0";
+    WriteFile(Card() / "swversion" / dead, "half");
+    WriteFile(Card() / "swversion" / living, "busy");
+    service::Facts().firmwareVersion = "ALDER.01.02.03.04.STD";
+    ASSERT_TRUE(media::WriteMediaVersionRecords("E:\\"));
+    EXPECT_FALSE(fs::exists(Card() / "swversion" / dead));
+    EXPECT_TRUE(fs::exists(Card() / "swversion" / living));
+    EXPECT_EQ(ReadFile(Card() / "swversion/sdversion.info"), "ALDER.01.02.03.04.STD");
 }
 
 TEST_F(RecordsTest, ARootWithoutTrailingSeparatorGetsOne) {
