@@ -10,6 +10,7 @@
 #include "platform/HttpDownload.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -25,6 +26,9 @@ constexpr size_t kWriteBlockBytes = 1024 * 1024;
 // A receive at least this large goes to the disk straight from the HTTP client's buffer, without
 // being copied into a block first.
 constexpr size_t kDirectWriteBytes = 64 * 1024;
+// On a slow link a block fills slowly: what arrived goes to the disk at least this often, so that a
+// killed run loses at most this much of the transfer to its resume.
+constexpr auto kLongestHold = std::chrono::seconds(1);
 const char kConnectMessage[] = "서버 연결이 원활치 않습니다.\n\n잠시후 다시 시도해 주십시오.";
 const char kDiskFullMessage[] = "디스크가 가득 찼습니다. 디스크를 정리 후 다운로드를 시도하세요.";
 
@@ -120,6 +124,7 @@ class FileSink : public platform::HttpDownloadSink {
     size_t m_heldSize = 0;
     uint32_t m_crc = 0;
     bool m_crcKnown = false;
+    std::chrono::steady_clock::time_point m_lastWrite = std::chrono::steady_clock::now();
 };
 
 bool FileSink::OnHead(const platform::HttpResponseHead& head) {
@@ -240,7 +245,9 @@ void FileSink::Gather() {
 bool FileSink::OnReceived() {
     if (m_heldSize < kDirectWriteBytes) {
         Gather();
-        return m_pending.size() < kWriteBlockBytes || Flush();
+        const bool due = m_pending.size() >= kWriteBlockBytes ||
+                         std::chrono::steady_clock::now() - m_lastWrite >= kLongestHold;
+        return !due || Flush();
     }
     const size_t size = std::exchange(m_heldSize, 0);
     return Flush() && Write(m_held, size);
@@ -257,6 +264,7 @@ bool FileSink::Flush() {
 bool FileSink::Write(const uint8_t* data, size_t size) {
     m_crc = Crc32Update(m_crc, data, size);
     const platform::Error e = m_file.Write(data, size);
+    m_lastWrite = std::chrono::steady_clock::now();
     if (e == platform::kOk)
         return true;
     if (e == platform::kDiskFull) {

@@ -12,7 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <functional>
+#include <thread>
 
 using namespace download;
 using dltest::Event;
@@ -404,6 +407,22 @@ TEST_F(DownloaderEdges, CutThenResumeCompletes) {
     DownloadState.store(kStateIdle);
     EXPECT_EQ(RunDownload(local, kFileSize), DL_OK);
     EXPECT_TRUE(dltest::ReadFile(local) == kContent);
+}
+
+// On a slow link what arrived is on the disk within about a second, not when a whole block has
+// gathered: a run killed meanwhile resumes from there.
+TEST_F(DownloaderEdges, WhatArrivesReachesTheDiskWithinASecond) {
+    updateserver::ServerOptions slow;
+    slow.throttle = 20000; // five seconds for the file
+    ServerFixture server(dir, slow);
+    const std::string local = dir / "file.bin";
+    std::thread transfer([&] { RunDownload(local, kFileSize); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    const uintmax_t onDisk = std::filesystem::exists(local) ? std::filesystem::file_size(local) : 0;
+    DownloadState.store(kStatePauseRequested);
+    transfer.join();
+    EXPECT_GE(onDisk, 20000u);
+    EXPECT_LT(onDisk, kFileSize);
 }
 
 TEST_F(DownloaderEdges, DiskFullAndOtherWriteFaults) {
