@@ -27,6 +27,7 @@
 #include "media/FormatWorker.h"
 #include "media/InstallWorker.h"
 #include "media/MediaSeams.h"
+#include "media/Medium.h"
 #include "platform/Format.h"
 #include "platform/Volumes.h"
 #include "service/ServiceApi.h"
@@ -34,6 +35,7 @@
 #include "service/UpdateFacts.h"
 #include "tests/media/MediaTestSupport.h"
 #include "tests/service/TestServer.h"
+#include "tests/support/ChildProcess.h"
 #include "workflow/CloseRequest.h"
 #include "workflow/MediaDownloadLink.h"
 #include "workflow/ReportingHooks.h"
@@ -636,20 +638,24 @@ TEST_F(UpdateScenario, TheWindowAndTheCommandLineTellTheSameOutcome) {
         bool format;
         const char* capacity;
         bool formatFails;
+        bool busy;            // another process holds the medium's lock
         std::string firmware; // the card's records
         int cliExit;
         std::string report;
     } cases[] = {
-        {"success", false, "", false, "OLD.STD_H.23.0.0.AL-24", 0, "I'm ok"},
-        {"card too small", true, "10K", false, "OLD.STD_H.23.0.0.AL-24", 1,
+        {"success", false, "", false, false, "OLD.STD_H.23.0.0.AL-24", 0, "I'm ok"},
+        {"card too small", true, "10K", false, false, "OLD.STD_H.23.0.0.AL-24", 1,
          "Update failed: not enough space on the medium."},
-        {"format failure", true, "", true, "OLD.STD_H.23.0.0.AL-24", 1,
+        {"format failure", true, "", true, false, "OLD.STD_H.23.0.0.AL-24", 1,
          "Update failed: formatting the medium failed."},
-        {"up to date", false, "", false, kNewFirmware, 3, "The medium is already up to date."},
+        {"medium busy", false, "", false, true, "OLD.STD_H.23.0.0.AL-24", 1,
+         "Update failed: another update is using the medium."},
+        {"up to date", false, "", false, false, kNewFirmware, 3, "The medium is already up to date."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Row row{.name = c.name, .format = c.format};
+        testsupport::ChildProcesses holders;
         const auto card = [&](const char* face) {
             Declare("");
             m_card = Card('E', std::string("same-") + face + "-" + std::to_string(&c - cases), c.capacity,
@@ -657,6 +663,16 @@ TEST_F(UpdateScenario, TheWindowAndTheCommandLineTellTheSameOutcome) {
             if (c.firmware == kNewFirmware)
                 mediatest::WriteFile(m_card / "NAVI/ZQ/DATA/KOR/map_version.set",
                                      R"({"map_data_version":"24.10"})");
+            if (c.busy) { // another updater, in another process, on this card
+                const std::string lock = std::string(getenv("MIREVO_LOCK_DIR")) + "/MirevoQRNB-" +
+                                         media::MediumLockName(media::DescribeMedium("E:\\")) + ".lock";
+                // The holder becomes the sleep itself: ending it ends the lock at once.
+                holders.Start(
+                    {"/bin/sh", "-c", "exec 9>\"$0\" && /usr/bin/flock -n 9 && exec /bin/sleep 60", lock},
+                    (Tmp() / "flock.log").string());
+                ASSERT_TRUE(testsupport::ChildProcesses::WaitUntil([&] { return fs::exists(lock); }));
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            }
         };
         media::FormatCommandRunner failing = [](std::string_view, std::string*) { return 1; };
         media::SetFormatCommandRunner(c.formatFails ? failing : nullptr);
