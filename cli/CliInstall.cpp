@@ -5,7 +5,9 @@
 // vanishes) ends alone; the others go on. Exits 0 only when every medium got the whole update, 3
 // when every medium already carried it (none is touched then), else 1. Ctrl-C or SIGTERM lets the
 // file in hand finish on each medium, then stops with exit code 1; those media carry no records.
-// An interrupt before the formatting or clearing leaves the media untouched.
+// An interrupt before the formatting or clearing leaves the media untouched. Each medium's end is
+// the window's (workflow/MediumOutcome, app/FailureTexts), and the server is told it as the window
+// tells it.
 #include "app/FailureTexts.h"
 #include "app/ResultReport.h"
 #include "app/Settings.h"
