@@ -47,23 +47,19 @@ bool UpdateController::MediumStillUsable() {
         ShowRetry(CURRENT_STATE_DOWNLOAD_END);
         return false;
     }
-    if (m_services.sameMedium && !m_services.sameMedium(m_medium)) {
+    const auto refuse = [this](const char* text, app::FailureReason reason) {
         m_busyPopup.store(true);
-        Popup(kTextMediumChanged, kTitleProgram, PopupKind::kOk);
+        Popup(text, kTitleProgram, PopupKind::kOk);
         m_busyPopup.store(false);
         if (!Quitting())
-            FinishFailed(app::FailureReason::kMediumChanged);
+            FinishFailed(reason);
         return false;
-    }
+    };
+    if (m_services.sameMedium && !m_services.sameMedium(m_medium))
+        return refuse(kTextMediumChanged, app::FailureReason::kMediumChanged);
     // Neither a format nor a clearing can touch a write-protected card: say so before either.
-    if (m_services.writeProtected && m_services.writeProtected(m_medium)) {
-        m_busyPopup.store(true);
-        Popup(kTextMediumWriteProtected, kTitleProgram, PopupKind::kOk);
-        m_busyPopup.store(false);
-        if (!Quitting())
-            FinishFailed(app::FailureReason::kMediumWriteProtected);
-        return false;
-    }
+    if (m_services.writeProtected && m_services.writeProtected(m_medium))
+        return refuse(kTextMediumWriteProtected, app::FailureReason::kMediumWriteProtected);
     return true;
 }
 
