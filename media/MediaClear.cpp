@@ -61,7 +61,7 @@ void MediaClearWorker(const Medium& medium, uint64_t neededBytes, const WorkerTi
     if (!SameMedium(medium)) {
         base::LogBoth("[MediaClearWorker] %s is not the medium chosen for this update; nothing deleted",
                       medium.root.c_str());
-        outcome.result = kClearMediumChanged;
+        outcome.result = ClearResult::kMediumChanged;
     } else {
         outcome.result = ClearMedia(ClearRequestFor(medium.root, neededBytes));
     }
@@ -118,7 +118,7 @@ ClearResult ClearMedia(const ClearRequest& request) {
     if (!lock.Take(DescribeMedium(request.root))) {
         base::LogBoth("[MediaClear] %s : another update is using the medium; nothing deleted",
                       request.root.c_str());
-        return kClearMediumBusy;
+        return ClearResult::kMediumBusy;
     }
     uint64_t reclaimable = 0;
     for (const std::string& path : request.paths) {
@@ -133,12 +133,12 @@ ClearResult ClearMedia(const ClearRequest& request) {
     base::LogBoth("  >> SDcard uSDcardFileSizeTotal: %" PRIu64, reclaimable);
     platform::FreeSpace space;
     if (platform::GetFreeSpace(request.root, space) != platform::kOk)
-        return kClearNoFreeSpaceInfo;
+        return ClearResult::kNoFreeSpaceInfo;
     base::LogBoth("  >> SDcard  GetDiskFreeSpaceEx :  %" PRIu64 ",  %" PRIu64 ",  %" PRIu64, space.available,
                   space.total, space.totalFree);
     base::LogBoth("  >> SDcard  UsedBytes :  %" PRIu64, space.total - space.available);
     if (space.available + reclaimable < request.neededBytes)
-        return kClearNotEnoughSpace;
+        return ClearResult::kNotEnoughSpace;
     // The records go first: a clearing cut short (a kill, a power cut, a card pulled out) must not
     // leave them on a half-deleted medium, where they would pass it off as current.
     DeleteMediaVersionRecords(request.root);
@@ -155,7 +155,7 @@ ClearResult ClearMedia(const ClearRequest& request) {
     }
     platform::FlushFolder(request.root);
     DebugOutput("___LOG_SDDEL_END_\n");
-    return cleared ? kClearDone : ClearResult::kNotCleared;
+    return cleared ? ClearResult::kDone : ClearResult::kNotCleared;
 }
 
 bool StartMediaClear(const Medium& medium, uint64_t neededBytes) {

@@ -28,11 +28,6 @@ enum class ClearResult {
     kMediumBusy,    // refused, nothing deleted: another update is using the medium
     kNotCleared,    // something of the old update could not be removed
 };
-inline constexpr ClearResult kClearDone = ClearResult::kDone;
-inline constexpr ClearResult kClearNoFreeSpaceInfo = ClearResult::kNoFreeSpaceInfo;
-inline constexpr ClearResult kClearNotEnoughSpace = ClearResult::kNotEnoughSpace;
-inline constexpr ClearResult kClearMediumChanged = ClearResult::kMediumChanged;
-inline constexpr ClearResult kClearMediumBusy = ClearResult::kMediumBusy;
 
 struct ClearOutcome {
     ClearResult result = ClearResult::kNotRun;

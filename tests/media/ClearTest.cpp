@@ -56,10 +56,10 @@ TEST_F(ClearTest, SpaceRuleOnlyASmallerSumRefuses) {
     const uint64_t available = kCapacity - 1235; // everything on the card counts as used
     const uint64_t reclaimable = 1230;
 
-    EXPECT_EQ(media::ClearMedia(Request(available + reclaimable + 1)), media::kClearNotEnoughSpace);
+    EXPECT_EQ(media::ClearMedia(Request(available + reclaimable + 1)), media::ClearResult::kNotEnoughSpace);
     EXPECT_TRUE(fs::exists(m_card / "NAVI/ZQ/DATA/map.dat")); // a refusal deletes nothing
 
-    EXPECT_EQ(media::ClearMedia(Request(available + reclaimable)), media::kClearDone);
+    EXPECT_EQ(media::ClearMedia(Request(available + reclaimable)), media::ClearResult::kDone);
     for (const char* gone : {"NAVI", "swversion", "VRANO_Navi.apk"})
         EXPECT_FALSE(fs::exists(m_card / gone)) << gone;
     EXPECT_EQ(ReadFile(m_card / "MUSIC/song.mp3"), "song!");
@@ -67,15 +67,15 @@ TEST_F(ClearTest, SpaceRuleOnlyASmallerSumRefuses) {
 
 TEST_F(ClearTest, MediumWithoutUpdateFoldersDependsOnlyOnFreeSpace) {
     WriteFile(m_card / "MUSIC/song.mp3", "song!");
-    EXPECT_EQ(media::ClearMedia(Request(kCapacity - 5)), media::kClearDone);
-    EXPECT_EQ(media::ClearMedia(Request(kCapacity - 4)), media::kClearNotEnoughSpace);
+    EXPECT_EQ(media::ClearMedia(Request(kCapacity - 5)), media::ClearResult::kDone);
+    EXPECT_EQ(media::ClearMedia(Request(kCapacity - 4)), media::ClearResult::kNotEnoughSpace);
 }
 
 TEST_F(ClearTest, UnreadableMediumGivesResultTwo) {
     media::ClearRequest r = Request(1);
     r.root = "Q:\\";
     r.paths = media::UpdatePathsOnMedium("Q:\\");
-    EXPECT_EQ(media::ClearMedia(r), media::kClearNoFreeSpaceInfo);
+    EXPECT_EQ(media::ClearMedia(r), media::ClearResult::kNoFreeSpaceInfo);
 }
 
 // A tree deeper than the clearing walks cannot be removed whole: the clearing says so instead of
@@ -123,7 +123,7 @@ TEST_F(ClearTest, LinksOnTheMediumAreRemovedNotFollowed) {
     uint64_t total = 0;
     media::DirectorySize("E:\\NAVI", total);
     EXPECT_EQ(total, 0u);
-    EXPECT_EQ(media::ClearMedia(Request(1)), media::kClearDone);
+    EXPECT_EQ(media::ClearMedia(Request(1)), media::ClearResult::kDone);
     EXPECT_FALSE(fs::exists(fs::symlink_status(m_card / "DATA")));
     EXPECT_FALSE(fs::exists(m_card / "NAVI"));
     EXPECT_EQ(ReadFile(Tmp() / "home/user/precious.txt"), "keep me");
@@ -145,9 +145,12 @@ TEST_F(ClearTest, WorkerClearsOnlyTheMediumItWasHandedAndHandsItsOutcome) {
         {.what = "too little room",
          .swapped = false,
          .needed = kCapacity * 2,
-         .result = media::kClearNotEnoughSpace},
-        {.what = "another card at E:", .swapped = true, .needed = 1000, .result = media::kClearMediumChanged},
-        {.what = "the card handed", .swapped = false, .needed = 1000, .result = media::kClearDone},
+         .result = media::ClearResult::kNotEnoughSpace},
+        {.what = "another card at E:",
+         .swapped = true,
+         .needed = 1000,
+         .result = media::ClearResult::kMediumChanged},
+        {.what = "the card handed", .swapped = false, .needed = 1000, .result = media::ClearResult::kDone},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

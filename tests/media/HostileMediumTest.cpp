@@ -190,7 +190,7 @@ TEST_F(HostileMediumTest, NothingOutsideTheMediumAndRecordsOnlyOnACompleteOne) {
                  WriteFile(t.Tmp() / "victim/keep.txt", "keep");
                  WriteFile(t.m_card / "NAVI" / "..\\..\\victim\\keep.txt", "a name, not a path");
                  fs::create_directories(t.m_card / "NAVI" / "..\\..\\outside");
-                 EXPECT_EQ(t.Clear(), media::kClearDone);
+                 EXPECT_EQ(t.Clear(), media::ClearResult::kDone);
                  EXPECT_EQ(ReadFile(t.Tmp() / "victim/keep.txt"), "keep");
                  EXPECT_EQ(ReadFile(t.m_outside / "keep.txt"), "keep");
                  EXPECT_FALSE(fs::exists(t.m_card / "NAVI"));
@@ -322,7 +322,7 @@ TEST_F(HostileMediumTest, NothingOutsideTheMediumAndRecordsOnlyOnACompleteOne) {
                  const auto outcome = t.Install(t.Source({{"\\NAVI\\a.dat", "a"}}));
                  EXPECT_TRUE(outcome.mediumBusy);
                  EXPECT_FALSE(outcome.Complete());
-                 EXPECT_EQ(t.Clear(), media::kClearMediumBusy);
+                 EXPECT_EQ(t.Clear(), media::ClearResult::kMediumBusy);
                  EXPECT_FALSE(media::FormatDrive('E', "", "FAT32", true));
                  EXPECT_EQ(ReadFile(t.m_card / "NAVI/old.dat"), "old");
                  EXPECT_FALSE(fs::exists(t.m_card / "NAVI/a.dat"));
@@ -395,7 +395,7 @@ TEST_F(HostileMediumTest, ClearingDeletesTheRecordsFirst) {
     inotify_add_watch(watch, m_card.c_str(), IN_DELETE);
     inotify_add_watch(watch, (m_card / "CORVEXPLUS").c_str(), IN_DELETE);
     inotify_add_watch(watch, (m_card / "swversion").c_str(), IN_DELETE);
-    EXPECT_EQ(Clear(), media::kClearDone);
+    EXPECT_EQ(Clear(), media::ClearResult::kDone);
     alignas(inotify_event) char buffer[4096];
     const ssize_t n = read(watch, buffer, sizeof buffer);
     close(watch);

@@ -9,7 +9,6 @@
 #include <sched.h>
 #include <sstream>
 #include <sys/mount.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace testsupport {

@@ -179,14 +179,14 @@ void UpdateController::onSDCardDropEnd() {
     if (m_ui.closeWait)
         m_ui.closeWait();
     Call(m_ui.paintNow);
-    if (outcome.result == media::kClearDone) {
+    if (outcome.result == media::ClearResult::kDone) {
         SetCurrentUpdateState(CURRENT_STATE_CLEAR_END);
         onCopyStart();
         return;
     }
     m_busyPopup.store(true);
-    Popup(ClearFailureText(outcome.result), outcome.result == media::kClearMediumChanged ? kTitleProgram : "",
-          PopupKind::kOk);
+    Popup(ClearFailureText(outcome.result),
+          outcome.result == media::ClearResult::kMediumChanged ? kTitleProgram : "", PopupKind::kOk);
     m_busyPopup.store(false);
     if (Quitting())
         return;

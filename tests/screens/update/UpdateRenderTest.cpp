@@ -86,7 +86,7 @@ class UpdateRenderTest : public UpdateScreenTest {
         Click(DLG_CAR_INFO::kFormatOnId); // clear the medium instead of formatting it
         Click(DLG_CAR_INFO::kMainId);
         ASSERT_EQ(screen->Controller().GetCurrentUpdateState(), workflow::CURRENT_STATE_CLEAR_START);
-        screen->Controller().OnMediaOutcome(media::ClearOutcome{media::kClearDone});
+        screen->Controller().OnMediaOutcome(media::ClearOutcome{media::ClearResult::kDone});
         screen->OnTick();
     }
 
@@ -231,7 +231,7 @@ TEST_F(UpdateRenderTest, RetryAfterAnUnreadableMedium) {
     screen->OnTick();
     Click(DLG_CAR_INFO::kFormatOnId);
     Click(DLG_CAR_INFO::kMainId);
-    screen->Controller().OnMediaOutcome(media::ClearOutcome{media::kClearNoFreeSpaceInfo});
+    screen->Controller().OnMediaOutcome(media::ClearOutcome{media::ClearResult::kNoFreeSpaceInfo});
     host.script.push_back([] { UI_EndModal(UI_GetCurrent(), 1); }); // the popup's OK
     screen->OnTick();
     EXPECT_EQ(screen->MainButtonText(), "재시도");

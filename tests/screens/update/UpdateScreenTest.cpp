@@ -114,7 +114,7 @@ TEST_F(UpdateScreenTest, WorkersHandTheirOutcomesThroughTheSeams) {
     media::HandOutcome(media::InstallOutcome{}); // no screen: dropped
     Open();
     EXPECT_EQ(screen->Controller().PendingState(), -1);
-    media::HandOutcome(media::ClearOutcome{media::kClearNoFreeSpaceInfo});
+    media::HandOutcome(media::ClearOutcome{media::ClearResult::kNoFreeSpaceInfo});
     EXPECT_EQ(screen->Controller().PendingState(), CURRENT_STATE_CLEAR_END);
     host.script.push_back([] { UI_EndModal(UI_GetCurrent(), 1); }); // the popup's OK
     screen->OnTick();

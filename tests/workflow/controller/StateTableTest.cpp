@@ -246,7 +246,7 @@ TEST_F(ControllerTest, ClearingFailuresKeepTheScreenWithRetry) {
         // The retry runs the medium phase again.
         controller->MainButtonClicked();
         EXPECT_EQ(rec.clears.size(), 2u);
-        Outcome(media::ClearOutcome{media::kClearDone});
+        Outcome(media::ClearOutcome{media::ClearResult::kDone});
         EXPECT_EQ(State(), CURRENT_STATE_COPY_START);
     }
 }
