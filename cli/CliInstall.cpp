@@ -19,12 +19,9 @@
 #include "cli/CliUpdate.h"
 #include "download/FileListStore.h"
 #include "media/ChosenDrives.h"
-#include "media/FormatWorker.h"
 #include "media/InstallWorker.h"
-#include "media/MediaClear.h"
 #include "media/MediaRecordReader.h"
 #include "media/MediaRecords.h"
-#include "media/MediaSeams.h"
 #include "media/Medium.h"
 #include "media/ReadBack.h"
 #include "platform/Console.h"
@@ -34,7 +31,7 @@
 #include "service/ServiceApi.h"
 #include "service/UpdateFacts.h"
 #include "workflow/MediaDownloadLink.h"
-#include "workflow/MediumOutcome.h"
+#include "workflow/medium/MediumPhase.h"
 #include "workflow/versions/VersionRecord.h"
 
 #include <algorithm>
@@ -54,170 +51,102 @@ const char* const kUsage = "install MODEL SUBMODEL --to ROOT [--to ROOT ...] [--
 // One medium of the run and what its copy did so far.
 struct Target {
     std::string root;     // "E:\\"
-    media::Medium medium; // once prepared: the medium to copy to and to record on
+    media::Medium medium; // as named on the command line
     size_t job = 0;
     bool upToDate = false;
-    bool prepared = false;
-    app::FailureReason refused = app::FailureReason::kNone; // why it could not be prepared
-    media::InstallOutcome outcome;
+    workflow::MediumPhaseOutcome phase;
     std::atomic<int> filesDone{0};
     std::atomic<uint64_t> doneBytes{0};    // of the files finished
     std::atomic<uint64_t> currentBytes{0}; // of the file being copied
     std::atomic<bool> verifying{false};    // the verify phase: the copied files are read back
     std::atomic<uint64_t> verifiedBytes{0};
-    uint64_t listedBytes = 0;
 };
 
-CliReport* g_report = nullptr;
-// The medium the copy on this thread writes to: the copy reports on the thread that copies.
-thread_local Target* t_target = nullptr;
-
-void OnCopyEvent(int event, uint32_t value, uint32_t value2, const char* text) {
-    Target* t = t_target;
-    if (!t)
-        return;
+void OnCopyEvent(Target& t, CliReport& report, uint64_t listedBytes, int event, uint64_t value,
+                 const std::string& text) {
     if (event == media::CP_EVT_BYTES) {
-        t->currentBytes = static_cast<uint64_t>(value2) << 32 | value;
+        t.currentBytes = value;
     } else if (event == media::CP_EVT_FILE_DONE) {
-        t->currentBytes = 0;
+        t.currentBytes = 0;
         if (value != 0) {
-            ++t->filesDone;
-            t->doneBytes += value == 0xFFFFFFFFu ? 0 : value;
-            g_report->FileDone(t->job, text ? text : "");
+            ++t.filesDone;
+            t.doneBytes += value == 0xFFFFFFFFu ? 0 : value;
+            report.FileDone(t.job, text);
         } else {
-            g_report->FileFailed(t->job, text ? text : "", "copy-failed",
-                                 "이동식 저장매체에 복사하지 못한 파일입니다");
+            report.FileFailed(t.job, text, "copy-failed", "이동식 저장매체에 복사하지 못한 파일입니다");
         }
     } else if (event == media::CP_EVT_VERIFY_START) {
-        t->verifying = true;
-        g_report->Phase(t->job, "verify", static_cast<int>(value), t->listedBytes);
+        t.verifying = true;
+        report.Phase(t.job, "verify", static_cast<int>(value), listedBytes);
     } else if (event == media::CP_EVT_VERIFY_BYTES) {
-        t->verifiedBytes = static_cast<uint64_t>(value2) << 32 | value;
+        t.verifiedBytes = value;
     } else if (event == media::CP_EVT_VERIFY_FAILED) {
-        g_report->FileFailed(t->job, text ? text : "",
-                             media::ReadBackFaultCode(static_cast<media::ReadBackFault>(value)),
-                             "이동식 저장매체에서 다시 읽은 내용이 받은 파일과 다릅니다");
+        report.FileFailed(t.job, text, media::ReadBackFaultCode(static_cast<media::ReadBackFault>(value)),
+                          "이동식 저장매체에서 다시 읽은 내용이 받은 파일과 다릅니다");
     }
 }
 
-// A worker's notice (the medium vanished) belongs to the medium of its thread.
-void OnMediaNotice(const std::string& /*caption*/, const std::string& text) {
-    if (Target* t = t_target) {
+// One medium from start to end, on its own thread: the medium phase every face runs, its events
+// told on the medium's job.
+void InstallOnto(Target& t, workflow::MediumJob job, CliReport& report) {
+    job.medium = t.medium;
+    const uint64_t bytes = job.bytes;
+    const int files = static_cast<int>(job.list.size());
+    workflow::MediumPhasePorts ports;
+    ports.preparing = [&](workflow::Preparation step) {
+        report.Phase(t.job, step == workflow::Preparation::kFormat ? "format" : "clear");
+    };
+    ports.copying = [&] { report.Phase(t.job, "copy", files, bytes); };
+    ports.copy.event = [&](int event, uint64_t value, const std::string& text) {
+        OnCopyEvent(t, report, bytes, event, value, text);
+    };
+    ports.copy.notice = [&](const std::string& text) { // the medium vanished
         std::string line = text;
         std::replace(line.begin(), line.end(), '\n', ' ');
-        g_report->Error(t->job, line, "medium-gone");
+        report.Error(t.job, line, "medium-gone");
+    };
+    ports.interrupted = [] { return platform::InterruptRequested(); };
+    t.phase = workflow::RunMediumPhase(job, workflow::RealProbes(app::AppSettings().downloadPath), ports);
+    if (!t.phase.prepared && !t.phase.interrupted) {
+        const app::FailureTexts& texts = app::TextsFor(t.phase.outcome.reason);
+        report.Error(t.job, std::string(texts.cliLine), std::string(texts.cliCode));
     }
-}
-
-// Tells why a medium cannot take the update, as every face tells that reason.
-void Refuse(Target& t, app::FailureReason reason) {
-    t.refused = reason;
-    const app::FailureTexts& texts = app::TextsFor(reason);
-    g_report->Error(t.job, std::string(texts.cliLine), std::string(texts.cliCode));
-}
-
-// The medium is made ready as asked; false (after the message) when it cannot take the update.
-bool PrepareMedium(Target& t, const std::string& how, uint64_t needed) {
-    t.medium = media::DescribeMedium(t.root);
-    if (media::WriteProtected(t.medium)) {
-        Refuse(t, app::FailureReason::kMediumWriteProtected);
-        return false;
-    }
-    if (how == "--format") {
-        g_report->Phase(t.job, "format");
-        const media::FormatOutcome formatted = media::FormatMedium(t.medium);
-        if (const app::FailureReason why = workflow::ReasonOf(formatted); why != app::FailureReason::kNone) {
-            Refuse(t, why);
-            return false;
-        }
-        t.medium = formatted.medium; // the new file system, wherever the system mounted it
-        platform::FreeSpace space;
-        if (platform::GetFreeSpace(t.root, space) == platform::kOk && space.available < needed) {
-            Refuse(t, app::FailureReason::kMediumTooSmall);
-            return false;
-        }
-    } else if (how == "--clear") {
-        g_report->Phase(t.job, "clear");
-        const media::ClearResult cleared = media::ClearMedia(media::ClearRequestFor(t.root, needed));
-        if (const app::FailureReason why = workflow::ReasonOf(cleared); why != app::FailureReason::kNone) {
-            Refuse(t, why);
-            return false;
-        }
-    }
-    return true;
-}
-
-struct Job {
-    std::vector<media::InstallEntry> list;
-    std::string source; // the vehicle folder
-    std::string how;    // "--format", "--clear" or empty
-    uint64_t bytes = 0;
-};
-
-// One medium from start to end, on its own thread.
-void InstallOnto(Target& t, const Job& job) {
-    t_target = &t;
-    if (!platform::InterruptRequested() && PrepareMedium(t, job.how, job.bytes) &&
-        !platform::InterruptRequested()) {
-        t.prepared = true;
-        g_report->Phase(t.job, "copy", static_cast<int>(job.list.size()), job.bytes);
-        media::InstallParam param;
-        param.list = job.list;
-        param.sourceRoot = job.source;
-        param.targetRoot = t.root;
-        // The prepared medium's identity: the copy and the records hold to it, so a card swapped
-        // at the same place meanwhile is caught instead of given the records.
-        param.medium = t.medium;
-        param.verify = app::AppSettings().verifyAfterCopy;
-        t.listedBytes = job.bytes;
-        t.outcome = media::RunInstall(param);
-    }
-    t_target = nullptr;
 }
 
 // Runs every medium's thread and shows their progress until all have ended.
-void InstallAll(std::vector<Target>& targets, const Job& job) {
-    media::RegisterCopyReporter(OnCopyEvent);
-    media::SetCopyBytesReporter(OnCopyEvent);
-    media::SetMediaNotice(OnMediaNotice);
+void InstallAll(std::vector<Target>& targets, const workflow::MediumJob& job, CliReport& report) {
     std::atomic<int> running{0};
     std::vector<std::thread> threads;
     for (Target& t : targets) {
         if (t.upToDate)
             continue;
         ++running;
-        threads.emplace_back([&t, &job, &running] {
-            InstallOnto(t, job);
+        threads.emplace_back([&t, &job, &report, &running] {
+            InstallOnto(t, job, report);
             --running;
         });
     }
-    const auto progress = [&targets] {
+    const auto progress = [&targets, &report] {
         for (const Target& t : targets)
-            g_report->Progress(t.job,
-                               t.verifying.load() ? t.verifiedBytes.load()
-                                                  : t.doneBytes.load() + t.currentBytes.load(),
-                               t.filesDone.load());
+            report.Progress(t.job,
+                            t.verifying.load() ? t.verifiedBytes.load()
+                                               : t.doneBytes.load() + t.currentBytes.load(),
+                            t.filesDone.load());
     };
     while (running.load() > 0) {
         if (platform::InterruptRequested())
             media::RequestStopAfterCurrentFile();
         progress();
-        g_report->Draw();
+        report.Draw();
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
     for (std::thread& thread : threads)
         thread.join();
     progress();
-    media::RegisterCopyReporter(nullptr);
-    media::SetCopyBytesReporter(nullptr);
-    media::SetMediaNotice(nullptr);
 }
 
 // How one medium ended, told on its job; its outcome as the server is told it.
-app::UpdateOutcome Settle(Target& t, const Job& job) {
-    CliReport& report = *g_report;
-    const media::InstallOutcome& o = t.outcome;
-    const int listed = static_cast<int>(job.list.size());
+app::UpdateOutcome Settle(Target& t, int listed, CliReport& report) {
     app::UpdateOutcome result;
     result.listed = listed;
     result.mediumRoot = t.root;
@@ -227,21 +156,19 @@ app::UpdateOutcome Settle(Target& t, const Job& job) {
         result.good = listed;
         return result;
     }
-    const bool complete = t.prepared && o.Complete();
-    const bool interrupted = platform::InterruptRequested() && !complete;
+    const workflow::MediumPhaseOutcome& phase = t.phase;
+    const media::InstallOutcome& o = phase.copy;
+    const bool complete = phase.outcome.Succeeded();
     // An interrupt is reported as the user's cancel (no outcome kind).
-    if (!interrupted && t.prepared) {
-        result = workflow::OutcomeOfCopy(o, t.root);
-    } else if (!interrupted) {
-        result.kind = app::OutcomeKind::kFailed;
-        result.reason = t.refused;
-    }
+    const bool interrupted = phase.interrupted || (platform::InterruptRequested() && !complete);
+    if (!interrupted)
+        result = phase.outcome;
     if (interrupted) {
         report.Error(t.job,
-                     t.prepared ? "중단되었습니다. 이 매체에는 업데이트 기록이 없으니 다시 설치해 주세요."
-                                : "중단되었습니다. 이동식 저장매체는 그대로입니다.",
+                     phase.prepared ? "중단되었습니다. 이 매체에는 업데이트 기록이 없으니 다시 설치해 주세요."
+                                    : "중단되었습니다. 이동식 저장매체는 그대로입니다.",
                      "interrupted");
-    } else if (t.prepared && !complete) {
+    } else if (phase.prepared && !complete) {
         const app::FailureTexts& texts = app::TextsFor(result.reason);
         const bool counted = result.reason == app::FailureReason::kCopyIncomplete;
         // A card pulled out is named as such; the reason stays the copy that did not complete.
@@ -317,12 +244,19 @@ int Install(const std::string& model, const std::string& submodel, std::vector<T
         return failAll("중단되었습니다. 이동식 저장매체는 그대로입니다.", "interrupted");
 
     const download::FileListStore& store = download::FileLists();
-    const Job job{media::InstallListFromStore(store), store.VehicleFolder(), how, store.TotalBytes()};
-    InstallAll(targets, job);
+    workflow::MediumJob job;
+    job.preparation = how == "--format"  ? workflow::Preparation::kFormat
+                      : how == "--clear" ? workflow::Preparation::kClear
+                                         : workflow::Preparation::kNone;
+    job.list = media::InstallListFromStore(store);
+    job.source = store.VehicleFolder();
+    job.bytes = store.TotalBytes();
+    job.verify = app::AppSettings().verifyAfterCopy;
+    InstallAll(targets, job, report);
     bool allUpToDate = true;
     std::optional<app::UpdateOutcome> told; // the first medium that did not get the update
     for (Target& t : targets) {
-        const app::UpdateOutcome settled = Settle(t, job);
+        const app::UpdateOutcome settled = Settle(t, static_cast<int>(job.list.size()), report);
         allUpToDate = allUpToDate && t.upToDate;
         if (!told || (told->Succeeded() && !settled.Succeeded()))
             told = settled;
@@ -353,10 +287,8 @@ bool ParseInstall(const std::vector<std::string>& args, std::vector<std::string>
     return words.size() == 2 && !to.empty();
 }
 
-// The medium roots named; false (after the message) for one that is no drive, one named twice, and
-// one that holds the download folder when it would be formatted or cleared (the copy's source).
-bool ResolveRoots(const std::vector<std::string>& to, const std::string& how, std::vector<Target>& targets,
-                  CliContext& context) {
+// The medium roots named; false (after the message) for one that is no drive and one named twice.
+bool ResolveRoots(const std::vector<std::string>& to, std::vector<Target>& targets, CliContext& context) {
     targets = std::vector<Target>(to.size());
     std::vector<platform::VolumeIdentity> named; // "E:" and "e:" are one medium, so is a second name
     for (size_t i = 0; i < to.size(); ++i) {
@@ -366,10 +298,6 @@ bool ResolveRoots(const std::vector<std::string>& to, const std::string& how, st
             return false;
         }
         const media::Medium medium = media::DescribeMedium(root);
-        if (!how.empty() && media::MediumHoldsPath(medium, app::AppSettings().downloadPath)) {
-            Fail(context, to[i] + ": " + app::CliLineFor(app::FailureReason::kDownloadFolderOnMedium));
-            return false;
-        }
         for (size_t j = 0; j < i; ++j) {
             const bool sameVolume = !medium.Empty() && named[j].device == medium.identity.device &&
                                     named[j].inode == medium.identity.inode;
@@ -380,6 +308,7 @@ bool ResolveRoots(const std::vector<std::string>& to, const std::string& how, st
         }
         named.push_back(medium.identity);
         targets[i].root = root;
+        targets[i].medium = medium;
         targets[i].job = i;
     }
     return true;
@@ -395,7 +324,7 @@ int RunInstall(const std::vector<std::string>& args, CliContext& context) {
                     "업데이트 서버가 정해지지 않았습니다. --server HOST[:PORT]를 주거나 UPDATE_SERVER_URL을 "
                     "설정해 주세요. (no-server)");
     std::vector<Target> targets;
-    if (!ResolveRoots(to, how, targets, context))
+    if (!ResolveRoots(to, targets, context))
         return kExitFailure;
     {
         media::ChosenDrives& d = media::Drives();
@@ -409,10 +338,7 @@ int RunInstall(const std::vector<std::string>& args, CliContext& context) {
     media::ConnectDownloadEngine();
     QuietEngineMessages();
     CliReport report(context, names);
-    g_report = &report;
-    const int code = Install(words[0], words[1], targets, how, report);
-    g_report = nullptr;
-    return report.Summary(code);
+    return report.Summary(Install(words[0], words[1], targets, how, report));
 }
 
 const CliRegistration kRegistration{

@@ -5,6 +5,7 @@
 #include "media/Medium.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,12 +32,21 @@ struct InstallEntry {
     uint32_t crc = 0; // as listed; 0: none listed, the size alone is checked
 };
 
+// Where one copy run tells what it does. Set: the run's own reporter (every event, the byte counts
+// included; on the copying thread) and its notices for the user; unset: the seams registered in
+// MediaSeams.h. Several runs at once (one per medium) each keep to their own.
+struct CopyPorts {
+    std::function<void(int event, uint64_t value, const std::string& text)> event;
+    std::function<void(const std::string& text)> notice;
+};
+
 struct InstallParam {
     std::vector<InstallEntry> list;
     std::string sourceRoot; // the download folder + "\\" + vehicle folder
     std::string targetRoot; // the medium's root: "E:\\" (a bare "E:" is taken as "E:\\")
     Medium medium;          // the medium chosen for the run (empty when only a root was given)
     bool verify = true;     // read every file back from the medium before the records
+    CopyPorts ports;
 };
 
 } // namespace media

@@ -93,23 +93,42 @@ bool StopBetweenFiles() {
     return MustStop() || (t_runStop != nullptr && t_runStop->afterFile.load());
 }
 
+// Tells the run's events and notices to the run's own ports, else to the registered seams; a run
+// that was given up on tells nothing more.
 class Reporter {
   public:
-    explicit Reporter(const WorkerTicket* ticket) : m_ticket(ticket) {}
+    Reporter(const WorkerTicket* ticket, const CopyPorts& ports) : m_ticket(ticket), m_ports(ports) {}
     bool Current() const { return !m_ticket || m_ticket->IsCurrent(); }
     void Event(int event, uint64_t value = 0, const std::string& text = {}) const {
         if (!Current())
             return;
-        if (CopyReporter reporter = RegisteredCopyReporter())
+        if (m_ports.event) {
+            m_ports.event(event, value, text);
+            return;
+        }
+        const CopyReporter reporter = event == CP_EVT_BYTES ? CopyBytesReporter() : RegisteredCopyReporter();
+        if (reporter)
             reporter(event, static_cast<uint32_t>(value), static_cast<uint32_t>(value >> 32), text.c_str());
+    }
+    void Notice(const std::string& text) const {
+        if (!Current())
+            return;
+        if (m_ports.notice)
+            m_ports.notice(text);
+        else
+            ShowMediaNotice("미레보", text);
     }
     void Outcome(const InstallOutcome& outcome) const {
         if (Current())
             HandOutcome(outcome);
     }
+    // The progress routine of each file copy: stop when the program quits (or the run is stopped),
+    // else report the bytes and go quiet once the file is complete.
+    platform::CopyReply Progress(uint64_t total, uint64_t transferred) const;
 
   private:
     const WorkerTicket* m_ticket;
+    const CopyPorts& m_ports;
 };
 
 // The medium chosen for the run still answers at its root: a card pulled out, or another card (or
@@ -161,6 +180,13 @@ bool StopNow() {
     return true;
 }
 
+platform::CopyReply Reporter::Progress(uint64_t total, uint64_t transferred) const {
+    if (StopNow())
+        return platform::CopyReply::Stop;
+    Event(CP_EVT_BYTES, transferred);
+    return transferred == total ? platform::CopyReply::Quiet : platform::CopyReply::Continue;
+}
+
 void LogRefused(const InstallEntry& entry) {
     base::LogBoth("[InstallWorker][ERR] path leaves the medium, skipped: %s", entry.relativePath.c_str());
 }
@@ -201,18 +227,20 @@ FileResult CopyOne(const InstallParam& param, Placer& placer, const InstallEntry
     NoteFolder(base::ParentFolder(target), folders);
     report.Event(CP_EVT_FILE_SIZE, static_cast<uint32_t>(entry.size), entry.relativePath);
     uint64_t written = 0;
-    const platform::Error copied = place.error != platform::kOk
-                                       ? place.error
-                                       : platform::CopyFileInto(source, place.folder, place.name,
-                                                                ProgressCopyCallback, nullptr, &written);
+    const platform::Error copied =
+        place.error != platform::kOk
+            ? place.error
+            : platform::CopyFileInto(
+                  source, place.folder, place.name,
+                  [&report](uint64_t total, uint64_t done) { return report.Progress(total, done); }, nullptr,
+                  &written);
     if (copied == platform::kCancelled && MustStop())
         return FileResult::Stopped;
     // The platform copy has flushed the file to the device and given it its name before it returns.
     const bool good = CheckCopy(entry, source, target, copied, written);
     if (good)
         LogWriteTime(platform::GetFileInfo(source));
-    if (RegisteredCopyReporter())
-        report.Event(CP_EVT_FILE_DONE, ResultSize(good, entry), entry.relativePath);
+    report.Event(CP_EVT_FILE_DONE, ResultSize(good, entry), entry.relativePath);
     return good ? FileResult::Good : FileResult::Bad;
 }
 
@@ -238,8 +266,7 @@ void Settle(FileResult result, const InstallEntry& entry, InstallOutcome& outcom
 
 void ReportDriveGone(const InstallEntry& entry, const Reporter& report, InstallOutcome& outcome) {
     report.Event(CP_EVT_FILE_DONE, 0, entry.relativePath);
-    ShowMediaNotice("미레보",
-                    "설치파일을 찾을수 없습니다.\n이동식 저장매체 및 설치 장치를 확인해 주시기 바랍니다.");
+    report.Notice("설치파일을 찾을수 없습니다.\n이동식 저장매체 및 설치 장치를 확인해 주시기 바랍니다.");
     Fail(outcome, entry, CopyFailure::kDriveGone);
     outcome.driveGone = true;
 }
@@ -352,10 +379,8 @@ FileResult ReplayHeld(const InstallParam& param, const HeldFile& held,
         return FileResult::Refused;
     }
     report.Event(CP_EVT_FILE_SIZE, static_cast<uint32_t>(entry.size), entry.relativePath);
-    if (CopyReporter bytes = CopyBytesReporter()) {
-        for (const uint64_t position : held.bytes)
-            bytes(CP_EVT_BYTES, static_cast<uint32_t>(position), static_cast<uint32_t>(position >> 32), "");
-    }
+    for (const uint64_t position : held.bytes)
+        report.Event(CP_EVT_BYTES, position);
     if (!held.bytes.empty() && StopNow()) // where the copy's progress routine would have seen it
         return FileResult::Stopped;
     const platform::Error flush =
@@ -365,8 +390,7 @@ FileResult ReplayHeld(const InstallParam& param, const HeldFile& held,
         base::LogBoth("[InstallWorker][ERR] %s : flush %d", held.target.c_str(), static_cast<int>(flush));
     if (good)
         LogWriteTime(platform::GetFileInfo(base::JoinUnderRoot(param.sourceRoot, entry.relativePath)));
-    if (RegisteredCopyReporter())
-        report.Event(CP_EVT_FILE_DONE, ResultSize(good, entry), entry.relativePath);
+    report.Event(CP_EVT_FILE_DONE, ResultSize(good, entry), entry.relativePath);
     if (good)
         return FileResult::Good;
     return held.copiedGood ? FileResult::FlushFailed : FileResult::Bad;
@@ -469,7 +493,7 @@ InstallOutcome CopyRun(const InstallParam& param, const Reporter& report) {
     if (!lock.Take(param.medium.Empty() ? DescribeMedium(param.targetRoot) : param.medium)) {
         base::LogBoth("[InstallWorker] %s : another update is using the medium; nothing copied",
                       param.targetRoot.c_str());
-        ShowMediaNotice("미레보", std::string(kMediumBusyText) + " (" + kMediumBusyCode + ")");
+        report.Notice(std::string(kMediumBusyText) + " (" + kMediumBusyCode + ")");
         outcome.mediumBusy = true;
         NotReached(param, 0, outcome);
         report.Event(CP_EVT_ALL_DONE);
@@ -520,7 +544,7 @@ InstallOutcome CopyRun(const InstallParam& param, const Reporter& report) {
 
 InstallOutcome RunInstallWith(const InstallParam& param, const WorkerTicket* ticket, StopToken token) {
     const RunScope scope(std::move(token));
-    const Reporter report(ticket);
+    const Reporter report(ticket, param.ports);
     const InstallOutcome outcome = CopyRun(param, report);
     report.Outcome(outcome);
     return outcome;
@@ -535,24 +559,30 @@ InstallOutcome RunInstall(const InstallParam& param) {
     return RunInstallWith(normalised, nullptr, NewRunToken());
 }
 
-bool StartInstall(std::vector<InstallEntry> list, std::string_view sourceRoot, const Medium& target,
-                  bool verify) {
+bool StartInstall(InstallParam param) {
     WorkerSlot& slot = InstallWorkerSlot();
     if (!slot.WaitFor(kPreviousRunWaitMs)) {
         base::LogBoth("[StartInstall] a copy is still running; request ignored");
         return false;
     }
-    InstallParam param;
-    param.list = std::move(list);
-    param.sourceRoot = std::string(sourceRoot.substr(0, 260));
-    param.medium = target;
-    param.targetRoot = target.root;
-    param.verify = verify;
+    param.sourceRoot = param.sourceRoot.substr(0, 260);
+    param.targetRoot = base::DriveRootForm(param.targetRoot);
     g_copyState.store(kCopyStarting);
     slot.Start([param = std::move(param), token = NewRunToken()](const WorkerTicket& ticket) {
         RunInstallWith(param, &ticket, token);
     });
     return true;
+}
+
+bool StartInstall(std::vector<InstallEntry> list, std::string_view sourceRoot, const Medium& target,
+                  bool verify) {
+    InstallParam param;
+    param.list = std::move(list);
+    param.sourceRoot = std::string(sourceRoot);
+    param.medium = target;
+    param.targetRoot = target.root;
+    param.verify = verify;
+    return StartInstall(std::move(param));
 }
 
 bool StartInstall(std::vector<InstallEntry> list, std::string_view sourceRoot, std::string_view targetRoot,
@@ -563,15 +593,6 @@ bool StartInstall(std::vector<InstallEntry> list, std::string_view sourceRoot, s
     if (target.Empty())
         target.root = base::DriveRootForm(targetRoot.substr(0, 260)); // gone already: every file fails
     return StartInstall(std::move(list), sourceRoot, target, verify);
-}
-
-platform::CopyReply ProgressCopyCallback(uint64_t total, uint64_t transferred) {
-    if (StopNow())
-        return platform::CopyReply::Stop;
-    if (CopyReporter bytes = CopyBytesReporter()) {
-        bytes(CP_EVT_BYTES, static_cast<uint32_t>(transferred), static_cast<uint32_t>(transferred >> 32), "");
-    }
-    return transferred == total ? platform::CopyReply::Quiet : platform::CopyReply::Continue;
 }
 
 int StopAllWorkers() {

@@ -57,14 +57,7 @@ void DeleteEntries(const platform::Folder& folder, int depth) {
 void MediaClearWorker(const Medium& medium, uint64_t neededBytes, const WorkerTicket& ticket) {
     if (UI_IsQuitting() || medium.Empty())
         return;
-    ClearOutcome outcome;
-    if (!SameMedium(medium)) {
-        base::LogBoth("[MediaClearWorker] %s is not the medium chosen for this update; nothing deleted",
-                      medium.root.c_str());
-        outcome.result = ClearResult::kMediumChanged;
-    } else {
-        outcome.result = ClearMedia(ClearRequestFor(medium.root, neededBytes));
-    }
+    const ClearOutcome outcome{ClearMedium(medium, neededBytes)};
     if (!ticket.IsCurrent())
         return;
     HandOutcome(outcome);
@@ -111,6 +104,15 @@ int DeleteTree(std::string_view path, int depth) {
     if (depth > 0)
         platform::RemoveFolder(path);
     return 0;
+}
+
+ClearResult ClearMedium(const Medium& medium, uint64_t neededBytes) {
+    if (!SameMedium(medium)) {
+        base::LogBoth("[MediaClear] %s is not the medium chosen for this update; nothing deleted",
+                      medium.root.c_str());
+        return ClearResult::kMediumChanged;
+    }
+    return ClearMedia(ClearRequestFor(medium.root, neededBytes));
 }
 
 ClearResult ClearMedia(const ClearRequest& request) {

@@ -32,6 +32,10 @@ ClearRequest ClearRequestFor(std::string_view root, uint64_t neededBytes);
 // after clearing (nothing is deleted then), or the medium busy.
 ClearResult ClearMedia(const ClearRequest& request);
 
+// The same for the chosen medium, unless another volume now answers at its root (nothing is then
+// deleted: kMediumChanged).
+ClearResult ClearMedium(const Medium& medium, uint64_t neededBytes);
+
 // Starts MediaClearWorker on the medium unless a download is running or being stopped; a clearing
 // that is still running is never doubled. The set to delete is taken from the medium when the
 // worker starts, and nothing is deleted unless the volume at its root is still the one chosen.

@@ -54,8 +54,4 @@ std::vector<InstallEntry> InstallListFromStore(const download::FileListStore& st
     return list;
 }
 
-bool StartInstall(std::string_view sourceRoot, const Medium& target, bool verify) {
-    return StartInstall(InstallListFromStore(download::FileLists()), sourceRoot, target, verify);
-}
-
 } // namespace media

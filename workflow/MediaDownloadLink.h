@@ -22,7 +22,4 @@ void ConnectDownloadEngine();
 // order.
 std::vector<InstallEntry> InstallListFromStore(const download::FileListStore& store);
 
-// The process's one file-list store onto the medium.
-bool StartInstall(std::string_view sourceRoot, const Medium& target, bool verify);
-
 } // namespace media

@@ -45,8 +45,6 @@ void InstallControllerSeams() {
     download::SetDownloadProgressCallback(&DownloadProgressCallback);
     download::SetButtonGroupForwarder(&EnableButtonGroupOfController);
     media::SetOutcomeSink(&HandOutcomeToController);
-    media::RegisterCopyReporter(&CopyProgressCallback);
-    media::SetCopyBytesReporter(&CopyProgressCallback);
 }
 
 } // namespace workflow

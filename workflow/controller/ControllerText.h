@@ -1,5 +1,7 @@
 #pragma once
 // The controller's messages to the user and their titles.
+#include "app/UpdateOutcome.h"
+
 #include <string>
 
 namespace workflow {
@@ -45,6 +47,16 @@ inline constexpr const char* kTextMediumWriteProtected =
     "주십시오.";
 inline constexpr const char* kTextMediumChanged =
     "업데이트를 시작한 이동식 저장매체가 아닙니다.\n\n이동식 저장매체를 확인한 후 다시 시도해 주십시오.";
+// A medium refused before its format or clearing (workflow/medium/MediumPhase.h).
+inline const char* RefusalText(app::FailureReason reason) {
+    if (reason == app::FailureReason::kMediumChanged)
+        return kTextMediumChanged;
+    if (reason == app::FailureReason::kMediumWriteProtected)
+        return kTextMediumWriteProtected;
+    if (reason == app::FailureReason::kDownloadFolderOnMedium)
+        return kTextDownloadFolderOnMedium;
+    return kTextMediumFull; // kMediumTooSmall, the last check
+}
 // The format question names the medium it is about: "E: [NAVI]  14.83 GB".
 inline std::string FormatQuestionFor(const std::string& mediumName) {
     return "포맷할 이동식 저장매체: " + mediumName + "\n\n" + kTextFormatQuestion;

@@ -113,8 +113,13 @@ int UpdateController::ContinueMainButton() {
 int UpdateController::OnMainButton() {
     switch (GetCurrentUpdateState()) {
     case CURRENT_STATE_READY:
-        if (!CheckMediumBeforePreparing())
+        // Preparing the medium that holds the download folder would destroy what is to be copied.
+        if (HasMedium() && m_services.probes.holdsDownloadFolder &&
+            m_services.probes.holdsDownloadFolder(m_medium)) {
+            Popup(kTextDownloadFolderOnMedium, kTitleProgram, PopupKind::kOk);
+            RecordFailure(app::FailureReason::kDownloadFolderOnMedium);
             return 0;
+        }
         if (HasMedium() && m_formatChosen && !AskFormat()) {
             if (!Quitting() && m_ui.setSetupControlsEnabled)
                 m_ui.setSetupControlsEnabled(true);

@@ -30,6 +30,7 @@
 #include "workflow/controller/SpeedSampler.h"
 #include "workflow/controller/UpdateHooks.h"
 #include "workflow/controller/UpdateState.h"
+#include "workflow/medium/MediumPhase.h"
 
 #include <atomic>
 #include <cstdint>
@@ -166,8 +167,8 @@ class UpdateController {
     // The medium and the format question (UpdateControllerMedium.cpp).
     bool AskFormat();
     bool FormatConsented() const;
-    bool CheckMediumBeforePreparing();
-    bool MediumStillUsable();
+    MediumJob JobFor(Preparation preparation) const;
+    void RefuseMedium(app::FailureReason reason);
     void SettleCopy(const media::InstallOutcome& copy);
     template <typename T> std::optional<T> TakeOutcome();
     // Ending a run: the finish screen with a failure, and the outcome it shows and reports.
@@ -175,7 +176,7 @@ class UpdateController {
     void RecordFailure(app::FailureReason reason, std::vector<std::string> files = {});
     std::vector<std::string> IncompleteDownloads(std::vector<std::string> missing) const;
     void AfterDownloadChecked(std::vector<std::string> missing);
-    void ClearIfRoom(bool room);
+    void ClearUnlessRefused(app::FailureReason refusal);
     bool Quitting() const;
 
     void SetTotals();

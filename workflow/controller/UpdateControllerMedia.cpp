@@ -4,10 +4,11 @@
 #include "media/ChosenDrives.h"
 #include "media/InstallWorker.h"
 #include "service/UpdateFacts.h"
-#include "workflow/MediumOutcome.h"
 #include "workflow/controller/ControllerText.h"
 #include "workflow/controller/ProgressText.h"
 #include "workflow/controller/UpdateController.h"
+#include "workflow/medium/MediumOutcome.h"
+#include "workflow/medium/MediumPhase.h"
 
 #include <cstdio>
 
@@ -40,27 +41,32 @@ const char* ClearFailureText(media::ClearResult result) {
 
 } // namespace
 
-// Before a format or a clearing: the medium is still the one chosen and does not hold the copy's
-// source. False after telling the user (the run then ends or waits for a retry).
-bool UpdateController::MediumStillUsable() {
-    if (!CheckMediumBeforePreparing()) {
+// The medium phase's job for this run's medium, as far as the controller knows it (the copy's list
+// and source are the services').
+MediumJob UpdateController::JobFor(Preparation preparation) const {
+    MediumJob job;
+    job.medium = m_medium;
+    job.preparation = preparation;
+    job.bytes = m_totalBytes.load();
+    return job;
+}
+
+// A medium that must not be prepared: the user is told why, and the run ends on the finish screen,
+// except for the download folder on the medium, which the user can move before a retry.
+void UpdateController::RefuseMedium(app::FailureReason reason) {
+    if (reason == app::FailureReason::kDownloadFolderOnMedium) {
+        Popup(kTextDownloadFolderOnMedium, kTitleProgram, PopupKind::kOk);
+        RecordFailure(reason);
         ShowRetry(CURRENT_STATE_DOWNLOAD_END);
-        return false;
+        return;
     }
-    const auto refuse = [this](const char* text, app::FailureReason reason) {
-        m_busyPopup.store(true);
-        Popup(text, kTitleProgram, PopupKind::kOk);
-        m_busyPopup.store(false);
-        if (!Quitting())
-            FinishFailed(reason);
-        return false;
-    };
-    if (m_services.sameMedium && !m_services.sameMedium(m_medium))
-        return refuse(kTextMediumChanged, app::FailureReason::kMediumChanged);
-    // Neither a format nor a clearing can touch a write-protected card: say so before either.
-    if (m_services.writeProtected && m_services.writeProtected(m_medium))
-        return refuse(kTextMediumWriteProtected, app::FailureReason::kMediumWriteProtected);
-    return true;
+    m_busyPopup.store(true);
+    Popup(RefusalText(reason), kTitleProgram, PopupKind::kOk);
+    m_busyPopup.store(false);
+    if (Quitting())
+        return;
+    ShowRetry(CURRENT_STATE_DOWNLOAD_END);
+    FinishFailed(reason);
 }
 
 void UpdateController::onFormatStart() {
@@ -73,13 +79,10 @@ void UpdateController::onFormatStart() {
         ShowRetry(CURRENT_STATE_READY);
         return;
     }
-    if (!MediumStillUsable())
-        return;
-    // A format frees the whole medium: what it cannot hold then, it never will.
-    if (m_medium.totalBytes < m_totalBytes.load()) {
-        Popup(kTextMediumFull, "", PopupKind::kOk);
-        if (!Quitting())
-            FinishFailed(app::FailureReason::kMediumTooSmall);
+    if (const app::FailureReason why =
+            RefusalBeforePreparing(JobFor(Preparation::kFormat), m_services.probes);
+        why != app::FailureReason::kNone) {
+        RefuseMedium(why);
         return;
     }
     // The answer must be for this medium, given since the drives last changed.
@@ -140,26 +143,22 @@ void UpdateController::onSDCardDropStart() {
         onCopyFinish();
         return;
     }
-    if (!MediumStillUsable())
-        return;
     // The room is measured through the old update's folders on the medium: off the UI thread.
-    m_step.Run([room = m_services.mediumHasRoom, medium = m_medium,
-                bytes = m_totalBytes.load()] { return room && room(medium, bytes) ? 1 : 0; },
-               [this](int room) {
-                   ClearIfRoom(room == 1);
-                   return 1;
-               });
+    m_step.Run(
+        [probes = m_services.probes, job = JobFor(Preparation::kClear)] {
+            return static_cast<int>(RefusalBeforePreparing(job, probes));
+        },
+        [this](int refusal) {
+            ClearUnlessRefused(static_cast<app::FailureReason>(refusal));
+            return 1;
+        });
 }
 
-void UpdateController::ClearIfRoom(bool room) {
+void UpdateController::ClearUnlessRefused(app::FailureReason refusal) {
     if (Quitting())
         return;
-    if (!room) {
-        Popup(kTextMediumFull, "", PopupKind::kOk);
-        if (Quitting())
-            return;
-        ShowRetry(CURRENT_STATE_DOWNLOAD_END);
-        FinishFailed(app::FailureReason::kMediumTooSmall);
+    if (refusal != app::FailureReason::kNone) {
+        RefuseMedium(refusal);
         return;
     }
     SetCurrentUpdateState(CURRENT_STATE_CLEAR_START);

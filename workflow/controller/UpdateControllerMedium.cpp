@@ -56,15 +56,6 @@ bool UpdateController::FormatConsented() const {
     return m_formatConsent && *m_formatConsent == m_medium.identity;
 }
 
-// Preparing the medium that holds the download folder would destroy what is to be copied.
-bool UpdateController::CheckMediumBeforePreparing() {
-    if (!HasMedium() || !m_services.holdsDownloadFolder || !m_services.holdsDownloadFolder(m_medium))
-        return true;
-    Popup(kTextDownloadFolderOnMedium, kTitleProgram, PopupKind::kOk);
-    RecordFailure(app::FailureReason::kDownloadFolderOnMedium);
-    return false;
-}
-
 void UpdateController::OnMediaOutcome(const media::MediaOutcome& outcome) {
     {
         std::lock_guard lock(m_outcomeMutex);

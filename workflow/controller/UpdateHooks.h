@@ -6,10 +6,11 @@
 //
 // Threads: the face and control hooks may be called on the batch worker (the downloader's pause
 // and the batch's "enable again"); the screen's hooks must bring such calls over to the UI
-// thread themselves. prepareUpdate, fetchFileLists, incompleteFiles and mediumHasRoom run on a
-// worker when stepsOnWorker is set. Every other hook is called on the UI thread.
+// thread themselves. prepareUpdate, fetchFileLists, incompleteFiles and the probes before a clearing
+// run on a worker when stepsOnWorker is set. Every other hook is called on the UI thread.
 #include "media/Medium.h"
 #include "workflow/DownloadLocation.h"
+#include "workflow/medium/MediumPhase.h"
 
 #include <cstdint>
 #include <functional>
@@ -64,12 +65,11 @@ struct UpdateServices {
     bool stepsOnWorker = false;
     std::function<int()> prepareUpdate; // 1 or 0
     std::function<bool()> isMediumCurrent;
-    // The medium the user's choice names now (empty without one), and whether the volume at its
-    // root is still that medium.
+    // The medium the user's choice names now (empty without one).
     std::function<media::Medium()> chosenMedium;
-    std::function<bool(const media::Medium&)> sameMedium;
-    // True when the medium is mounted read-only (its write-protect switch is on).
-    std::function<bool(const media::Medium&)> writeProtected;
+    // What the checks before a format or a clearing look at (the medium phase's, MediumPhase.h):
+    // still the chosen medium, write-protected, room, the download folder on it.
+    MediumProbes probes;
     // Reads the medium's records: the versions compared with the latest and reported as old.
     std::function<void(const media::Medium&)> compareWithMedium;
     // −1 (the failure was already told), 0 nothing to download, 1 something to download.
@@ -79,10 +79,6 @@ struct UpdateServices {
     // as their relative paths.
     std::function<std::vector<std::string>()> incompleteFiles;
     std::function<bool(const std::string& path, uint64_t bytes)> hasFreeSpace;
-    // Whether the medium can take bytes once clearing has removed the old update.
-    std::function<bool(const media::Medium& medium, uint64_t bytes)> mediumHasRoom;
-    // Whether the download folder lies on the medium (preparing it would destroy the copy's source).
-    std::function<bool(const media::Medium& medium)> holdsDownloadFolder;
     // Creates D and D\F, registers the progress callback and starts the batch.
     std::function<bool()> startDownload;
     std::function<void()> pauseDownload;

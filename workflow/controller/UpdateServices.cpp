@@ -56,18 +56,6 @@ ListTotals CurrentTotals() {
     return t;
 }
 
-// The room clearing would leave: the free space plus what the old update's folders hold. A
-// medium whose free space cannot be read is left to the clearing worker, which tells the user.
-bool MediumHasRoom(const media::Medium& medium, uint64_t bytes) {
-    uint64_t available = 0;
-    if (!FreeBytes(medium.root, available))
-        return true;
-    uint64_t reclaimable = 0;
-    for (const std::string& path : media::UpdatePathsOnMedium(medium.root))
-        media::DirectorySize(path, reclaimable);
-    return available + reclaimable >= bytes;
-}
-
 // The medium the user's choice names: the selected drive, as it is now.
 media::Medium ChosenMedium() {
     std::string root;
@@ -114,11 +102,20 @@ bool StartDownload() {
                                         service::CurrentServiceEndpoint());
 }
 
+// The medium phase's copy, on the copy worker; its events go to the controller of the moment.
 bool StartCopy(const std::string& source, const media::Medium& target) {
     CreateDownloadFolders(CurrentDownloadLocation());
-    media::RegisterCopyReporter(&CopyProgressCallback);
-    media::SetCopyBytesReporter(&CopyProgressCallback);
-    return media::StartInstall(std::string_view(source), target, app::AppSettings().verifyAfterCopy);
+    MediumJob job;
+    job.medium = target;
+    job.list = media::InstallListFromStore(download::FileLists());
+    job.source = source;
+    job.verify = app::AppSettings().verifyAfterCopy;
+    media::CopyPorts ports;
+    ports.event = [](int event, uint64_t value, const std::string& text) {
+        CopyProgressCallback(event, static_cast<uint32_t>(value), static_cast<uint32_t>(value >> 32),
+                             text.c_str());
+    };
+    return media::StartInstall(CopyParamFor(job, target, std::move(ports)));
 }
 
 } // namespace
@@ -129,8 +126,10 @@ UpdateServices DefaultUpdateServices() {
     s.prepareUpdate = [] { return RefreshLocalVersionRecord(); };
     s.isMediumCurrent = [] { return IsMediumCurrent(); };
     s.chosenMedium = ChosenMedium;
-    s.sameMedium = [](const media::Medium& medium) { return media::SameMedium(medium); };
-    s.writeProtected = [](const media::Medium& medium) { return media::WriteProtected(medium); };
+    s.probes = RealProbes({});
+    s.probes.holdsDownloadFolder = [](const media::Medium& medium) { // the folder may change meanwhile
+        return media::MediumHoldsPath(medium, CurrentDownloadLocation().folder);
+    };
     s.compareWithMedium = CompareWithChosenMedium;
     s.fetchFileLists = [] { return download::FetchFileLists(FileListContextAt(CurrentDownloadLocation())); };
     s.listTotals = CurrentTotals;
@@ -138,10 +137,6 @@ UpdateServices DefaultUpdateServices() {
     s.hasFreeSpace = [](const std::string& path, uint64_t bytes) {
         uint64_t available = 0;
         return FreeBytes(path, available) && available >= bytes;
-    };
-    s.mediumHasRoom = MediumHasRoom;
-    s.holdsDownloadFolder = [](const media::Medium& medium) {
-        return media::MediumHoldsPath(medium, CurrentDownloadLocation().folder);
     };
     s.startDownload = StartDownload;
     s.pauseDownload = [] { download::PauseDownload(); };

@@ -91,15 +91,15 @@ workflow::UpdateServices UpdateScreenTest::ScriptedServices() {
         const std::string root = media::Drives().selectedDrive;
         return root.empty() ? media::Medium{} : media::DescribeMedium(root);
     };
-    sv.sameMedium = [](const media::Medium& m) { return media::SameMedium(m); };
+    sv.probes.sameMedium = [](const media::Medium& m) { return media::SameMedium(m); };
     sv.compareWithMedium = [](const media::Medium&) {};
     sv.incompleteFiles = [] { return std::vector<std::string>{}; };
-    sv.holdsDownloadFolder = [](const media::Medium&) { return false; };
+    sv.probes.holdsDownloadFolder = [](const media::Medium&) { return false; };
     sv.quitting = [] { return UI_IsQuitting() != 0; };
     sv.fetchFileLists = [&log] { return log.fetchResult; };
     sv.listTotals = [&log] { return log.totals; };
     sv.hasFreeSpace = [](const std::string&, uint64_t) { return true; };
-    sv.mediumHasRoom = [](const media::Medium&, uint64_t) { return true; };
+    sv.probes.roomAfterClearing = [](const media::Medium&, uint64_t) { return true; };
     sv.startDownload = [&log] { return ++log.downloadStarts, true; };
     sv.pauseDownload = [&log] { ++log.pauses; };
     sv.stopDownload = [&log] { ++log.downloadStops; };

@@ -107,11 +107,11 @@ void ControllerTest::MakeController() {
         m.identity.mountPoint = "/media/" + m.root.substr(0, 1);
         return m;
     };
-    sv.sameMedium = [r](const media::Medium&) { return r->sameMedium; };
-    sv.writeProtected = [r](const media::Medium&) { return r->writeProtected; };
+    sv.probes.sameMedium = [r](const media::Medium&) { return r->sameMedium; };
+    sv.probes.writeProtected = [r](const media::Medium&) { return r->writeProtected; };
     sv.compareWithMedium = [r](const media::Medium& m) { r->compared.push_back(m.root); };
     sv.incompleteFiles = [r] { return r->incomplete; };
-    sv.holdsDownloadFolder = [r](const media::Medium&) { return r->downloadFolderOnMedium; };
+    sv.probes.holdsDownloadFolder = [r](const media::Medium&) { return r->downloadFolderOnMedium; };
     sv.quitting = [r] { return r->quitting; };
     sv.stepsOnWorker = r->stepsOnWorker;
     sv.fetchFileLists = [r] {
@@ -128,7 +128,7 @@ void ControllerTest::MakeController() {
         r->freeSpaceAsked.push_back(bytes);
         return r->diskHasRoom;
     };
-    sv.mediumHasRoom = [r](const media::Medium&, uint64_t) { return r->mediumHasRoom; };
+    sv.probes.roomAfterClearing = [r](const media::Medium&, uint64_t) { return r->mediumHasRoom; };
     sv.startDownload = [r] {
         ++r->downloadStarts;
         return r->downloadStartsOk;

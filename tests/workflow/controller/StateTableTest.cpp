@@ -258,7 +258,7 @@ TEST_F(ControllerTest, MediumTooSmallBeforeClearingEndsWithTheFinishScreen) {
     StartDownloading(1);
     Event(download::DL_EVT_BATCH_DONE);
     controller->OnTick();
-    EXPECT_EQ(rec.popups.back(), "|업데이트 할 이동식 저장매체의 남은 용량이 부족합니다.");
+    EXPECT_EQ(rec.popups.back(), "미레보|업데이트 할 이동식 저장매체의 남은 용량이 부족합니다.");
     EXPECT_EQ(State(), CURRENT_STATE_DOWNLOAD_END);
     EXPECT_EQ(rec.finishShown, 1);
     EXPECT_TRUE(rec.clears.empty());
@@ -515,7 +515,7 @@ TEST_F(ControllerTest, AMediumThatCannotBePreparedIsLeftAlone) {
          .changed = false,
          .holdsFolder = false,
          .capacity = 50,
-         .popup = "|업데이트 할 이동식 저장매체의 남은 용량이 부족합니다.",
+         .popup = "미레보|업데이트 할 이동식 저장매체의 남은 용량이 부족합니다.",
          .reason = app::FailureReason::kMediumTooSmall,
          .finish = 1},
         {.what = "holds the download folder",

@@ -216,7 +216,8 @@ class UpdateScenario : public mediatest::MediaFixture {
                                                                      const media::Medium& target) {
                 media::RegisterCopyReporter(reporter);
                 media::SetCopyBytesReporter(nullptr);
-                return media::StartInstall(source, target, app::AppSettings().verifyAfterCopy);
+                return media::StartInstall(media::InstallListFromStore(download::FileLists()), source, target,
+                                           app::AppSettings().verifyAfterCopy);
             };
         }
         auto controller = std::make_unique<UpdateController>(std::move(ui), std::move(services));
@@ -389,7 +390,7 @@ TEST_F(UpdateScenario, EveryOutcomeIsToldAsItIs) {
          .finish = OutcomeKind::kFailed,
          .reason = FailureReason::kMediumTooSmall,
          .popups = {FormatQuestion("E: [NAVI]  0.00 GB"),
-                    "|업데이트 할 이동식 저장매체의 남은 용량이 부족합니다."},
+                    "미레보|업데이트 할 이동식 저장매체의 남은 용량이 부족합니다."},
          .reportCode = 0,
          .reportMessage = "Update failed: not enough space on the medium.",
          .newRecords = false,

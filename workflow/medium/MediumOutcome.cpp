@@ -1,4 +1,4 @@
-#include "workflow/MediumOutcome.h"
+#include "workflow/medium/MediumOutcome.h"
 
 namespace workflow {
 
