@@ -104,6 +104,13 @@ const FailureTexts& TextsFor(FailureReason reason) {
             "주세요."};
         return t;
     }
+    case FailureReason::kListUnusable: {
+        static const FailureTexts t{"Update failed: the update's file lists could not be received.",
+                                    "서버에서 파일 목록을 받지 못했습니다.",
+                                    "잠시 후에 재시도 버튼을 눌러 주십시오.", "file-lists",
+                                    "서버에서 파일 목록을 받지 못했습니다. 잠시 후에 다시 실행해 주세요."};
+        return t;
+    }
     case FailureReason::kNone:
         break;
     }

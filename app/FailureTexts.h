@@ -29,7 +29,7 @@ inline constexpr FailureReason kEveryFailureReason[] = {
     FailureReason::kFormatFailed,      FailureReason::kCopyIncomplete,
     FailureReason::kMediumChanged,     FailureReason::kDownloadFolderOnMedium,
     FailureReason::kMediumBusy,        FailureReason::kMediumWriteProtected,
-    FailureReason::kClearFailed,
+    FailureReason::kClearFailed,       FailureReason::kListUnusable,
 };
 
 // The report's line for a failed outcome, its counts filled in.

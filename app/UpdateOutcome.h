@@ -29,6 +29,7 @@ enum class FailureReason {
     kMediumBusy,             // another update is using the medium
     kMediumWriteProtected,   // the medium is mounted read-only: its write-protect switch is on
     kClearFailed,            // the old update could not be removed from the medium
+    kListUnusable,           // the update's file lists could not be received, read or used
 };
 
 struct UpdateOutcome {

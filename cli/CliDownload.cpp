@@ -178,7 +178,8 @@ int Download(const std::string& model, const std::string& submodel, CliReport& r
     QuietEngineMessages();
     CliSession session;
     download::FileListTotals totals;
-    const int fetched = FetchUpdate(model, submodel, session, report, kJob, totals);
+    app::FailureReason failure; // a download alone tells the server nothing: the install does
+    const int fetched = FetchUpdate(model, submodel, session, report, kJob, totals, failure);
     if (fetched < 0)
         return kExitFailure;
     download::FileListStore& store = download::FileLists();

@@ -187,6 +187,12 @@ app::UpdateOutcome Settle(Target& t, int listed, CliReport& report) {
     return result;
 }
 
+// The run's outcome, as the window reports it.
+void TellServer(const app::ResultReport& result) {
+    service::ServiceCallTimeLimit limit(kReportSeconds); // Ctrl-C must not cut the report short
+    service::NAVI_SVAPI_DOWNLOADED_RESULT(result.code, result.message);
+}
+
 // The media that already carry the latest update are left alone.
 void MarkUpToDate(std::vector<Target>& targets) {
     std::string firmware, map;
@@ -225,9 +231,17 @@ int Install(const std::string& model, const std::string& submodel, std::vector<T
     };
     CliSession session;
     download::FileListTotals totals;
-    const int fetched = FetchUpdate(model, submodel, session, report, 0, totals);
-    if (fetched < 0)
+    app::FailureReason failure;
+    const int fetched = FetchUpdate(model, submodel, session, report, 0, totals, failure);
+    if (fetched < 0) {
+        if (failure != app::FailureReason::kNone) {
+            app::UpdateOutcome failed;
+            failed.kind = app::OutcomeKind::kFailed;
+            failed.reason = failure;
+            TellServer(app::ResultReportFor(failed));
+        }
         return kExitFailure;
+    }
     // Media that carry the update already need nothing downloaded, as in the window.
     MarkUpToDate(targets);
     const bool allCurrent =
@@ -261,12 +275,7 @@ int Install(const std::string& model, const std::string& submodel, std::vector<T
         if (!told || (told->Succeeded() && !settled.Succeeded()))
             told = settled;
     }
-    const app::ResultReport result =
-        allUpToDate ? app::ResultReport{1, app::kReportAlreadyCurrent} : app::ResultReportFor(*told);
-    {
-        service::ServiceCallTimeLimit limit(kReportSeconds); // Ctrl-C must not cut the report short
-        service::NAVI_SVAPI_DOWNLOADED_RESULT(result.code, result.message);
-    }
+    TellServer(allUpToDate ? app::ResultReport{1, app::kReportAlreadyCurrent} : app::ResultReportFor(*told));
     return !told->Succeeded() ? kExitFailure : allUpToDate ? kExitNothingToDo : kExitOk;
 }
 

@@ -24,8 +24,9 @@ int UpdateController::AfterFileLists(int result) {
         return 0;
     Call(m_ui.closeWait);
     Call(m_ui.paintNow);
-    if (result == -1) {
+    if (result == -1) { // told already; the run failed all the same, and is reported so
         SetCurrentUpdateState(CURRENT_STATE_READY);
+        RecordFailure(app::FailureReason::kListUnusable);
         ReopenSetup();
         return 0;
     }

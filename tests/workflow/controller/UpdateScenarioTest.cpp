@@ -631,31 +631,63 @@ TEST_F(UpdateScenario, EveryOutcomeIsToldAsItIs) {
     }
 }
 
+// The scenario of the running test, for the format runner (a plain function) to change its card.
+UpdateScenario* s_scenario = nullptr;
+
 // The window and mirevo-cli run one engine: the same card in the same case comes to the same end,
 // and the server is told the same line by both.
 TEST_F(UpdateScenario, TheWindowAndTheCommandLineTellTheSameOutcome) {
+    const std::string old = "OLD.STD_H.23.0.0.AL-24";
     const struct Case {
         const char* name;
-        bool format;
-        const char* capacity;
-        bool formatFails;
-        bool busy;            // another process holds the medium's lock
-        std::string firmware; // the card's records
-        int cliExit;
+        bool format = false;
+        const char* capacity = "";
+        bool formatFails = false;
+        bool busy = false; // another process holds the medium's lock
+        bool verify = true;
+        const char* badList = "";                        // the server's file lists
+        void (*duringFormat)() = nullptr;                // what happens to the card while it is formatted
+        std::string firmware = "OLD.STD_H.23.0.0.AL-24"; // the card's records
+        int cliExit = 1;
         std::string report;
     } cases[] = {
-        {"success", false, "", false, false, "OLD.STD_H.23.0.0.AL-24", 0, "I'm ok"},
-        {"card too small", true, "10K", false, false, "OLD.STD_H.23.0.0.AL-24", 1,
-         "Update failed: not enough space on the medium."},
-        {"format failure", true, "", true, false, "OLD.STD_H.23.0.0.AL-24", 1,
-         "Update failed: formatting the medium failed."},
-        {"medium busy", false, "", false, true, "OLD.STD_H.23.0.0.AL-24", 1,
-         "Update failed: another update is using the medium."},
-        {"up to date", false, "", false, false, kNewFirmware, 3, "The medium is already up to date."},
+        {.name = "success", .cliExit = 0, .report = "I'm ok"},
+        {.name = "verify off", .verify = false, .cliExit = 0, .report = "I'm ok"},
+        {.name = "card too small",
+         .format = true,
+         .capacity = "10K",
+         .report = "Update failed: not enough space on the medium."},
+        {.name = "format failure",
+         .format = true,
+         .formatFails = true,
+         .report = "Update failed: formatting the medium failed."},
+        {.name = "medium busy", .busy = true, .report = "Update failed: another update is using the medium."},
+        {.name = "up to date",
+         .firmware = kNewFirmware,
+         .cliExit = 3,
+         .report = "The medium is already up to date."},
+        {.name = "empty update",
+         .badList = "empty",
+         .report = "Update failed: the update's file lists could not be received."},
+        {.name = "card pulled",
+         .format = true,
+         .duringFormat = [] { s_scenario->Declare(""); },
+         .report = "Update failed: the medium was changed during the update."},
+        {.name = "card swapped",
+         .format = true,
+         .duringFormat =
+             [] {
+                 s_scenario->Declare("");
+                 s_scenario->Card('E', "another card");
+             },
+         .report = "Update failed: the medium was changed during the update."},
     };
+    s_scenario = this;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Row row{.name = c.name, .format = c.format};
+        updateserver::ServerOptions faults;
+        faults.badList = c.badList;
+        const Row row{.name = c.name, .faults = faults, .format = c.format};
         testsupport::ChildProcesses holders;
         const auto card = [&](const char* face) {
             Declare("");
@@ -675,8 +707,16 @@ TEST_F(UpdateScenario, TheWindowAndTheCommandLineTellTheSameOutcome) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(200));
             }
         };
+        static void (*s_duringFormat)() = nullptr;
+        s_duringFormat = c.duringFormat;
+        media::FormatCommandRunner runner = [](std::string_view, std::string*) {
+            if (s_duringFormat)
+                s_duringFormat();
+            return 0;
+        };
         media::FormatCommandRunner failing = [](std::string_view, std::string*) { return 1; };
-        media::SetFormatCommandRunner(c.formatFails ? failing : nullptr);
+        media::SetFormatCommandRunner(c.formatFails ? failing : runner);
+        app::AppSettings().verifyAfterCopy = c.verify;
 
         StartRow(row);
         card("window");
@@ -684,6 +724,7 @@ TEST_F(UpdateScenario, TheWindowAndTheCommandLineTellTheSameOutcome) {
         Update(*controller, {}, c.firmware != kNewFirmware);
         Exit();
         EXPECT_EQ(LastReport()["body"]["message"].asString(), c.report) << "the window";
+        EXPECT_EQ(controller->View().verifying, c.verify && c.cliExit == 0) << "the window's read-back";
 
         // The same case through mirevo-cli, after the download the window made.
         SetCurrentUpdateController(nullptr);
@@ -699,8 +740,13 @@ TEST_F(UpdateScenario, TheWindowAndTheCommandLineTellTheSameOutcome) {
         EXPECT_EQ(LastReport()["body"]["message"].asString(), c.report) << "mirevo-cli\n" << err.str();
         EXPECT_EQ(mediatest::ReadFile(m_card / "swversion/swversion.info") == kNewFirmware,
                   c.cliExit == 0 || c.cliExit == 3);
+        EXPECT_EQ(out.str().find(" verify") != std::string::npos, c.verify && c.cliExit == 0)
+            << "mirevo-cli's read-back\n"
+            << out.str();
     }
     media::SetFormatCommandRunner(nullptr);
+    app::AppSettings().verifyAfterCopy = true;
+    s_scenario = nullptr;
 }
 
 // The desktop's disk service mounts the freshly formatted card at a new place (its UUID under
