@@ -20,16 +20,14 @@ bool DownloadAllowsMediaWork() {
     return state == 0 || state == 3 || state == 4;
 }
 
-void FormatWorker(const Medium& medium, const WorkerTicket& ticket) {
+void FormatWorker(const Medium& medium, const OutcomeSink& sink, const WorkerTicket& ticket) {
     if (UI_IsQuitting() || medium.Empty())
         return;
     DebugOutput("___LOG_FORMAT_START_\n");
     const FormatOutcome outcome = FormatMedium(medium);
     DebugOutput("___LOG_FORMAT_END_\n");
-    if (!ticket.IsCurrent())
-        return;
-    HandOutcome(outcome);
-    CloseWaitPopup();
+    if (ticket.IsCurrent() && sink)
+        sink(outcome);
 }
 
 } // namespace
@@ -89,7 +87,7 @@ FormatOutcome FormatMedium(const Medium& medium) {
     return outcome;
 }
 
-bool StartFormat(const Medium& medium) {
+bool StartFormat(const Medium& medium, OutcomeSink sink) {
     if (!DownloadAllowsMediaWork())
         return false;
     WorkerSlot& slot = FormatWorkerSlot();
@@ -98,7 +96,8 @@ bool StartFormat(const Medium& medium) {
         base::LogBoth("[StartFormat] a format is still running; request ignored");
         return false;
     }
-    slot.Start([medium](const WorkerTicket& ticket) { FormatWorker(medium, ticket); });
+    slot.Start(
+        [medium, sink = std::move(sink)](const WorkerTicket& ticket) { FormatWorker(medium, sink, ticket); });
     return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Formatting the medium as FAT32 on a worker thread. The outcome arrives as a FormatOutcome
-// through the outcome seam (MediaSeams.h).
+// Formatting the medium as FAT32 on a worker thread. The outcome arrives as a FormatOutcome at the
+// sink the worker was started with.
 #include "media/MediaOutcomes.h"
 #include "media/Medium.h"
 #include "media/WorkerSlot.h"
@@ -28,10 +28,10 @@ FormatOutcome FormatMedium(const Medium& medium);
 
 // Starts FormatWorker for the medium unless a download is running or being stopped. Right before the
 // formatter runs the worker checks that the volume at the medium's root is still the one chosen;
-// another one is never formatted. The worker hands a FormatOutcome to the outcome seam. A previous
+// another one is never formatted. The worker hands a FormatOutcome to the sink. A previous
 // format that is still running is never doubled: the new request is then dropped (the running one
 // reports its own end). False when nothing was started.
-bool StartFormat(const Medium& medium);
+bool StartFormat(const Medium& medium, OutcomeSink sink);
 
 WorkerSlot& FormatWorkerSlot();
 

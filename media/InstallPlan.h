@@ -2,6 +2,7 @@
 // What a copy run is given and what it tells as it goes: the listed files, the two roots, the
 // medium, and the copy events. The copy (InstallWorker.h) and its read-back check
 // (VerifyAfterCopy.h) both speak these.
+#include "media/MediaOutcomes.h"
 #include "media/Medium.h"
 
 #include <cstdint>
@@ -11,7 +12,7 @@
 
 namespace media {
 
-// Copy events (CopyProgressCallback), sent through the copy reporters of MediaSeams.h.
+// Copy events (CopyProgressCallback), sent to the run's CopyPorts.
 enum CopyEvent {
     CP_EVT_START = 1,
     CP_EVT_ALL_DONE = 2,
@@ -32,12 +33,13 @@ struct InstallEntry {
     uint32_t crc = 0; // as listed; 0: none listed, the size alone is checked
 };
 
-// Where one copy run tells what it does. Set: the run's own reporter (every event, the byte counts
-// included; on the copying thread) and its notices for the user; unset: the seams registered in
-// MediaSeams.h. Several runs at once (one per medium) each keep to their own.
+// Where one copy run tells what it does, on the copying thread: every event (the byte counts
+// included), its notices for the user (unset: the media notice of MediaSeams.h) and, for a worker
+// run (StartInstall), its outcome. Several runs at once (one per medium) each keep to their own.
 struct CopyPorts {
     std::function<void(int event, uint64_t value, const std::string& text)> event;
     std::function<void(const std::string& text)> notice;
+    OutcomeSink outcome;
 };
 
 struct InstallParam {

@@ -93,8 +93,8 @@ bool StopBetweenFiles() {
     return MustStop() || (t_runStop != nullptr && t_runStop->afterFile.load());
 }
 
-// Tells the run's events and notices to the run's own ports, else to the registered seams; a run
-// that was given up on tells nothing more.
+// Tells the run's events, notices and outcome to the run's own ports; a run that was given up on
+// tells nothing more.
 class Reporter {
   public:
     Reporter(const WorkerTicket* ticket, const CopyPorts& ports) : m_ticket(ticket), m_ports(ports) {}
@@ -102,13 +102,8 @@ class Reporter {
     void Event(int event, uint64_t value = 0, const std::string& text = {}) const {
         if (!Current())
             return;
-        if (m_ports.event) {
+        if (m_ports.event)
             m_ports.event(event, value, text);
-            return;
-        }
-        const CopyReporter reporter = event == CP_EVT_BYTES ? CopyBytesReporter() : RegisteredCopyReporter();
-        if (reporter)
-            reporter(event, static_cast<uint32_t>(value), static_cast<uint32_t>(value >> 32), text.c_str());
     }
     void Notice(const std::string& text) const {
         if (!Current())
@@ -119,8 +114,8 @@ class Reporter {
             ShowMediaNotice("미레보", text);
     }
     void Outcome(const InstallOutcome& outcome) const {
-        if (Current())
-            HandOutcome(outcome);
+        if (Current() && m_ports.outcome)
+            m_ports.outcome(outcome);
     }
     // The progress routine of each file copy: stop when the program quits (or the run is stopped),
     // else report the bytes and go quiet once the file is complete.
@@ -574,27 +569,6 @@ bool StartInstall(InstallParam param) {
     return true;
 }
 
-bool StartInstall(std::vector<InstallEntry> list, std::string_view sourceRoot, const Medium& target,
-                  bool verify) {
-    InstallParam param;
-    param.list = std::move(list);
-    param.sourceRoot = std::string(sourceRoot);
-    param.medium = target;
-    param.targetRoot = target.root;
-    param.verify = verify;
-    return StartInstall(std::move(param));
-}
-
-bool StartInstall(std::vector<InstallEntry> list, std::string_view sourceRoot, std::string_view targetRoot,
-                  bool verify) {
-    // A bare "E:" (the drive selection's form) names the drive's root here, so that the old
-    // records are removed before the copy and the new ones written after it.
-    Medium target = DescribeMedium(targetRoot);
-    if (target.Empty())
-        target.root = base::DriveRootForm(targetRoot.substr(0, 260)); // gone already: every file fails
-    return StartInstall(std::move(list), sourceRoot, target, verify);
-}
-
 int StopAllWorkers() {
     WorkerSlot& copy = InstallWorkerSlot();
     if (copy.IsRegistered()) {
@@ -602,9 +576,8 @@ int StopAllWorkers() {
         if (!copy.WaitFor(kCopyStopWaitMs)) {
             base::LogBoth("[StopAllWorkers] copy worker did not end in %d ms; left to finish alone",
                           kCopyStopWaitMs);
-            copy.Abandon();
+            copy.Abandon(); // its ticket lapses: it reports nothing more
         }
-        RegisterCopyReporter(nullptr);
     }
     StopDownloadWorker();
     WorkerSlot& format = FormatWorkerSlot();

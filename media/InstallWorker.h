@@ -25,21 +25,15 @@ constexpr int kCopyStoppedByQuit = 3;
 // events and hands its outcome as the worker does.
 InstallOutcome RunInstall(const InstallParam& param);
 
-// Starts InstallWorker with the run's parameters; the worker hands an InstallOutcome to the outcome seam when
-// it ends. Each run has its own stop token: a run that StopAllWorkers gave up on stays stopped, and
-// never writes beside a later one. False when a previous copy is still running after 100 ms (two
-// copies onto one medium never run together). verify: the copied files are read back.
+// Starts InstallWorker with the run's parameters; the worker hands an InstallOutcome to
+// param.ports.outcome when it ends. Each run has its own stop token: a run that StopAllWorkers gave up on
+// stays stopped, and never writes beside a later one. False when a previous copy is still running after 100
+// ms (two copies onto one medium never run together). verify: the copied files are read back.
 bool StartInstall(InstallParam param);
-// The same onto the medium.
-bool StartInstall(std::vector<InstallEntry> list, std::string_view sourceRoot, const Medium& target,
-                  bool verify);
-// The same onto the volume now at targetRoot ("E:\\" or "E:").
-bool StartInstall(std::vector<InstallEntry> list, std::string_view sourceRoot, std::string_view targetRoot,
-                  bool verify);
 
 // Ends the copy and format workers that are still registered, and the download worker through its
-// seam, each within a bounded wait; a worker that does not end in time is abandoned, not killed.
-// Unregisters the copy reporter. Returns 1.
+// seam, each within a bounded wait; a worker that does not end in time is abandoned, not killed, and
+// reports nothing more. Returns 1.
 int StopAllWorkers();
 
 // Asks every running copy (RunInstall may run on several threads, one medium each) to stop once

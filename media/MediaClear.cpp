@@ -54,14 +54,13 @@ void DeleteEntries(const platform::Folder& folder, int depth) {
     }
 }
 
-void MediaClearWorker(const Medium& medium, uint64_t neededBytes, const WorkerTicket& ticket) {
+void MediaClearWorker(const Medium& medium, uint64_t neededBytes, const OutcomeSink& sink,
+                      const WorkerTicket& ticket) {
     if (UI_IsQuitting() || medium.Empty())
         return;
     const ClearOutcome outcome{ClearMedium(medium, neededBytes)};
-    if (!ticket.IsCurrent())
-        return;
-    HandOutcome(outcome);
-    CloseWaitPopup();
+    if (ticket.IsCurrent() && sink)
+        sink(outcome);
 }
 
 } // namespace
@@ -160,7 +159,7 @@ ClearResult ClearMedia(const ClearRequest& request) {
     return cleared ? ClearResult::kDone : ClearResult::kNotCleared;
 }
 
-bool StartMediaClear(const Medium& medium, uint64_t neededBytes) {
+bool StartMediaClear(const Medium& medium, uint64_t neededBytes, OutcomeSink sink) {
     const int download = CurrentDownloadState();
     if (download != 0 && download != 3 && download != 4)
         return false;
@@ -169,8 +168,9 @@ bool StartMediaClear(const Medium& medium, uint64_t neededBytes) {
         base::LogBoth("[StartMediaClear] a clearing is still running; request ignored");
         return false;
     }
-    slot.Start(
-        [medium, neededBytes](const WorkerTicket& ticket) { MediaClearWorker(medium, neededBytes, ticket); });
+    slot.Start([medium, neededBytes, sink = std::move(sink)](const WorkerTicket& ticket) {
+        MediaClearWorker(medium, neededBytes, sink, ticket);
+    });
     return true;
 }
 

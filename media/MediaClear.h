@@ -1,7 +1,7 @@
 #pragma once
 // Clearing the medium: deleting only the folders and the file an update consists of, when the
-// medium then has room for the new update. The outcome arrives as a ClearOutcome through the
-// outcome seam (MediaSeams.h).
+// medium then has room for the new update. The clearing worker hands a ClearOutcome to the sink it
+// was started with.
 #include "media/MediaOutcomes.h"
 #include "media/Medium.h"
 #include "media/WorkerSlot.h"
@@ -40,7 +40,7 @@ ClearResult ClearMedium(const Medium& medium, uint64_t neededBytes);
 // that is still running is never doubled. The set to delete is taken from the medium when the
 // worker starts, and nothing is deleted unless the volume at its root is still the one chosen.
 // False when nothing was started.
-bool StartMediaClear(const Medium& medium, uint64_t neededBytes);
+bool StartMediaClear(const Medium& medium, uint64_t neededBytes, OutcomeSink sink);
 
 // Adds the sizes of the files under a path (the path itself when it is a file). Links are not
 // followed.

@@ -1,11 +1,12 @@
 #pragma once
 // What each medium worker hands back when it ends, as its own typed value: the format worker
 // whether the medium was formatted, the clearing worker its result, the copy worker which files are
-// on the medium and why the others are not. The update controller installs the seam that receives
-// them (MediaSeams.h: SetOutcomeSink) and decides from them what the user and the server are told;
-// the workers know nothing of the controller's states.
+// on the medium and why the others are not. Each worker hands it to the sink it was started with; the
+// update controller decides from it what the user and the server are told. The workers know nothing
+// of the controller's states.
 #include "media/Medium.h"
 
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -63,5 +64,9 @@ struct InstallOutcome {
 };
 
 using MediaOutcome = std::variant<FormatOutcome, ClearOutcome, InstallOutcome>;
+
+// Where a worker started for one run hands its outcome when it ends (on the worker's thread). A worker
+// whose run was given up on hands nothing; an empty sink drops the outcome.
+using OutcomeSink = std::function<void(const MediaOutcome& outcome)>;
 
 } // namespace media

@@ -11,35 +11,15 @@ namespace media {
 
 namespace {
 
-std::atomic<OutcomeSink> g_outcomeSink{nullptr};
-std::atomic<WaitPopupCloser> g_popupCloser{nullptr};
 std::atomic<DownloadStateQuery> g_downloadState{nullptr};
 std::atomic<DownloadWorkerStopper> g_downloadStopper{nullptr};
 std::atomic<MediaMessageBox> g_messageBox{nullptr};
 std::atomic<MediaNotice> g_notice{nullptr};
 std::atomic<SelectDeviceDialog> g_selectDevice{nullptr};
 std::atomic<VehicleMatcher> g_vehicleMatcher{nullptr};
-std::atomic<CopyReporter> g_copyReporter{nullptr};
-std::atomic<CopyReporter> g_copyBytesReporter{nullptr};
 std::atomic<bool> g_debugOutput{true};
 
 } // namespace
-
-void SetOutcomeSink(OutcomeSink sink) {
-    g_outcomeSink.store(sink);
-}
-void HandOutcome(const MediaOutcome& outcome) {
-    if (OutcomeSink sink = g_outcomeSink.load())
-        sink(outcome);
-}
-
-void SetWaitPopupCloser(WaitPopupCloser closer) {
-    g_popupCloser.store(closer);
-}
-void CloseWaitPopup() {
-    if (WaitPopupCloser closer = g_popupCloser.load())
-        closer();
-}
 
 void SetDownloadStateQuery(DownloadStateQuery query) {
     g_downloadState.store(query);
@@ -92,19 +72,6 @@ void SetVehicleMatcher(VehicleMatcher matcher) {
 bool MatchVehicleFromMedium(const std::string& modelCode, const std::string& submodelCode) {
     VehicleMatcher matcher = g_vehicleMatcher.load();
     return matcher ? matcher(modelCode, submodelCode) : false;
-}
-
-void RegisterCopyReporter(CopyReporter reporter) {
-    g_copyReporter.store(reporter);
-}
-CopyReporter RegisteredCopyReporter() {
-    return g_copyReporter.load();
-}
-void SetCopyBytesReporter(CopyReporter reporter) {
-    g_copyBytesReporter.store(reporter);
-}
-CopyReporter CopyBytesReporter() {
-    return g_copyBytesReporter.load();
 }
 
 void SetDebugOutput(bool on) {

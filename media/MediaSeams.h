@@ -1,7 +1,9 @@
 #pragma once
-// The points where the media workers meet the layers above them. The update controller, the
-// screens and the download engine plug their functions in at start-up; until they do, each seam
-// has a harmless default (nothing is posted, nobody is asked, a download counts as idle).
+// The points where the media layer meets the layers above it for what is not one worker run's
+// own: the download engine's state, the user's answers and choices, the debug echo. The composition
+// roots plug their functions in at start-up; until they do, each seam has a harmless default
+// (nobody is asked, a download counts as idle). A worker run's reports and outcome go to the ports it
+// is started with (MediaOutcomes.h, InstallPlan.h).
 //
 // Every seam is a plain function pointer held in an atomic, so a worker thread may call it while
 // the user-interface thread replaces it.
@@ -11,17 +13,6 @@
 #include <string>
 
 namespace media {
-
-// Where a worker hands its outcome when it ends (the update controller's seam). A worker whose
-// run was abandoned hands nothing. Any thread; without a sink the outcome is dropped.
-using OutcomeSink = void (*)(const MediaOutcome& outcome);
-void SetOutcomeSink(OutcomeSink sink);
-void HandOutcome(const MediaOutcome& outcome);
-
-// Closes the wait popup that the controller opened before a format or a clearing. Any thread.
-using WaitPopupCloser = void (*)();
-void SetWaitPopupCloser(WaitPopupCloser closer);
-void CloseWaitPopup();
 
 // The download engine's run state (0 idle, 1 running, 2 stop requested, 3 stopped, 4 pause
 // requested). Formatting and clearing start only while it is 0, 3 or 4.
@@ -58,15 +49,6 @@ bool RunSelectDeviceDialog(std::string& driveText);
 using VehicleMatcher = bool (*)(const std::string& modelCode, const std::string& submodelCode);
 void SetVehicleMatcher(VehicleMatcher matcher);
 bool MatchVehicleFromMedium(const std::string& modelCode, const std::string& submodelCode);
-
-// The copy reporter (CopyProgressCallback): event, value, second value, text. The registered
-// reporter receives every event but the byte counts; the byte counts (CP_EVT_BYTES) go to the
-// update screen's reporter. Both are called on the copy worker's thread.
-using CopyReporter = void (*)(int event, uint32_t value, uint32_t value2, const char* text);
-void RegisterCopyReporter(CopyReporter reporter); // nullptr unregisters
-CopyReporter RegisteredCopyReporter();
-void SetCopyBytesReporter(CopyReporter reporter);
-CopyReporter CopyBytesReporter();
 
 // "System debug strings" ("___LOG_FORMAT_START_\n"): standard error unless switched off (the
 // command-line tool keeps its output clean).

@@ -1,9 +1,7 @@
 #include "screens/update/UpdateScreen.h"
 
 #include "app/Settings.h"
-#include "media/MediaSeams.h"
 #include "media/Medium.h"
-#include "platform/Ui.h"
 #include "screens/ScreenNavigation.h"
 #include "screens/update/DLG_CAR_INFO.h"
 #include "uikit/views/UiViews.h"
@@ -11,11 +9,6 @@
 
 namespace screens {
 namespace {
-
-// The format and clearing workers close the wait popup from their threads.
-void CloseWaitPopupFromWorker() {
-    platform::UiPost([] { CloseWaitPopup(); });
-}
 
 // A new download folder: the update screen looks up its version record and lists there.
 void PrepareAgain() {
@@ -37,7 +30,6 @@ void OpenUpdateScreen() {
 void RegisterUpdateScreen() {
     SetScreenOpener(ScreenKind::Update, &OpenUpdateScreen);
     workflow::InstallControllerSeams();
-    media::SetWaitPopupCloser(&CloseWaitPopupFromWorker);
     app::SettingsUiHooks().prepareUpdate = PrepareAgain;
     app::SettingsUiHooks().onMediumToUpdate = OnMediumToUpdate;
 }

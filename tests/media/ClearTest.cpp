@@ -156,7 +156,7 @@ TEST_F(ClearTest, WorkerClearsOnlyTheMediumItWasHandedAndHandsItsOutcome) {
         SCOPED_TRACE(c.what);
         Seams().outcomes.clear();
         Declare("E: " + (c.swapped ? other : m_card).string() + " removable NAVI 64M\n");
-        ASSERT_TRUE(media::StartMediaClear(card, c.needed));
+        ASSERT_TRUE(media::StartMediaClear(card, c.needed, RecordingSink()));
         ASSERT_TRUE(media::MediaClearWorkerSlot().WaitFor(10000));
         const std::vector<media::ClearOutcome> outcomes = Seams().Outcomes<media::ClearOutcome>();
         ASSERT_EQ(outcomes.size(), 1u);
@@ -165,10 +165,9 @@ TEST_F(ClearTest, WorkerClearsOnlyTheMediumItWasHandedAndHandsItsOutcome) {
     EXPECT_EQ(ReadFile(other / "NAVI/theirs.dat"), "theirs");
     EXPECT_FALSE(fs::exists(m_card / "NAVI"));
     EXPECT_EQ(ReadFile(m_card / "MUSIC/song.mp3"), "song!");
-    EXPECT_EQ(Seams().popupsClosed, 3);
 
     Seams().downloadState = 1; // a download runs: no clearing
-    EXPECT_FALSE(media::StartMediaClear(card, 1));
+    EXPECT_FALSE(media::StartMediaClear(card, 1, RecordingSink()));
     EXPECT_FALSE(media::MediaClearWorkerSlot().IsRegistered());
 }
 

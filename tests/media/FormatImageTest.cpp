@@ -237,7 +237,7 @@ TEST_F(FormatImageTest, FormatWorkerFormatsOnlyTheMediumItWasHanded) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Seams().outcomes.clear();
-        ASSERT_TRUE(media::StartFormat(c.medium));
+        ASSERT_TRUE(media::StartFormat(c.medium, RecordingSink()));
         ASSERT_TRUE(media::FormatWorkerSlot().WaitFor(10000));
         const std::vector<media::FormatOutcome> outcomes = Seams().Outcomes<media::FormatOutcome>();
         ASSERT_EQ(outcomes.size(), 1u);
@@ -247,7 +247,6 @@ TEST_F(FormatImageTest, FormatWorkerFormatsOnlyTheMediumItWasHanded) {
     EXPECT_EQ(ReadFile(card / "NAVI/old.dat"), "old");
     EXPECT_EQ(ReadFile(Tmp() / "fixed/data.txt"), "mine");
     EXPECT_TRUE(fs::is_empty(other));
-    EXPECT_EQ(Seams().popupsClosed, 3);
 }
 
 TEST_F(FormatImageTest, FormatWaitsForTheDownloadAndForQuitting) {
@@ -256,12 +255,12 @@ TEST_F(FormatImageTest, FormatWaitsForTheDownloadAndForQuitting) {
     const media::Medium medium = media::DescribeMedium("E:\\");
     for (int running : {1, 2}) {
         Seams().downloadState = running;
-        EXPECT_FALSE(media::StartFormat(medium));
+        EXPECT_FALSE(media::StartFormat(medium, RecordingSink()));
         EXPECT_FALSE(media::FormatWorkerSlot().IsRegistered()) << running;
     }
     Seams().downloadState = 0;
     UI_SetQuit(1); // a format asked for while the program ends does nothing
-    EXPECT_TRUE(media::StartFormat(medium));
+    EXPECT_TRUE(media::StartFormat(medium, RecordingSink()));
     ASSERT_TRUE(media::FormatWorkerSlot().WaitFor(10000));
     EXPECT_TRUE(Seams().outcomes.empty());
     EXPECT_TRUE(fs::exists(card / "keep.dat"));

@@ -82,7 +82,8 @@ class HostileMediumTest : public MediaFixture {
     media::InstallOutcome Install(const std::vector<media::InstallEntry>& list,
                                   const std::string& root = "E:\\") {
         Seams().outcomes.clear();
-        EXPECT_TRUE(media::StartInstall(list, m_source.string(), root, app::AppSettings().verifyAfterCopy));
+        EXPECT_TRUE(media::StartInstall(
+            RecordedCopy(list, m_source.string(), root, app::AppSettings().verifyAfterCopy)));
         EXPECT_TRUE(media::InstallWorkerSlot().WaitFor(60000));
         const auto handed = Seams().Outcomes<media::InstallOutcome>();
         return handed.empty() ? media::InstallOutcome{} : handed.back();
@@ -176,8 +177,8 @@ void SpoilCardBeforeVerify(const CopyEventRecord& e) {
     WriteFile(fs::path(g_card) / "NAVI/crc.dat", "XXXX");
 }
 
-void CheckNoFinalNameWhileCopying(int event, uint32_t, uint32_t, const char*) {
-    if (event == media::CP_EVT_BYTES && fs::exists(fs::path(g_card) / "NAVI/big.dat"))
+void CheckNoFinalNameWhileCopying(uint64_t) {
+    if (fs::exists(fs::path(g_card) / "NAVI/big.dat"))
         g_finalNameSeenEarly = true;
 }
 
@@ -303,10 +304,10 @@ TEST_F(HostileMediumTest, NothingOutsideTheMediumAndRecordsOnlyOnACompleteOne) {
          .run =
              [](HostileMediumTest& t) {
                  WriteFile(t.m_card / "NAVI/big.dat.tmp-999999999-0", "the part a killed run left");
-                 media::SetCopyBytesReporter(CheckNoFinalNameWhileCopying);
+                 SetBytesHook(CheckNoFinalNameWhileCopying);
                  const auto outcome =
                      t.Install(t.Source({{"\\NAVI\\big.dat", std::string(3 * kLarge, 'g')}}));
-                 media::SetCopyBytesReporter(nullptr);
+                 SetBytesHook(nullptr);
                  EXPECT_TRUE(outcome.Complete());
                  EXPECT_FALSE(g_finalNameSeenEarly.load());
                  EXPECT_EQ(fs::file_size(t.m_card / "NAVI/big.dat"), 3 * kLarge);

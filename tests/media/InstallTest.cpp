@@ -30,11 +30,9 @@ constexpr uint32_t kLarge = 1u << 20; // from this size on a file is flushed as 
 
 std::mutex g_bytesMutex;
 std::vector<uint64_t> g_bytes;
-void RecordBytes(int event, uint32_t low, uint32_t high, const char*) {
-    if (event != media::CP_EVT_BYTES)
-        return;
+void RecordBytes(uint64_t transferred) {
     std::lock_guard lock(g_bytesMutex);
-    g_bytes.push_back(static_cast<uint64_t>(high) << 32 | low);
+    g_bytes.push_back(transferred);
 }
 
 // State shared with the event hooks, which run on the worker thread.
@@ -87,7 +85,8 @@ class InstallTest : public MediaFixture {
     media::InstallOutcome Run(const std::vector<media::InstallEntry>& list,
                               const std::string& target = "E:\\") {
         Seams().outcomes.clear();
-        EXPECT_TRUE(media::StartInstall(list, m_source.string(), target, app::AppSettings().verifyAfterCopy));
+        EXPECT_TRUE(media::StartInstall(
+            RecordedCopy(list, m_source.string(), target, app::AppSettings().verifyAfterCopy)));
         EXPECT_TRUE(media::InstallWorkerSlot().WaitFor(20000));
         const std::vector<media::InstallOutcome> handed = Seams().Outcomes<media::InstallOutcome>();
         EXPECT_EQ(handed.size(), 1u);
@@ -133,7 +132,7 @@ TEST_F(InstallTest, CopiesEveryFileAndWritesTheRecordsLast) {
     fs::last_write_time(m_source / "vr2_6/a/b/c/d.bin",
                         fs::file_time_type::clock::now() - std::chrono::hours(24 * 400));
     SetEventHook(CheckNoRecordYet);
-    media::SetCopyBytesReporter(RecordBytes);
+    SetBytesHook(RecordBytes);
     const media::InstallOutcome outcome = Run(list);
 
     EXPECT_EQ(Seams().EventCodes(), (std::vector<int>{1, 3, 7, 4, 3, 7, 4, 3, 7, 4, 3, 7, 4, 2}));
@@ -343,7 +342,7 @@ TEST_F(InstallTest, ManySmallFilesAreReportedFileByFileInListOrder) {
         files.push_back({"\\POI\\p" + std::to_string(i % 7) + "\\f" + std::to_string(i) + ".dat",
                          std::string(static_cast<size_t>(i % 5) * 1000, 'p')});
     const auto list = Source(files);
-    media::SetCopyBytesReporter(RecordBytes);
+    SetBytesHook(RecordBytes);
     Run(list);
     std::vector<int> codes{1};
     std::vector<uint32_t> done;
@@ -471,6 +470,7 @@ TEST_F(InstallTest, AStopAfterTheFileInHandReachesEveryCopyRunningAtOnce) {
             param.list = list;
             param.sourceRoot = m_source.string();
             param.targetRoot = roots[i];
+            param.ports = RecordingPorts();
             outcomes[i] = media::RunInstall(param);
         });
     }
@@ -506,15 +506,15 @@ void HoldUntilStopRequested(const CopyEventRecord& e) {
 
 TEST_F(InstallTest, StopAllWorkersStopsARunningCopyCooperatively) {
     SetEventHook(HoldUntilStopRequested);
-    ASSERT_TRUE(media::StartInstall(Source({{"\\NAVI\\a.dat", "aaaa"}, {"\\NAVI\\b.dat", "b"}}),
-                                    m_source.string(), "E:\\", app::AppSettings().verifyAfterCopy));
+    ASSERT_TRUE(
+        media::StartInstall(RecordedCopy(Source({{"\\NAVI\\a.dat", "aaaa"}, {"\\NAVI\\b.dat", "b"}}),
+                                         m_source.string(), "E:\\", app::AppSettings().verifyAfterCopy)));
     WaitUntil(g_hookStarted);
     int stopped = 0;
     std::thread ui([&] { stopped = media::StopAllWorkers(); }); // plays the user-interface thread
     ui.join();
     EXPECT_EQ(stopped, 1);
     EXPECT_FALSE(media::InstallWorkerSlot().IsRegistered());
-    EXPECT_EQ(media::RegisteredCopyReporter(), nullptr);
     EXPECT_EQ(Seams().EventCodes(), (std::vector<int>{1, 3, 7, 5}));
     EXPECT_FALSE(fs::exists(m_card / "NAVI/a.dat"));
     EXPECT_FALSE(HasRecords());
@@ -526,15 +526,15 @@ TEST_F(InstallTest, StopAllWorkersStopsARunningCopyCooperatively) {
 
 TEST_F(InstallTest, AStuckCopyIsAbandonedAfterABoundedWaitAndStaysSilent) {
     SetEventHook(HoldFirstFile);
-    ASSERT_TRUE(media::StartInstall(Source({{"\\NAVI\\a.dat", "a"}}), m_source.string(), "E:\\",
-                                    app::AppSettings().verifyAfterCopy));
+    ASSERT_TRUE(media::StartInstall(RecordedCopy(Source({{"\\NAVI\\a.dat", "a"}}), m_source.string(), "E:\\",
+                                                 app::AppSettings().verifyAfterCopy)));
     WaitUntil(g_hookStarted);
-    EXPECT_FALSE(media::StartInstall({}, m_source.string(), "E:\\",
-                                     app::AppSettings().verifyAfterCopy)); // never two copies at once
+    EXPECT_FALSE(
+        media::StartInstall(RecordedCopy({}, m_source.string(), "E:\\",
+                                         app::AppSettings().verifyAfterCopy))); // never two copies at once
     EXPECT_EQ(media::StopAllWorkers(), 1);
     EXPECT_FALSE(media::InstallWorkerSlot().IsRegistered());
-    media::RegisterCopyReporter(nullptr);
-    g_hookRelease = true;
+    g_hookRelease = true; // the run given up on reports nothing from here on
     for (int i = 0; i < 1000 && media::CopyState() != media::kCopyStoppedByQuit; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(media::CopyState(), media::kCopyStoppedByQuit);
@@ -558,11 +558,11 @@ TEST_F(InstallTest, AnAbandonedCopyStaysStoppedWhenANewOneStarts) {
     g_holdsLeft = 1;
     SetEventHook(HoldFirstRunOnly);
     const auto list = Source({{"\\NAVI\\a.dat", std::string(kLarge, 'a')}, {"\\NAVI\\b.dat", "b"}});
-    ASSERT_TRUE(media::StartInstall(list, m_source.string(), "E:\\", app::AppSettings().verifyAfterCopy));
+    ASSERT_TRUE(media::StartInstall(
+        RecordedCopy(list, m_source.string(), "E:\\", app::AppSettings().verifyAfterCopy)));
     WaitUntil(g_hookStarted);
     EXPECT_EQ(media::StopAllWorkers(), 1); // gives up after its wait
     ASSERT_FALSE(media::InstallWorkerSlot().IsRegistered());
-    media::RegisterCopyReporter(RecordCopyEvents());
 
     const media::InstallOutcome second = Run(list);
     ASSERT_TRUE(second.Complete());

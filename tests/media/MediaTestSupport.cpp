@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "base/AppPaths.h"
 #include "base/Clock.h"
+#include "base/PathRules.h"
 #include "media/ChosenDrives.h"
 #include "media/DriveList.h"
 #include "media/FormatWorker.h"
@@ -21,6 +22,7 @@ namespace mediatest {
 namespace {
 
 std::atomic<EventHook> g_hook{nullptr};
+std::atomic<BytesHook> g_bytesHook{nullptr};
 
 void AddDisk(const fs::path& sys, const std::string& numbers, const std::string& disk,
              const std::string& partNumbers, const std::string& part, const std::string& bus,
@@ -46,10 +48,6 @@ void RecordNotice(const std::string& caption, const std::string& text) {
 void RecordOutcome(const media::MediaOutcome& outcome) {
     std::lock_guard lock(Seams().mutex);
     Seams().outcomes.push_back(outcome);
-}
-void RecordPopupClose() {
-    std::lock_guard lock(Seams().mutex);
-    ++Seams().popupsClosed;
 }
 int DownloadState() {
     return Seams().downloadState;
@@ -120,8 +118,39 @@ void SetEventHook(EventHook hook) {
     g_hook.store(hook);
 }
 
-media::CopyReporter RecordCopyEvents() {
-    return RecordCopyEvent;
+void SetBytesHook(BytesHook hook) {
+    g_bytesHook.store(hook);
+}
+
+media::CopyPorts RecordingPorts() {
+    media::CopyPorts ports;
+    ports.event = [](int event, uint64_t value, const std::string& text) {
+        if (event != media::CP_EVT_BYTES) {
+            RecordCopyEvent(event, static_cast<uint32_t>(value), static_cast<uint32_t>(value >> 32),
+                            text.c_str());
+        } else if (BytesHook hook = g_bytesHook.load()) {
+            hook(value);
+        }
+    };
+    ports.notice = [](const std::string& text) { RecordNotice("미레보", text); };
+    ports.outcome = RecordingSink();
+    return ports;
+}
+
+media::OutcomeSink RecordingSink() {
+    return RecordOutcome;
+}
+
+media::InstallParam RecordedCopy(std::vector<media::InstallEntry> list, const std::string& source,
+                                 const std::string& root, bool verify) {
+    media::InstallParam param;
+    param.list = std::move(list);
+    param.sourceRoot = source;
+    param.medium = media::DescribeMedium(root);
+    param.targetRoot = param.medium.Empty() ? base::DriveRootForm(root) : param.medium.root;
+    param.verify = verify;
+    param.ports = RecordingPorts();
+    return param;
 }
 
 void MediaFixture::SetUp() {
@@ -155,7 +184,6 @@ void MediaFixture::SetUp() {
         log.notices.clear();
         log.outcomes.clear();
         log.events.clear();
-        log.popupsClosed = 0;
         log.messageAnswer = 1;
         log.dialogChoices.clear();
         log.matcherResult = false;
@@ -164,13 +192,10 @@ void MediaFixture::SetUp() {
     }
     media::SetMediaMessageBox(RecordMessage);
     media::SetMediaNotice(RecordNotice);
-    media::SetOutcomeSink(RecordOutcome);
-    media::SetWaitPopupCloser(RecordPopupClose);
     media::SetDownloadStateQuery(DownloadState);
     media::SetSelectDeviceDialog(NextDialogChoice);
     media::SetVehicleMatcher(RecordMatch);
-    media::RegisterCopyReporter(RecordCopyEvent);
-    media::SetCopyBytesReporter(nullptr);
+    SetBytesHook(nullptr);
     media::SetDebugOutput(false);
     SetEventHook(nullptr);
     UI_SetQuit(0);

@@ -3,6 +3,7 @@
 // temporary folder, and recorders plugged into every media seam.
 #include <gtest/gtest.h>
 
+#include "media/InstallPlan.h"
 #include "media/MediaOutcomes.h"
 #include "media/MediaSeams.h"
 #include "tests/support/TempFolder.h"
@@ -35,7 +36,6 @@ struct SeamLog {
     std::vector<std::string> notices;
     std::vector<media::MediaOutcome> outcomes; // handed by the workers, in order
     std::vector<CopyEventRecord> events;
-    int popupsClosed = 0;
     int messageAnswer = 1;                  // what the message box answers
     std::vector<std::string> dialogChoices; // what the drive selection dialog returns, in order
     bool matcherResult = false;
@@ -56,11 +56,20 @@ struct SeamLog {
 };
 SeamLog& Seams();
 
-// Hook called by the recording copy reporter after it recorded an event (worker thread).
+// Hook called by the recording ports after they recorded an event (worker thread).
 using EventHook = void (*)(const CopyEventRecord& event);
 void SetEventHook(EventHook hook);
-// The recording copy reporter the fixture registers (StopAllWorkers unregisters it).
-media::CopyReporter RecordCopyEvents();
+// The byte counts of a copy (CP_EVT_BYTES) are not recorded with the other events: they go here.
+using BytesHook = void (*)(uint64_t transferred);
+void SetBytesHook(BytesHook hook);
+// Ports that record a copy run's events, its notices ("미레보|text") and its outcome in Seams().
+media::CopyPorts RecordingPorts();
+// A sink that records a worker's outcome in Seams().
+media::OutcomeSink RecordingSink();
+// A copy onto the volume now at root ("E:\\" or a bare "E:"), recorded in Seams(); where no volume
+// answers, every file fails.
+media::InstallParam RecordedCopy(std::vector<media::InstallEntry> list, const std::string& source,
+                                 const std::string& root, bool verify);
 
 // A machine with "/" on the fixed disk sda (partition sda2), a USB stick sdz (removable flag set) and an SD
 // card mmcblk0 known to sysfs, nothing mounted but "/", and an empty declaration file.

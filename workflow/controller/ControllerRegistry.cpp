@@ -1,7 +1,6 @@
 #include "workflow/controller/ControllerRegistry.h"
 
 #include "download/DownloadEvents.h"
-#include "media/MediaSeams.h"
 #include "workflow/controller/UpdateController.h"
 
 #include <mutex>
@@ -44,7 +43,6 @@ void EnableButtonGroupOfController(int enabled) {
 void InstallControllerSeams() {
     download::SetDownloadProgressCallback(&DownloadProgressCallback);
     download::SetButtonGroupForwarder(&EnableButtonGroupOfController);
-    media::SetOutcomeSink(&HandOutcomeToController);
 }
 
 } // namespace workflow

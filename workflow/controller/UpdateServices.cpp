@@ -12,7 +12,6 @@
 #include "media/MediaClear.h"
 #include "media/MediaRecordReader.h"
 #include "media/MediaRecords.h"
-#include "media/MediaSeams.h"
 #include "media/Medium.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
@@ -111,6 +110,7 @@ bool StartCopy(const std::string& source, const media::Medium& target) {
     job.source = source;
     job.verify = app::AppSettings().verifyAfterCopy;
     media::CopyPorts ports;
+    ports.outcome = HandOutcomeToController;
     ports.event = [](int event, uint64_t value, const std::string& text) {
         CopyProgressCallback(event, static_cast<uint32_t>(value), static_cast<uint32_t>(value >> 32),
                              text.c_str());
@@ -142,9 +142,11 @@ UpdateServices DefaultUpdateServices() {
     s.pauseDownload = [] { download::PauseDownload(); };
     s.stopDownload = [] { download::UI_StopDownload(); };
     s.batchEnded = [] { return download::WaitDownloadBatch(0); };
-    s.startFormat = [](const media::Medium& medium) { return media::StartFormat(medium); };
+    s.startFormat = [](const media::Medium& medium) {
+        return media::StartFormat(medium, HandOutcomeToController);
+    };
     s.startClear = [](const media::Medium& medium, uint64_t bytes) {
-        return media::StartMediaClear(medium, bytes);
+        return media::StartMediaClear(medium, bytes, HandOutcomeToController);
     };
     s.startInstall = StartCopy;
     s.stopAllWorkers = [] { media::StopAllWorkers(); };

@@ -109,12 +109,12 @@ TEST_F(UpdateScreenTest, DownloadToThePcOnlyEndsOnTheFinishScreen) {
     EXPECT_TRUE(screen->HasLeft());
 }
 
-TEST_F(UpdateScreenTest, WorkersHandTheirOutcomesThroughTheSeams) {
+TEST_F(UpdateScreenTest, WorkersHandTheirOutcomesToTheOpenScreensController) {
     screens::RegisterUpdateScreen();
-    media::HandOutcome(media::InstallOutcome{}); // no screen: dropped
+    workflow::HandOutcomeToController(media::InstallOutcome{}); // no screen: dropped
     Open();
     EXPECT_EQ(screen->Controller().PendingState(), -1);
-    media::HandOutcome(media::ClearOutcome{media::ClearResult::kNoFreeSpaceInfo});
+    workflow::HandOutcomeToController(media::ClearOutcome{media::ClearResult::kNoFreeSpaceInfo});
     EXPECT_EQ(screen->Controller().PendingState(), CURRENT_STATE_CLEAR_END);
     host.script.push_back([] { UI_EndModal(UI_GetCurrent(), 1); }); // the popup's OK
     screen->OnTick();

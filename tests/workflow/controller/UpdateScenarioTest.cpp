@@ -70,13 +70,18 @@ std::string FormatQuestion(const std::string& medium) {
 std::atomic<int> g_filesDone{0};
 std::atomic<bool> g_holdFirstRun{false}, g_held{false}, g_release{false};
 std::string g_card, g_cardAway;
-void PullCardAfterFirstFile(int event, uint32_t value, uint32_t value2, const char* text) {
-    CopyProgressCallback(event, value, value2, text);
+// A row's own copy reporter: it sees every copy event before the controller does.
+using CopyHook = void (*)(int event, uint64_t value, const std::string& text);
+
+void PullCardAfterFirstFile(int event, uint64_t value, const std::string& text) {
+    CopyProgressCallback(event, static_cast<uint32_t>(value), static_cast<uint32_t>(value >> 32),
+                         text.c_str());
     if (event == media::CP_EVT_FILE_DONE && g_filesDone.fetch_add(1) == 0)
         fs::rename(g_card, g_cardAway);
 }
-void HoldFirstRun(int event, uint32_t value, uint32_t value2, const char* text) {
-    CopyProgressCallback(event, value, value2, text);
+void HoldFirstRun(int event, uint64_t value, const std::string& text) {
+    CopyProgressCallback(event, static_cast<uint32_t>(value), static_cast<uint32_t>(value >> 32),
+                         text.c_str());
     if (event == media::CP_EVT_FILE_DONE && g_holdFirstRun.exchange(false)) {
         g_held = true;
         for (int i = 0; i < 3000 && !g_release.load(); ++i)
@@ -92,7 +97,7 @@ struct Row {
     updateserver::ServerOptions faults = {};
     bool format = false;
     std::vector<bool> answers = {}; // the popups' answers in order (then Yes)
-    media::CopyReporter copyReporter = nullptr;
+    CopyHook copyReporter = nullptr;
     std::function<void(UpdateScenario&)> play = {}; // the row's own part; by default one update
     // What the user saw.
     int state = CURRENT_STATE_COPY_FINISH;
@@ -214,10 +219,15 @@ class UpdateScenario : public mediatest::MediaFixture {
         if (m_row->copyReporter) {
             services.startInstall = [reporter = m_row->copyReporter](const std::string& source,
                                                                      const media::Medium& target) {
-                media::RegisterCopyReporter(reporter);
-                media::SetCopyBytesReporter(nullptr);
-                return media::StartInstall(media::InstallListFromStore(download::FileLists()), source, target,
-                                           app::AppSettings().verifyAfterCopy);
+                media::InstallParam param;
+                param.list = media::InstallListFromStore(download::FileLists());
+                param.sourceRoot = source;
+                param.targetRoot = target.root;
+                param.medium = target;
+                param.verify = app::AppSettings().verifyAfterCopy;
+                param.ports.event = reporter;
+                param.ports.outcome = HandOutcomeToController;
+                return media::StartInstall(std::move(param));
             };
         }
         auto controller = std::make_unique<UpdateController>(std::move(ui), std::move(services));
