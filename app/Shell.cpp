@@ -79,15 +79,17 @@ void ConfirmExitAndReport(const ExitRequest& request) {
     SuspendTimerWork(100000);
     if (!request.ask || AskExit()) {
         Call(Hooks().saveCrcCacheIfChanged);
-        if (request.resultCode != -1)
-            Call(Hooks().reportResult, request.resultCode, request.message);
-        if (!request.accessToken.empty())
-            Call(Hooks().closeSession, request.accessToken);
         SetQuit();
         SetClosing();
         Call(Hooks().stopAllWorkers);
         Call(Hooks().closeAllScreens);
         Call(Hooks().destroyMainWindow);
+        // The window is gone before the server is called: a slow or silent server keeps nobody
+        // looking at a frozen question. Each call has its own time limit.
+        if (request.resultCode != -1)
+            Call(Hooks().reportResult, request.resultCode, request.message);
+        if (!request.accessToken.empty())
+            Call(Hooks().closeSession, request.accessToken);
     }
     SuspendTimerWork(0);
 }

@@ -33,6 +33,7 @@
 #include "uikit/views/UiViewInput.h"
 #include "uikit/views/UiViews.h"
 #include "uikit/widgets/UiPlatformHost.h"
+#include "workflow/CloseRequest.h"
 #include "workflow/MediaDownloadLink.h"
 #include "workflow/ReportingHooks.h"
 #include "workflow/VehicleSelection.h"
@@ -157,9 +158,7 @@ void WireShell() {
     h.closeAllScreens = [] { UI_CloseAll(); };
     h.toolkitTick = [] { UI_TimerTick(); };
     workflow::InstallSessionReportingHooks();
-    DLG_BASE::SetCloseHook([] {
-        ConfirmExitAndReport({-1, "The user canceled the download.", service::AccessToken(), true});
-    });
+    DLG_BASE::SetCloseHook([] { ConfirmExitAndReport(workflow::CloseRequestNow()); });
 
     workflow::SelfUpdateHooks selfUpdate;
     selfUpdate.askYesNo = [](const std::string& text, const std::string& title) {

@@ -13,6 +13,7 @@
 #include "uikit/draw/XTheme.h"
 #include "uikit/widgets/UICC.h"
 #include "uikit/widgets/UiHost.h"
+#include "workflow/CloseRequest.h"
 
 namespace screens {
 
@@ -55,11 +56,10 @@ bool HandleTitleBarClick(int widgetId, const TitleBarIds& ids, const std::functi
     if (widgetId != ids.close) {
         return false;
     }
-    if (close) {
+    if (close)
         close();
-    } else {
-        ExitWithReport(-1, kUserCancelled);
-    }
+    else // the last run is told as it ended, from whichever screen the user leaves by
+        app::ConfirmExitAndReport(workflow::CloseRequestNow());
     return true;
 }
 

@@ -35,7 +35,8 @@ struct TitleBarIds {
 void AddTitleBarButtons(UICC& bar, const TitleBarIds& ids);
 // A click on the title bar's minimise or close (or another button with close's identifier), the
 // same on every screen: minimise at once; close runs `close`, or without one asks and ends the
-// program as the user's cancel. True when the click was one of them; home is the screen's own.
+// program, reporting the last run as it ended (a cancel when there was none). True when the click was one of
+// them; home is the screen's own.
 bool HandleTitleBarClick(int widgetId, const TitleBarIds& ids, const std::function<void()>& close = {});
 
 // The close buttons' exit: the question (unless the user has already said so), then the result

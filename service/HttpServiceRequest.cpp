@@ -119,10 +119,11 @@ ServiceAnswer HttpServiceExchange(const std::string& address, const std::string&
     request.caFile = CurrentServiceEndpoint().caFile;
     request.maxBodyBytes = kMaxServiceAnswerBytes;
     // A worker waiting on a stalled server must not hold the program's end up, nor a command line
-    // its Ctrl-C; the program's own last calls (under a limit of their own) go on for their time.
+    // its Ctrl-C; the program's own last calls (under a limit of their own, made once the window is
+    // gone) go on for their time.
     const bool closing = t_totalLimitSeconds > 0;
     request.cancelled = [closing] {
-        return UI_IsQuitting() != 0 || (!closing && platform::InterruptRequested());
+        return !closing && (UI_IsQuitting() != 0 || platform::InterruptRequested());
     };
     request.totalTimeoutSeconds = closing ? t_totalLimitSeconds : kCallDeadlineSeconds;
 

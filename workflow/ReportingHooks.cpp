@@ -9,8 +9,8 @@ namespace workflow {
 
 namespace {
 
-// The exit's calls run while the window waits for them; a server that does not answer gets this
-// long for each, then the program ends all the same.
+// The exit's calls run once the window is gone; a server that does not answer gets this long for
+// each, then the program ends all the same.
 constexpr long kExitCallSeconds = 10;
 
 } // namespace

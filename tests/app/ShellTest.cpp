@@ -42,14 +42,15 @@ TEST(Shell, ReportingExitCallsTable) {
         std::string token;
         std::vector<std::string> expected;
     } cases[] = {
+        // The window goes first; the server's calls follow behind it.
         {.code = 1,
          .token = "tok",
-         .expected = {q, "crc", "report:1:I'm ok", "close:tok", "stop", "screens", "destroy"}},
+         .expected = {q, "crc", "stop", "screens", "destroy", "report:1:I'm ok", "close:tok"}},
         {.code = 0,
          .token = "tok",
-         .expected = {q, "crc", "report:0:I'm ok", "close:tok", "stop", "screens", "destroy"}},
-        {.code = -1, .token = "tok", .expected = {q, "crc", "close:tok", "stop", "screens", "destroy"}},
-        {.code = 0, .token = "", .expected = {q, "crc", "report:0:I'm ok", "stop", "screens", "destroy"}},
+         .expected = {q, "crc", "stop", "screens", "destroy", "report:0:I'm ok", "close:tok"}},
+        {.code = -1, .token = "tok", .expected = {q, "crc", "stop", "screens", "destroy", "close:tok"}},
+        {.code = 0, .token = "", .expected = {q, "crc", "stop", "screens", "destroy", "report:0:I'm ok"}},
         {.code = -1, .token = "", .expected = {q, "crc", "stop", "screens", "destroy"}},
     };
     for (const auto& c : cases) {

@@ -30,6 +30,7 @@ const char* ServerUsage() {
            "  service faults:  [--wrong-crc TEXT|*] [--fail-model-list N]\n"
            "                   [--bad-list html|truncated|deep|empty|missing-crc|null-date|signed-crc]\n"
            "  slow link:       [--latency MS] (every answer waits MS first)\n"
+           "                   [--slow-exit MS] (the result report and the session's end wait MS first)\n"
            "       update-server --version\n";
 }
 
@@ -56,6 +57,7 @@ bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
                                                {"--fault-times", &faultTimes},
                                                {"--fail-model-list", &failModelList},
                                                {"--latency", &o.latencyMs},
+                                               {"--slow-exit", &o.slowExitMs},
                                                {"--long-body", &o.longBody}};
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -85,6 +87,8 @@ bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
         error = "--port out of range";
     else if (o.latencyMs < 0 || o.latencyMs > 60000)
         error = "--latency out of range (0 … 60000 ms)";
+    else if (o.slowExitMs < 0 || o.slowExitMs > 60000)
+        error = "--slow-exit out of range (0 … 60000 ms)";
     else if (o.https && (o.cert.empty() || o.key.empty()))
         error = "--https needs --cert and --key";
     else if (!o.badList.empty() && !std::set<std::string>{"html", "truncated", "deep", "empty", "missing-crc",

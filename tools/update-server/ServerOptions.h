@@ -24,6 +24,7 @@ struct ServerOptions {
     bool ignoreRanges = false; // always 200 with the whole file
     int64_t throttle = 0;      // bytes per second, 0: unlimited
     int64_t latencyMs = 0;     // every answer waits this long first, as over a slow link
+    int64_t slowExitMs = 0;    // the result report and the session's end wait this long first
     int64_t longBody = 0;      // this many bytes more than the file holds (no Content-Length)
     bool endlessBody = false;  // a body that never ends (no Content-Length)
     std::string faultPath;

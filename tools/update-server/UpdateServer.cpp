@@ -33,6 +33,12 @@ struct UpdateServer::Impl {
     bool Authorised(const httplib::Request& req, httplib::Response& res, Json::Value& entry);
     void Answer(httplib::Response& res, const Json::Value& body, Json::Value& entry);
     void SessionCall(const httplib::Request& req, httplib::Response& res);
+    // Waits ms (until a stop), as a server slow to answer.
+    void Hold(int64_t ms) const {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end && !stopping.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     void StatusCall(const httplib::Request& req, httplib::Response& res);
     void FileListCall(const httplib::Request& req, httplib::Response& res);
     void BadListAnswer(httplib::Response& res, Json::Value& entry);
@@ -118,6 +124,7 @@ void UpdateServer::Impl::SessionCall(const httplib::Request& req, httplib::Respo
     bool remove = req.method == "DELETE" || Override(req) == "DELETE";
     Json::Value entry = Entry(remove ? "session_delete" : "session_create", req);
     if (remove) {
+        Hold(options.slowExitMs);
         if (!Authorised(req, res, entry))
             return;
         sessions.Remove(req.get_header_value("x-access-token"));
@@ -134,6 +141,7 @@ void UpdateServer::Impl::SessionCall(const httplib::Request& req, httplib::Respo
 }
 
 void UpdateServer::Impl::StatusCall(const httplib::Request& req, httplib::Response& res) {
+    Hold(options.slowExitMs);
     Json::Value entry = Entry("report", req);
     entry["body"] = BodyJson(req);
     if (!Authorised(req, res, entry))
@@ -303,9 +311,7 @@ bool UpdateServer::Start(const ServerOptions& options, std::string& error) {
     if (options.latencyMs > 0) {
         impl.server->set_pre_routing_handler(
             [ms = options.latencyMs, &impl](const httplib::Request&, httplib::Response&) {
-                const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-                while (std::chrono::steady_clock::now() < end && !impl.stopping.load())
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                impl.Hold(ms);
                 return httplib::Server::HandlerResponse::Unhandled;
             });
     }

@@ -1,6 +1,7 @@
 // The updater as a process in a real window under Xvfb, driven with xdotool and synchronised on
 // the debug log: single instance, the skinned window on the reference server's catalogue, the exit
-// through our own question box, a server that never answers, and connections cut mid-download.
+// through our own question box (the window gone before the server's calls), a server that never
+// answers, and connections cut mid-download.
 #include "tests/app/root/ProgramDriver.h"
 #include "tests/service/RawHttpListener.h"
 
@@ -66,6 +67,44 @@ TEST(Program, SingleInstanceWindowAndExitThroughTheQuestion) {
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     ClickAt(330, 405);
     EXPECT_EQ(first.Wait(15000), 0) << ReadFile(err);
+}
+
+// A server slow to take the exit's calls: after "예" the window is gone at once, and the session's
+// end still reaches the server behind it before the program ends.
+TEST(Program, TheWindowClosesAtOnceWhileTheServerTakesTheExitsCalls) {
+    if (Sh("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
+        GTEST_SKIP() << "no Xvfb";
+    TestFolders folders;
+    Child xvfb;
+    ASSERT_TRUE(StartDisplay(xvfb, folders, 2));
+    ASSERT_EQ(Sh(kTools + "/make-demo-content " + folders.root + "/content >/dev/null"), 0);
+    Child server;
+    const std::string journal = folders.root + "/journal";
+    ASSERT_TRUE(StartServer(server, folders, {"--slow-exit", "5000", "--journal", journal}));
+    std::filesystem::create_directories(folders.root + "/card");
+    WriteFile(folders.root + "/volumes", "E: " + folders.root + "/card removable NAVI 1G\n");
+    setenv("MIREVO_VOLUMES", (folders.root + "/volumes").c_str(), 1);
+
+    const std::string folder = CopyProgramFolder(folders);
+    const std::string log = folder + "/__DEBUG__.txt";
+    const std::string err = folders.root + "/slow-exit.err";
+    Child updater;
+    Start(updater, {folder + "/MirevoQRNB"}, err);
+    ASSERT_TRUE(WaitForText(log, "NAVI_SVAPI_MODEL_LIST() END", 15000)) << ReadFile(err);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    ClickAt(873, 18);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    ClickAt(330, 405);
+    bool gone = false;
+    for (int i = 0; i < 60 && !gone; ++i) { // the server holds the call for five seconds
+        gone = Sh("xdotool search --name 'Mirevo QRNB' >/dev/null 2>&1") != 0;
+        if (!gone)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(gone) << "the window stays while the server is called";
+    EXPECT_EQ(ReadFile(journal).find("session_delete"), std::string::npos) << "the call had ended already";
+    EXPECT_EQ(updater.Wait(30000), 0) << ReadFile(err);
+    EXPECT_NE(ReadFile(journal).find("session_delete"), std::string::npos) << "the session's end was lost";
 }
 
 // A server that accepts and never answers: the window is there at once all the same, the wait
