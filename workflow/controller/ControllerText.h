@@ -1,7 +1,10 @@
 #pragma once
 // The controller's messages to the user and their titles.
 #include "app/UpdateOutcome.h"
+#include "media/DetectedDrive.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace workflow {
@@ -56,6 +59,21 @@ inline const char* RefusalText(app::FailureReason reason) {
     if (reason == app::FailureReason::kDownloadFolderOnMedium)
         return kTextDownloadFolderOnMedium;
     return kTextMediumFull; // kMediumTooSmall, the last check
+}
+// A size as the user reads it: "3.20 GB", below a gigabyte "512.0 MB", below a megabyte "10 KB".
+inline std::string SizeText(uint64_t bytes) {
+    char text[32];
+    if (bytes >= 1ull << 30)
+        return media::GigabyteText(bytes);
+    if (bytes >= 1ull << 20)
+        std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / (1 << 20));
+    else
+        std::snprintf(text, sizeof text, "%llu KB", static_cast<unsigned long long>((bytes + 1023) / 1024));
+    return text;
+}
+// The sizes told with a medium too small: "업데이트 크기: 3.20 GB / 이동식 저장매체 용량: 1.00 GB".
+inline std::string RoomText(uint64_t needed, uint64_t capacity) {
+    return "업데이트 크기: " + SizeText(needed) + " / 이동식 저장매체 용량: " + SizeText(capacity);
 }
 // The format question names the medium it is about: "E: [NAVI]  14.83 GB".
 inline std::string FormatQuestionFor(const std::string& mediumName) {

@@ -41,6 +41,9 @@
 
 namespace workflow {
 
+// The file-list step's answer when the medium cannot take the update (besides −1, 0 and 1).
+inline constexpr int kNoRoomOnMedium = -2;
+
 // Why a download stands paused.
 enum class PauseCause {
     kUser,     // the user paused it

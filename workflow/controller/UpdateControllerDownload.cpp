@@ -13,8 +13,18 @@ int UpdateController::onGetModelInfoStart() {
     base::LogBoth("onGetModelInfoStart()");
     SetCurrentUpdateState(CURRENT_STATE_FILEINFO_START);
     OpenWait(kTextFileInfo1, kTextFileInfo2, true);
+    // Once the lists give the update's size, a medium that cannot take it is told before anything
+    // is downloaded (its room is measured through the old update's folders: on the worker too).
+    MediumJob job = JobFor(m_runFormat ? Preparation::kFormat : Preparation::kClear);
     return m_step.Run(
-        m_services.fetchFileLists ? m_services.fetchFileLists : [] { return -1; },
+        [fetch = m_services.fetchFileLists, totals = m_services.listTotals, probes = m_services.probes,
+         job]() mutable {
+            const int result = fetch ? fetch() : -1;
+            if (result < 0 || job.medium.Empty() || !totals)
+                return result;
+            job.bytes = totals().totalBytes;
+            return HasRoomFor(job, probes) ? result : kNoRoomOnMedium;
+        },
         [this](int result) { return AfterFileLists(result); });
 }
 
@@ -31,6 +41,11 @@ int UpdateController::AfterFileLists(int result) {
         return 0;
     }
     SetTotals();
+    if (result == kNoRoomOnMedium) {
+        SetCurrentUpdateState(CURRENT_STATE_FILEINFO_END);
+        RefuseMedium(app::FailureReason::kMediumTooSmall);
+        return 0;
+    }
     return onGetModelInfoEnd();
 }
 

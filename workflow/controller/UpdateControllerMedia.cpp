@@ -60,8 +60,11 @@ void UpdateController::RefuseMedium(app::FailureReason reason) {
         ShowRetry(CURRENT_STATE_DOWNLOAD_END);
         return;
     }
+    std::string text = RefusalText(reason);
+    if (reason == app::FailureReason::kMediumTooSmall) // how much is missing, in numbers
+        text += "\n\n" + RoomText(m_totalBytes.load(), m_medium.totalBytes);
     m_busyPopup.store(true);
-    Popup(RefusalText(reason), kTitleProgram, PopupKind::kOk);
+    Popup(text, kTitleProgram, PopupKind::kOk);
     m_busyPopup.store(false);
     if (Quitting())
         return;

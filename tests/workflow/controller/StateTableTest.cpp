@@ -251,17 +251,32 @@ TEST_F(ControllerTest, ClearingFailuresKeepTheScreenWithRetry) {
     }
 }
 
-TEST_F(ControllerTest, MediumTooSmallBeforeClearingEndsWithTheFinishScreen) {
-    SelectDrive("E:\\");
-    controller->SetFormatChosen(false);
-    rec.mediumHasRoom = false;
-    StartDownloading(1);
-    Event(download::DL_EVT_BATCH_DONE);
-    controller->OnTick();
-    EXPECT_EQ(rec.popups.back(), "미레보|업데이트 할 이동식 저장매체의 남은 용량이 부족합니다.");
-    EXPECT_EQ(State(), CURRENT_STATE_DOWNLOAD_END);
-    EXPECT_EQ(rec.finishShown, 1);
-    EXPECT_TRUE(rec.clears.empty());
+// As soon as the lists give the update's size, a medium that cannot take it (the whole card for a
+// format, the room once the old update is cleared otherwise) is told, with the sizes, before
+// anything is downloaded; the run ends on the finish screen.
+TEST_F(ControllerTest, AMediumTooSmallIsToldBeforeTheDownload) {
+    for (const bool format : {true, false}) {
+        SCOPED_TRACE(format ? "format" : "clearing");
+        rec = Recorder{};
+        MakeController();
+        SelectDrive("E:\\");
+        controller->SetFormatChosen(format);
+        rec.mediumCapacity = format ? 1ull << 30 : 16ull << 30;
+        rec.mediumHasRoom = false;
+        rec.totals.totalBytes = 3ull << 30;
+        rec.totals.fileCount = rec.totals.needCount = 3;
+        rec.fetchResults = {1};
+        controller->MainButtonClicked();
+        EXPECT_EQ(rec.downloadStarts, 0);
+        EXPECT_EQ(rec.popups.back(),
+                  std::string("미레보|업데이트 할 이동식 저장매체의 남은 용량이 부족합니다.\n\n"
+                              "업데이트 크기: 3.00 GB / 이동식 저장매체 용량: ") +
+                      (format ? "1.00 GB" : "16.00 GB"));
+        EXPECT_EQ(app::LastUpdateOutcome().reason, app::FailureReason::kMediumTooSmall);
+        EXPECT_EQ(rec.finishShown, 1);
+        EXPECT_TRUE(rec.formats.empty());
+        EXPECT_TRUE(rec.clears.empty());
+    }
 }
 
 TEST_F(ControllerTest, PendingSlotKeepsOnlyTheLastValue) {
@@ -479,8 +494,8 @@ TEST_F(ControllerTest, TheMediumIsTakenUntilTheRunStartsAndThenStays) {
     EXPECT_EQ(rec.compared.back(), "F:\\");
 }
 
-// Preparing a medium that is not the chosen one any more, that holds the download folder or that
-// cannot hold the update destroys nothing.
+// Preparing a medium that is not the chosen one any more or that holds the download folder destroys
+// nothing.
 TEST_F(ControllerTest, AMediumThatCannotBePreparedIsLeftAlone) {
     const struct {
         const char* what;
@@ -509,14 +524,6 @@ TEST_F(ControllerTest, AMediumThatCannotBePreparedIsLeftAlone) {
                   "시도해 "
                   "주십시오.",
          .reason = app::FailureReason::kMediumChanged,
-         .finish = 1},
-        {.what = "too small to format",
-         .format = true,
-         .changed = false,
-         .holdsFolder = false,
-         .capacity = 50,
-         .popup = "미레보|업데이트 할 이동식 저장매체의 남은 용량이 부족합니다.",
-         .reason = app::FailureReason::kMediumTooSmall,
          .finish = 1},
         {.what = "holds the download folder",
          .format = false,

@@ -41,6 +41,7 @@
 #include "workflow/ReportingHooks.h"
 #include "workflow/VehicleSelection.h"
 #include "workflow/controller/ControllerRegistry.h"
+#include "workflow/controller/ControllerText.h"
 #include "workflow/controller/UpdateController.h"
 #include "workflow/versions/VersionRecord.h"
 
@@ -283,6 +284,14 @@ class UpdateScenario : public mediatest::MediaFixture {
         }
         return last;
     }
+    // The size of the update's listed files.
+    uint64_t UpdateBytes() const {
+        uint64_t bytes = 0;
+        for (const char* part : {"map", "firmware"})
+            for (const auto& f : fs::recursive_directory_iterator(Tmp() / "content/updates/7" / part))
+                bytes += f.is_regular_file() ? f.file_size() : 0;
+        return bytes;
+    }
     // Every file of the update is in the download folder, whole.
     bool DownloadsComplete() const {
         const fs::path update = Tmp() / "content/updates/7";
@@ -399,12 +408,15 @@ TEST_F(UpdateScenario, EveryOutcomeIsToldAsItIs) {
          .state = CURRENT_STATE_DOWNLOAD_END,
          .finish = OutcomeKind::kFailed,
          .reason = FailureReason::kMediumTooSmall,
+         // Told as soon as the lists give the update's size, with the sizes: nothing is downloaded.
          .popups = {FormatQuestion("E: [NAVI]  0.00 GB"),
-                    "미레보|업데이트 할 이동식 저장매체의 남은 용량이 부족합니다."},
+                    "미레보|업데이트 할 이동식 저장매체의 남은 용량이 부족합니다.\n\n업데이트 크기: " +
+                        workflow::SizeText(UpdateBytes()) + " / 이동식 저장매체 용량: 10 KB"},
          .reportCode = 0,
          .reportMessage = "Update failed: not enough space on the medium.",
          .newRecords = false,
-         .oldUpdateKept = true},
+         .oldUpdateKept = true,
+         .downloads = false},
         {.name = "card pulled mid-copy",
          .copyReporter = PullCardAfterFirstFile,
          .play =
