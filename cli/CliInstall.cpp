@@ -31,6 +31,7 @@
 #include "service/ServiceApi.h"
 #include "service/UpdateFacts.h"
 #include "workflow/MediaDownloadLink.h"
+#include "workflow/ReportingHooks.h"
 #include "workflow/medium/MediumPhase.h"
 #include "workflow/versions/VersionRecord.h"
 
@@ -190,7 +191,7 @@ app::UpdateOutcome Settle(Target& t, int listed, CliReport& report) {
 // The run's outcome, as the window reports it.
 void TellServer(const app::ResultReport& result) {
     service::ServiceCallTimeLimit limit(kReportSeconds); // Ctrl-C must not cut the report short
-    service::NAVI_SVAPI_DOWNLOADED_RESULT(result.code, result.message);
+    workflow::ReportResult(result.code, result.message);
 }
 
 // The media that already carry the latest update are left alone.

@@ -124,27 +124,41 @@ std::string NAVI_SVAPI_FILE_LIST(int kind, const std::string& updateId, const st
     return answer;
 }
 
-std::string NAVI_SVAPI_DOWNLOADED_RESULT(int result, const std::string& message) {
-    UI_DebugLog("=== NAVI_SVAPI_DOWNLOADED_RESULT() START ====================, %d", __LINE__);
-    std::string address = ServiceAddress("update/v1/server/session/status");
-    UI_DebugLog("%s[%d]", address.c_str(), __LINE__);
-    std::string body = BuildResultBody(result, message);
-    const ServiceAnswer sent = CallWithSession(
+namespace {
+
+// The report's call, in a session renewed when the server lost it.
+ServiceAnswer SendResultBody(const std::string& address, const std::string& body) {
+    return CallWithSession(
         AccessToken(),
         [&](const std::string& token) {
             return SendServiceCall(
                 address, "", std::string(kServiceHeaders) + kOverridePut + TokenLine(token), body, kVerbPost);
         },
         RenewSession);
+}
+
+} // namespace
+
+std::string NAVI_SVAPI_DOWNLOADED_RESULT(int result, const std::string& message, std::string* unsent) {
+    UI_DebugLog("=== NAVI_SVAPI_DOWNLOADED_RESULT() START ====================, %d", __LINE__);
+    std::string address = ServiceAddress("update/v1/server/session/status");
+    UI_DebugLog("%s[%d]", address.c_str(), __LINE__);
+    const std::string body = BuildResultBody(result, message);
+    const ServiceAnswer sent = SendResultBody(address, body);
     if (sent.status != 200) {
-        // Nothing tries again later: the log is the only trace of what the server was not told.
-        base::LogBoth("[NAVI_SVAPI_DOWNLOADED_RESULT] report lost (status %ld): result %d, %s", sent.status,
+        base::LogBoth("[NAVI_SVAPI_DOWNLOADED_RESULT] not taken (status %ld): result %d, %s", sent.status,
                       result, message.c_str());
+        if (unsent)
+            *unsent = body;
     }
     const std::string& answer = sent.text;
     UI_DebugLog("%s[%d]", answer.c_str(), __LINE__);
     UI_DebugLog("=== NAVI_SVAPI_DOWNLOADED_RESULT() END ====================, %d", __LINE__);
     return answer;
+}
+
+bool SendResultReport(const std::string& body) {
+    return SendResultBody(ServiceAddress("update/v1/server/session/status"), body).status == 200;
 }
 
 std::string OpenSession(const std::string& uuid) {

@@ -28,7 +28,13 @@ std::string NAVI_SVAPI_VERSION_NEW(const std::string& modelCode, const std::stri
 std::string NAVI_SVAPI_FILE_LIST(int kind, const std::string& updateId, const std::string& token);
 // Every value but code and message comes from the run's facts (UpdateFacts.h) or the endpoint (see
 // ResultBody.h); the token line carries the session's token (SessionToken.h).
-std::string NAVI_SVAPI_DOWNLOADED_RESULT(int result, const std::string& message);
+// unsent: receives the report's body when the server did not take it (to keep for a later run,
+// UnsentReports.h), else is left empty.
+std::string NAVI_SVAPI_DOWNLOADED_RESULT(int result, const std::string& message,
+                                         std::string* unsent = nullptr);
+// Sends a result report's body (BuildResultBody, or one kept from an earlier run); true when the
+// server took it.
+bool SendResultReport(const std::string& body);
 std::string NAVI_SVAPI_SESSION_DELETE(const std::string& token);
 
 // NAVI_SVAPI_SESSION_CREATE with the installation identifier; keeps the answer's token (its member

@@ -3,6 +3,8 @@
 #include "base/Clock.h"
 #include "service/ServiceApi.h"
 #include "service/ServiceEndpoint.h"
+#include "service/UnsentReports.h"
+#include "workflow/ReportingHooks.h"
 #include "workflow/SubmodelPicture.h"
 
 #include <mutex>
@@ -39,8 +41,11 @@ void LoadCatalogue(WorkerThread::Context& worker, const CatalogueLoaderOptions& 
         std::string answer = service::NAVI_SVAPI_MODEL_LIST(token);
         Catalogue().Clear();
         Catalogue().Assign(ParseModelList(answer, options.fetch, &worker.StopFlag()));
-        if (Catalogue().Count() > 0)
+        if (Catalogue().Count() > 0) {
+            // The server answers: what an earlier run could not tell it goes now.
+            service::SendKeptReports(UnsentReportsFolder());
             return;
+        }
         worker.SetProgress(kLoaderRetrying);
         if (worker.StopRequested())
             return;
