@@ -261,7 +261,7 @@ void Settle(FileResult result, const InstallEntry& entry, InstallOutcome& outcom
 
 void ReportDriveGone(const InstallEntry& entry, const Reporter& report, InstallOutcome& outcome) {
     report.Event(CP_EVT_FILE_DONE, 0, entry.relativePath);
-    report.Notice("설치파일을 찾을수 없습니다.\n이동식 저장매체 및 설치 장치를 확인해 주시기 바랍니다.");
+    report.Notice(kMediumGoneText);
     Fail(outcome, entry, CopyFailure::kDriveGone);
     outcome.driveGone = true;
 }

@@ -57,5 +57,8 @@ std::string MediumLockName(const Medium& medium);
 inline constexpr const char* kMediumBusyText =
     "다른 업데이트가 이 이동식 저장매체를 사용하고 있습니다.\n그 업데이트가 끝난 뒤 다시 시도해 주십시오.";
 inline constexpr const char* kMediumBusyCode = "medium busy";
+// The notice when the medium vanished during the copy (pulled out, or another one put in its place).
+inline constexpr const char* kMediumGoneText =
+    "이동식 저장매체가 분리되었습니다.\n이동식 저장매체를 다시 연결한 후 재시도해 주십시오.";
 
 } // namespace media

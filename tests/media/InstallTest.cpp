@@ -207,10 +207,11 @@ TEST_F(InstallTest, ACardPulledOutEndsTheCopyWithTheMessage) {
         {{"\\NAVI\\a.dat", std::string(kLarge, 'a')}, {"\\NAVI\\b.dat", "b"}, {"\\NAVI\\c.dat", "c"}}));
     EXPECT_EQ(Seams().EventCodes(), (std::vector<int>{1, 3, 7, 4, 3, 4, 2}));
     EXPECT_EQ(DoneValues(), (std::vector<uint32_t>{kLarge, 0}));
+    // Said as it is: the medium was removed (not "the install files were not found").
     EXPECT_EQ(
         Seams().notices,
         std::vector<std::string>{
-            "미레보|설치파일을 찾을수 없습니다.\n이동식 저장매체 및 설치 장치를 확인해 주시기 바랍니다."});
+            "미레보|이동식 저장매체가 분리되었습니다.\n이동식 저장매체를 다시 연결한 후 재시도해 주십시오."});
     EXPECT_FALSE(fs::exists(fs::path(g_cardAway) / "swversion/swversion.info"));
     EXPECT_FALSE(fs::exists(fs::path(g_cardAway) / "NAVI/b.dat"));
     EXPECT_TRUE(outcome.driveGone);
