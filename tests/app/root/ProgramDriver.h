@@ -125,4 +125,18 @@ inline bool StartServer(Child& server, const TestFolders& folders, const std::ve
     return true;
 }
 
+// The run most window tests start from: the reference server on the sample catalogue (with these
+// faults), a blank card on E: (no records: the start screen stays and asks nothing), and the
+// program folder laid out again; returns that folder. Empty when the server did not come up.
+inline std::string StageDemoRun(Child& server, const TestFolders& folders,
+                                const std::vector<std::string>& faults) {
+    if (Sh(kTools + "/make-demo-content " + folders.root + "/content >/dev/null") != 0 ||
+        !StartServer(server, folders, faults))
+        return {};
+    std::filesystem::create_directories(folders.root + "/card");
+    WriteFile(folders.root + "/volumes", "E: " + folders.root + "/card removable NAVI 1G\n");
+    setenv("MIREVO_VOLUMES", (folders.root + "/volumes").c_str(), 1);
+    return CopyProgramFolder(folders);
+}
+
 } // namespace programdriver

@@ -28,16 +28,9 @@ TEST(Program, SingleInstanceWindowAndExitThroughTheQuestion) {
     Child xvfb;
     ASSERT_TRUE(StartDisplay(xvfb, folders, 0));
 
-    // The reference server with the sample catalogue, and a blank card on E: (no records: the
-    // start screen stays and asks nothing about a missing medium).
-    ASSERT_EQ(Sh(kTools + "/make-demo-content " + folders.root + "/content >/dev/null"), 0);
     Child server;
-    ASSERT_TRUE(StartServer(server, folders, {}));
-    std::filesystem::create_directories(folders.root + "/card");
-    WriteFile(folders.root + "/volumes", "E: " + folders.root + "/card removable NAVI 1G\n");
-    setenv("MIREVO_VOLUMES", (folders.root + "/volumes").c_str(), 1);
-
-    const std::string folder = CopyProgramFolder(folders);
+    const std::string folder = StageDemoRun(server, folders, {});
+    ASSERT_FALSE(folder.empty());
     const std::string program = folder + "/MirevoQRNB";
     const std::string log = folder + "/__DEBUG__.txt";
     const std::string err = folders.root + "/first.err";
@@ -77,15 +70,10 @@ TEST(Program, TheWindowClosesAtOnceWhileTheServerTakesTheExitsCalls) {
     TestFolders folders;
     Child xvfb;
     ASSERT_TRUE(StartDisplay(xvfb, folders, 2));
-    ASSERT_EQ(Sh(kTools + "/make-demo-content " + folders.root + "/content >/dev/null"), 0);
     Child server;
     const std::string journal = folders.root + "/journal";
-    ASSERT_TRUE(StartServer(server, folders, {"--slow-exit", "5000", "--journal", journal}));
-    std::filesystem::create_directories(folders.root + "/card");
-    WriteFile(folders.root + "/volumes", "E: " + folders.root + "/card removable NAVI 1G\n");
-    setenv("MIREVO_VOLUMES", (folders.root + "/volumes").c_str(), 1);
-
-    const std::string folder = CopyProgramFolder(folders);
+    const std::string folder = StageDemoRun(server, folders, {"--slow-exit", "5000", "--journal", journal});
+    ASSERT_FALSE(folder.empty());
     const std::string log = folder + "/__DEBUG__.txt";
     const std::string err = folders.root + "/slow-exit.err";
     Child updater;
