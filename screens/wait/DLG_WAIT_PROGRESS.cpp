@@ -1,6 +1,7 @@
 #include "screens/wait/DLG_WAIT_PROGRESS.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "app/Shell.h"
 #include "base/Clock.h"
@@ -19,6 +20,10 @@ constexpr int kLine1Top = 38, kLine1Bottom = 60;
 constexpr int kLine2Top = 80, kLine2Bottom = 110;
 constexpr int kElapsedTop = 114, kElapsedBottom = 136, kElapsedFont = 14;
 constexpr int kQuitInset = 8;
+// On the window's title-bar close button (860, 0; 26 × 36), as every screen lays it out.
+bool OnTitleClose(int x, int y) {
+    return x >= 860 && x < 886 && y >= 0 && y < 36;
+}
 
 // The close mark: a cross of two strokes, on a lighter disc while pressed.
 void DrawQuitMark(UIBTN& button, XDC& dc) {
@@ -205,8 +210,11 @@ int DLG_WAIT_PROGRESS::OnEvent(int widgetId, int event, void* /*param*/) {
     return 0;
 }
 
-// Presses away from the close mark are ignored: the work underneath goes on.
+// Presses away from the close mark are ignored: the work underneath goes on. The window's own
+// close button (the title bar's, under the popup's reach) does what the mark does while the
+// popup offers to end the program, so that the window can always be closed while it waits.
 int DLG_WAIT_PROGRESS::OnMouseDown(int x, int y, int /*buttons*/) {
+    m_titleClosePressed = HasQuit() && OnTitleClose(x, y);
     if (m_quit.MouseDown(x, y) != 0) {
         RepaintNow();
     }
@@ -214,6 +222,10 @@ int DLG_WAIT_PROGRESS::OnMouseDown(int x, int y, int /*buttons*/) {
 }
 
 int DLG_WAIT_PROGRESS::OnMouseUp(int x, int y, int /*buttons*/) {
+    if (std::exchange(m_titleClosePressed, false) && OnTitleClose(x, y)) {
+        OnEvent(kQuitId, UI_EVT_CLICK, nullptr);
+        return 1;
+    }
     if (m_quit.HoldsPointer() && m_quit.MouseUp(x, y) == 0) {
         RepaintNow(); // released away from the mark: it looks unpressed again
     }

@@ -73,6 +73,7 @@ class DLG_WAIT_PROGRESS : public UI_VW {
     uint32_t m_startTick = 0;
     std::string m_elapsed;
     UICC m_quit;
+    bool m_titleClosePressed = false; // the press began on the window's close button
     int m_imageX = 0, m_imageY = 0;
     int m_imageW = kPlainW, m_imageH = kPlainH;
 };

@@ -119,16 +119,20 @@ TEST_F(WaitPopupTest, ALongWaitShowsItsSecondsAfterTheFirstFive) {
 }
 
 // The close mark is there only when the opener allows it, and it asks the exit question: "예"
-// ends the program, "아니오" keeps the popup and the work under it.
+// ends the program, "아니오" keeps the popup and the work under it. The window's title-bar close
+// does the same then (a wait that cannot be left, a format, keeps it inert).
 TEST_F(WaitPopupTest, TheCloseMarkAsksToEndTheProgram) {
     struct Case {
         screens::WaitClose close;
         int answer;
         std::vector<std::string> calls;
+        bool titleBar = false; // the window's close button instead of the mark
     } cases[] = {
         {.close = screens::WaitClose::No, .answer = 1, .calls = {}},
         {.close = screens::WaitClose::AsksToQuit, .answer = 0, .calls = {"ask"}},
         {.close = screens::WaitClose::AsksToQuit, .answer = 1, .calls = {"ask", "destroy"}},
+        {.close = screens::WaitClose::No, .answer = 1, .calls = {}, .titleBar = true},
+        {.close = screens::WaitClose::AsksToQuit, .answer = 1, .calls = {"ask", "destroy"}, .titleBar = true},
     };
     for (const Case& c : cases) {
         app::ResetShellForTest();
@@ -145,7 +149,8 @@ TEST_F(WaitPopupTest, TheCloseMarkAsksToEndTheProgram) {
         ASSERT_NE(popup, nullptr);
         EXPECT_EQ(popup->HasQuit(), c.close == screens::WaitClose::AsksToQuit);
         const XRECT mark = popup->QuitRect();
-        const int x = (mark.left + mark.right) / 2, y = (mark.top + mark.bottom) / 2;
+        const int x = c.titleBar ? 873 : (mark.left + mark.right) / 2;
+        const int y = c.titleBar ? 18 : (mark.top + mark.bottom) / 2;
         UI_MouseDown(x, y, 1);
         UI_MouseUp(x, y, 0);
         EXPECT_EQ(calls, c.calls);
