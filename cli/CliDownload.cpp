@@ -50,6 +50,8 @@ const char* FileFailureCode(int result) {
         return "size-differs";
     case download::DL_ERR_REFUSED:
         return "unusable-list-entry";
+    case download::DL_ERR_NOT_FOUND:
+        return "not-on-server";
     default:
         return "failed";
     }
@@ -62,6 +64,8 @@ const char* FileFailureText(int result) {
         return "받은 파일이 목록과 다릅니다. 다시 실행하면 그 파일만 다시 받습니다";
     case download::DL_ERR_REFUSED:
         return "목록의 경로나 크기를 저장할 수 없는 파일입니다. 서버 관리자에게 문의해 주세요";
+    case download::DL_ERR_NOT_FOUND:
+        return "서버에 없는 파일입니다. 잠시 후에 다시 실행하고, 계속되면 서버 관리자에게 문의해 주세요";
     default:
         return "파일을 받지 못했습니다. 다시 실행해 주세요";
     }

@@ -56,10 +56,7 @@ void EndPaused() {
 // shown once the notifications are out. The downloader has already told the user about a broken
 // connection or a full disk.
 void TellFailure(int result) {
-    if (result == DL_ERR_NOT_FOUND) {
-        ShowMessage("파일 다운로드에 실패하였습니다. (HTTP 404 ERROR)\n\n잠시후에 다시 시도해 주세요.",
-                    "미레보");
-    } else if (result == DL_ERR_PAUSED) {
+    if (result == DL_ERR_PAUSED) {
         base::LogBoth("일시 정지 버튼을 누름!");
     } else if (result == DL_ERR_WRITE || result == DL_ERR_TOO_LONG) {
         ShowMessage("파일 다운로드에 실패하였습니다.\n\n잠시후에 다시 시도해 주세요.", "미레보");
@@ -158,6 +155,13 @@ void FailRefused(const FileEntry& e) {
     SendDownloadEvent(DL_EVT_FILE_DONE, DL_ERR_REFUSED, e.path);
 }
 
+// A file the server does not have (404) fails on its own: the files after it still come down, and
+// the check after the download names it (a retry asks for it again).
+void FailMissing(const std::string& local) {
+    base::LogBoth("[download error] the server does not have the file (HTTP 404): %s", local.c_str());
+    SendDownloadEvent(DL_EVT_FILE_DONE, static_cast<uint32_t>(DL_ERR_NOT_FOUND), local.c_str());
+}
+
 Step HandleEntry(BatchRun& run, UI_HTTP_Downloader& downloader, FileEntry& e) {
     if (e.refused) {
         FailRefused(e);
@@ -183,6 +187,10 @@ Step HandleEntry(BatchRun& run, UI_HTTP_Downloader& downloader, FileEntry& e) {
     SendDownloadEvent(DL_EVT_TOTAL, e.size, local.c_str());
     UI_DebugLog("\n파일 다운로드 요청 URL: %s(%d) \n", request.c_str(), __LINE__);
     const int result = downloader.Download(request, local, e.size, true);
+    if (result == DL_ERR_NOT_FOUND) {
+        FailMissing(local);
+        return Step::kNext;
+    }
     if (result != DL_OK) {
         EndFailed(run, e, local, result);
         return Step::kEnd;

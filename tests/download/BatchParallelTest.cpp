@@ -282,7 +282,7 @@ TEST_F(BatchParallelTest, EndsOnceThenResumes) {
         {.name = "failed transfer",
          .end = nullptr,
          .outcome = BatchOutcome::kPaused,
-         .errorResult = DL_ERR_NOT_FOUND,
+         .errorResult = DL_ERR_WRITE,
          .messages = 1,
          .resumed = 1},
     };
@@ -293,7 +293,7 @@ TEST_F(BatchParallelTest, EndsOnceThenResumes) {
         for (int i = 0; i < 8; ++i)
             Serve("g" + std::to_string(i) + ".bin", {dltest::Pattern(400, i), DL_OK, true});
         if (!c.end)
-            Change("g2.bin", [](Served& s) { s.result = DL_ERR_NOT_FOUND; });
+            Change("g2.bin", [](Served& s) { s.result = DL_ERR_WRITE; });
         FileListStore store;
         List(store);
         ASSERT_TRUE(StartDownloadBatch(store, store.VehicleFolder(), service::CurrentServiceEndpoint()));

@@ -255,7 +255,7 @@ TEST_F(BatchTest, AnUnstorableNameFailsOnlyItsFile) {
 
 TEST_F(BatchTest, FailedTransferEndsPausedWithItsMessage) {
     Serve("a.bin", "aaaa");
-    Serve("b.bin", "bbbb", DL_ERR_NOT_FOUND);
+    Serve("b.bin", "bbbb", DL_ERR_WRITE);
     Serve("c.bin", "cccc");
     FileListStore store;
     store.Reset(context);
@@ -264,7 +264,7 @@ TEST_F(BatchTest, FailedTransferEndsPausedWithItsMessage) {
     auto it =
         std::find_if(events.begin(), events.end(), [](const Event& e) { return e.code == DL_EVT_ERROR; });
     ASSERT_NE(it, events.end());
-    EXPECT_EQ(static_cast<int32_t>(it->value), DL_ERR_NOT_FOUND);
+    EXPECT_EQ(static_cast<int32_t>(it->value), DL_ERR_WRITE);
     EXPECT_EQ(it->text, "/d/b.bin");
     EXPECT_EQ(events.back().code, DL_EVT_ERROR);
     EXPECT_EQ(g_requests.size(), 2u);
@@ -273,7 +273,27 @@ TEST_F(BatchTest, FailedTransferEndsPausedWithItsMessage) {
     EXPECT_EQ(g_written, 0);
     const auto messages = dltest::MessageLog::Take();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find("HTTP 404 ERROR"), std::string::npos);
+    EXPECT_NE(messages[0].find("파일 다운로드에 실패하였습니다."), std::string::npos);
+}
+
+// A file the server does not have fails alone: the files after it come down, the batch ends as
+// finished (the check after it names the missing file), and nobody is told "try again later".
+TEST_F(BatchTest, AFileTheServerDoesNotHaveFailsAlone) {
+    Serve("a.bin", "aaaa");
+    Serve("b.bin", "bbbb", DL_ERR_NOT_FOUND);
+    Serve("c.bin", "cccc");
+    FileListStore store;
+    store.Reset(context);
+    store.ParseFileList(Answer(), kKindMap);
+    const auto events = Run(store);
+    EXPECT_EQ(FileResults(events),
+              (std::vector<std::pair<uint64_t, std::string>>{
+                  {DL_OK, "a.bin"}, {static_cast<uint32_t>(DL_ERR_NOT_FOUND), "b.bin"}, {DL_OK, "c.bin"}}));
+    EXPECT_TRUE(
+        std::none_of(events.begin(), events.end(), [](const Event& e) { return e.code == DL_EVT_ERROR; }));
+    EXPECT_EQ(g_requests.size(), 3u);
+    EXPECT_EQ(LastBatchOutcome(), BatchOutcome::kCompleted);
+    EXPECT_TRUE(dltest::MessageLog::Take().empty());
 }
 
 TEST_F(BatchTest, PauseDuringThirdFileThenResume) {

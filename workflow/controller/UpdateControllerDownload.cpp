@@ -283,6 +283,14 @@ void UpdateController::OnFileDone(int result, const char* text) {
                       path.c_str());
         break;
     }
+    case download::DL_ERR_NOT_FOUND: { // the others go on; the retry asks for it again
+        {
+            std::lock_guard lock(m_textMutex);
+            m_failed.push_back(path);
+        }
+        base::LogBoth("%s 파일이 서버에 없습니다.", path.c_str());
+        break;
+    }
     case download::DL_ERR_REFUSED:
         // Not offered for a retry (the list names it so again) and never copied: the medium
         // stays without records and the copy reports the file as failed.

@@ -399,8 +399,8 @@ TEST_F(ControllerTest, TheCopyOutcomeDecidesSuccessOrFailure) {
 }
 
 // Declining the retry leaves the medium alone: nothing is formatted, cleared or copied while a
-// listed file is missing or bad (a bad CRC, a wrong size, a file the batch never got), and the run
-// ends naming them.
+// listed file is missing or bad (a bad CRC, a wrong size, a file the batch never got or the server
+// does not have), and the run ends naming them.
 TEST_F(ControllerTest, DecliningTheRetryLeavesTheMediumAlone) {
     const struct {
         const char* what;
@@ -424,6 +424,11 @@ TEST_F(ControllerTest, DecliningTheRetryLeavesTheMediumAlone) {
          .result = download::DL_ERR_CRC,
          .incomplete = {"\\b.bin"},
          .named = {"\\b.bin", "\\a.bin"}},
+        {.what = "not on the server (the others came down)",
+         .format = false,
+         .result = download::DL_ERR_NOT_FOUND,
+         .incomplete = {"\\a.bin"},
+         .named = {"\\a.bin"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -437,6 +442,7 @@ TEST_F(ControllerTest, DecliningTheRetryLeavesTheMediumAlone) {
         Event(download::DL_EVT_BATCH_DONE);
         rec.popupAnswers = {false}; // no retry
         controller->OnTick();
+        ASSERT_FALSE(rec.popups.empty());
         EXPECT_EQ(rec.popups.back(), kRetryQuestion);
         EXPECT_TRUE(rec.deleted.empty());
         EXPECT_TRUE(rec.clears.empty());
