@@ -101,11 +101,9 @@ void InstallOnto(Target& t, workflow::MediumJob job, CliReport& report) {
     ports.copy.event = [&](int event, uint64_t value, const std::string& text) {
         OnCopyEvent(t, report, bytes, event, value, text);
     };
-    ports.copy.notice = [&](const std::string& text) { // the medium vanished
-        std::string line = text;
-        std::replace(line.begin(), line.end(), '\n', ' ');
-        report.Error(t.job, line, "medium-gone");
-    };
+    // The window's notices (a medium gone, a medium busy) are told here by the medium's end (Settle),
+    // each as what it is.
+    ports.copy.notice = [](const std::string&) {};
     ports.interrupted = [] { return platform::InterruptRequested(); };
     t.phase = workflow::RunMediumPhase(job, workflow::RealProbes(app::AppSettings().downloadPath), ports);
     if (!t.phase.prepared && !t.phase.interrupted) {

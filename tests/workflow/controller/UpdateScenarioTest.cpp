@@ -759,6 +759,7 @@ TEST_F(UpdateScenario, TheWindowAndTheCommandLineTellTheSameOutcome) {
                                       "E:", c.format ? "--format" : "--clear"},
                                      out, err);
         EXPECT_EQ(exit, c.cliExit) << err.str();
+        EXPECT_EQ((out.str() + err.str()).find("medium-gone"), std::string::npos) << "no card was pulled";
         EXPECT_EQ(LastReport()["body"]["message"].asString(), c.report) << "mirevo-cli\n" << err.str();
         EXPECT_EQ(mediatest::ReadFile(m_card / "swversion/swversion.info") == kNewFirmware,
                   c.cliExit == 0 || c.cliExit == 3);
