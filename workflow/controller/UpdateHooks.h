@@ -87,7 +87,7 @@ struct UpdateServices {
     // The media workers; false when nothing was started. Each hands its outcome to the controller.
     std::function<bool(const media::Medium& medium)> startFormat;
     std::function<bool(const media::Medium& medium, uint64_t neededBytes)> startClear;
-    // Creates D and D\F, registers the copy reporters and starts the copy worker.
+    // Creates D and D\F and starts the copy worker, its events and outcome going to the controller.
     std::function<bool(const std::string& source, const media::Medium& target)> startInstall;
     std::function<void()> stopAllWorkers;
     std::function<void(const std::string& path)> deleteFileIfExists;
